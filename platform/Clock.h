@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Seconds since the process started, from a monotonic clock.
+double monotonicSeconds();
+
+// Milliseconds from the same clock as a 32-bit count that wraps after about
+// 49.7 days, as a multimedia timer would.
+uint32_t millisecondTimer();
+
+struct LocalTime {
+    int year = 0;    // full year, e.g. 2026
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..59
+    int millisecond = 0;
+    int dayOfWeek = 0;  // 0 = Sunday
+};
+
+LocalTime localTimeNow();
+
+// Seconds since 1970 in UTC, for calendar stamps (news items, seeds).
+int64_t calendarSeconds();
+
+}  // namespace plat
