@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+class OVDeserializer;
+
+// Game type numbers. 5 is only ever a requested type (a random choice).
+enum : int32_t {
+    eGameTypeKlondike = 0,
+    eGameTypeFreecell = 1,
+    eGameTypeThirteen = 2,
+    eGameTypeGolf = 3,
+    eGameTypeSpeedFrog = 4,
+    eGameTypeRandom = 5,
+    eGameTypeSpider = 6,
+};
+
+enum : int32_t {
+    eDifficultyEasy = 1,
+    eDifficultyNormal = 2,
+    eDifficultyHard = 3,
+};
+
+// Series durations.
+enum : int32_t {
+    eDurationOneGame = 1,
+    eDurationFirstToTwo = 2,
+    eDurationUnlimited = 3,
+};
+
+/*
+================================================================================
+CMNGameSettings
+
+The rules record of a game: which type is played, how hard, by how many, and
+which piles each player gets and how many. The game instance keeps one and
+reads it everywhere; players build their piles from it; the network carries
+it (as the 59-byte game description inside a game state, see read()).
+================================================================================
+*/
+class CMNGameSettings {
+public:
+    int32_t gameType = 0;           // effective type, never 5
+    int32_t requestedGameType = 0;  // 5 for a random choice
+    int32_t difficulty = 0;
+    uint8_t reservedA = 0;  // carried as is
+    int32_t numPlayers = 0;
+    int32_t numOpponents = 0;
+    bool hasWaste = false;  // waste of kind 4
+    bool hasSpiderStock = false;
+    bool hasStock = false;
+    bool hasTableaus = false;
+    bool hasFreeCells = false;
+    bool hasThirteenPile = false;
+    bool hasGolfWaste = false;  // waste of kind 7
+    bool hasGolfTableaus = false;
+    bool hasSpiderTableaus = false;
+    bool hasSpeedFrogTableaus = false;
+    uint8_t reservedB = 0;            // carried as is
+    bool hasSpeedFrogCommon = false;  // the shared Speed Frog deck and common stacks
+    int32_t numCommonStacksPerPlayer = 0;
+    int32_t numTableaus = 0;
+    int32_t numFreeCells = 0;
+    int32_t numGolfTableaus = 0;
+    int32_t numSpeedFrogTableaus = 0;
+    int32_t numSpeedFrogCommonStacks = 0;
+    int32_t numCardsPerStockClick = 0;
+    int32_t numSpiderTableaus = 0;
+    int32_t duration = 0;
+    double speedFrogIdleTime = 0.0;
+
+    // Reads the 59-byte wire form; the Spider fields keep what they held.
+    // Stops at the first field that fails (the deserializer's error stays set).
+    void read(OVDeserializer& in);
+};
