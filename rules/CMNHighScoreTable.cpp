@@ -1,0 +1,44 @@
+#include "rules/CMNHighScoreTable.h"
+
+#include <algorithm>
+
+CMNHighScoreEntry& CMNHighScoreEntry::operator=(const CMNHighScoreEntry& other) {
+    if (this == &other) {
+        return *this;
+    }
+    id = other.id;
+    points = other.points;
+    setName(std::u16string_view(other.name, std::char_traits<char16_t>::length(other.name)));
+    reserved = other.reserved;
+    endReason = other.endReason;
+    playerIndex = other.playerIndex;
+    elapsedSeconds = other.elapsedSeconds;
+    return *this;
+}
+
+void CMNHighScoreEntry::setName(std::u16string_view text) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(kHighScoreNameUnits - 1));
+    std::fill(std::begin(name), std::end(name), u'\0');
+    std::copy_n(text.begin(), n, name);
+}
+
+TString CMNHighScoreEntry::getName() const {
+    size_t n = 0;
+    while (n < kHighScoreNameUnits && name[n] != 0) {
+        ++n;
+    }
+    return TString(std::u16string_view(name, n));
+}
+
+CMNHighScoreTable& CMNHighScoreTable::operator=(const CMNHighScoreTable& other) {
+    if (this == &other) {
+        return *this;
+    }
+    key = other.key;
+    fileOffset = other.fileOffset;
+    numEntries = std::min<uint8_t>(other.numEntries, kHighScoreEntries);
+    for (int i = 0; i < numEntries; ++i) {
+        entries[i] = other.entries[i];
+    }
+    return *this;
+}
