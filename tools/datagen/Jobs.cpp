@@ -1,0 +1,40 @@
+#include "tools/datagen/Jobs.h"
+
+#include "tools/datagen/ImageFiles.h"
+
+namespace datagen {
+
+namespace {
+
+// The three card sets the options offer, each from its own free deck.
+struct CardSet {
+    const char* prefix;
+    const char* deckFile;
+};
+const CardSet kCardSets[3] = {
+    {"card", "anglo.svgz"},
+    {"card2", "paris.svgz"},
+    {"card3", "dondorf.svgz"},
+};
+
+}  // namespace
+
+std::vector<std::function<bool()>> deckJobs(Context& ctx) {
+    std::vector<std::function<bool()>> jobs;
+    for (int i = 0; i < 3; ++i) {
+        jobs.push_back([&ctx, i] {
+            Deck& deck = ctx.decksBySet[i];
+            return renderDeck(ctx.decks + "/" + kCardSets[i].deckFile, deck) &&
+                   writeDeckFaces(ctx.out, kCardSets[i].prefix, deck);
+        });
+    }
+    return jobs;
+}
+
+std::vector<std::function<bool()>> dataJobs(Context& ctx) {
+    std::vector<std::function<bool()>> jobs;
+    jobs.push_back([&ctx] { return writeCardExtras(ctx.out, ctx.decksBySet[0]); });
+    return jobs;
+}
+
+}  // namespace datagen
