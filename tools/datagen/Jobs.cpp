@@ -1,6 +1,8 @@
 #include "tools/datagen/Jobs.h"
 
+#include "tools/datagen/BitmapFonts.h"
 #include "tools/datagen/ImageFiles.h"
+#include "tools/datagen/Models.h"
 
 namespace datagen {
 
@@ -34,6 +36,11 @@ std::vector<std::function<bool()>> deckJobs(Context& ctx) {
 std::vector<std::function<bool()>> dataJobs(Context& ctx) {
     std::vector<std::function<bool()>> jobs;
     jobs.push_back([&ctx] { return writeCardExtras(ctx.out, ctx.decksBySet[0]); });
+    jobs.push_back([&ctx] { return writeBitmapFonts(ctx.out); });
+    jobs.push_back([&ctx] { return writeSceneryModels(ctx.out); });
+    jobs.push_back([&ctx] { return writeSuitModels(ctx.out); });
+    jobs.push_back([&ctx] { return writeCharacterModels(ctx.out); });
+    jobs.push_back([&ctx] { return writeModelTextures(ctx.out); });
     return jobs;
 }
 
