@@ -3,6 +3,7 @@
 #include "tools/datagen/BitmapFonts.h"
 #include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/Models.h"
+#include "tools/datagen/Pictures.h"
 
 namespace datagen {
 
@@ -41,6 +42,10 @@ std::vector<std::function<bool()>> dataJobs(Context& ctx) {
     jobs.push_back([&ctx] { return writeSuitModels(ctx.out); });
     jobs.push_back([&ctx] { return writeCharacterModels(ctx.out); });
     jobs.push_back([&ctx] { return writeModelTextures(ctx.out); });
+    jobs.push_back([&ctx] { return writeControlPictures(ctx.out); });
+    jobs.push_back([&ctx] { return writeLoadingPictures(ctx.out, ctx.decksBySet[0]); });
+    jobs.push_back([&ctx] { return writeScreenPictures(ctx.out, ctx.decksBySet[0]); });
+    jobs.push_back([&ctx] { return writeGamePictures(ctx.out, ctx.decksBySet[0]); });
     return jobs;
 }
 

@@ -310,6 +310,7 @@ Mat4 eulerMatrix(Vec3 a) {
 XFile Creature::toFile(const std::string& rootName, const AnimationTiming* timings,
                        const PoseFunction& pose) const {
     XMesh skinned = mesh;
+    skinned.name = rootName + "Skin";
     for (SkinWeights& s : skinned.skin) {
         for (const Bone& b : bones) {
             if (b.name == s.frame) {
