@@ -43,6 +43,12 @@ std::vector<std::function<bool()>> dataJobs(Context& ctx) {
     jobs.push_back([&ctx] { return writeCharacterModels(ctx.out); });
     jobs.push_back([&ctx] { return writeModelTextures(ctx.out); });
     jobs.push_back([&ctx] { return writeControlPictures(ctx.out); });
+    jobs.push_back([&ctx] {
+        // The game checks that a language's library is there; the texts
+        // themselves come from the string tables.
+        return writeText(ctx.out + "/language_en.dll", "Trellane Tables language: English\n") &&
+               writeText(ctx.out + "/language_sp.dll", "Trellane Tables language: Spanish\n");
+    });
     jobs.push_back([&ctx] { return writeLoadingPictures(ctx.out, ctx.decksBySet[0]); });
     jobs.push_back([&ctx] { return writeScreenPictures(ctx.out, ctx.decksBySet[0]); });
     jobs.push_back([&ctx] { return writeGamePictures(ctx.out, ctx.decksBySet[0]); });

@@ -12,7 +12,6 @@ namespace datagen {
 
 struct Context {
     std::string out;     // the data directory
-    std::string assets;  // text sources
     std::string decks;   // folder of the SVG card decks
     Deck decksBySet[3];  // filled by the deck jobs, read by the rest
 };

@@ -1,8 +1,10 @@
 // Generates the game's data directory. Every file is made from our own code,
-// the text sources in assets/data, the system's free fonts and the free SVG
-// card decks; the output is the same on every run.
+// the system's free fonts and the free SVG card decks; the output is the same
+// on every run, whatever the number of threads.
 //
-//   tt_datagen --out DIR --assets DIR --decks DIR --fonts DIR [--threads N]
+//   tt_datagen --out DIR [--decks DIR] [--fonts DIR] [--threads N]
+//
+// The decks and fonts default to where Debian installs them.
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +24,9 @@
 namespace {
 
 struct Options {
-    std::string out, assets, decks, fonts;
+    std::string out;
+    std::string decks = "/usr/share/aisleriot/cards";
+    std::string fonts = "/usr/share/fonts/truetype";
     unsigned threads = 0;
 };
 
@@ -31,8 +35,6 @@ bool parse(int argc, char** argv, Options& o) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--out") {
             o.out = value;
-        } else if (key == "--assets") {
-            o.assets = value;
         } else if (key == "--decks") {
             o.decks = value;
         } else if (key == "--fonts") {
@@ -43,7 +45,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return !o.out.empty() && !o.assets.empty() && !o.decks.empty() && !o.fonts.empty();
+    return !o.out.empty();
 }
 
 // Runs the jobs on a few threads; each job writes its own files, so the
@@ -75,8 +77,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: tt_datagen --out DIR --assets DIR --decks DIR --fonts DIR "
-                     "[--threads N]\n");
+                     "usage: tt_datagen --out DIR [--decks DIR] [--fonts DIR] [--threads N]\n");
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
@@ -93,7 +94,6 @@ int main(int argc, char** argv) {
 
     datagen::Context ctx;
     ctx.out = o.out;
-    ctx.assets = o.assets;
     ctx.decks = o.decks;
     // The decks come first: several interface pictures show real cards.
     bool ok = runAll(datagen::deckJobs(ctx), threads);
