@@ -1,5 +1,8 @@
 #include "core/OVConfig.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
 #include "platform/Places.h"
@@ -134,7 +137,9 @@ void OVConfig::loadConfig() {
                         static_cast<int32_t>(file.malformedLines()), path);
     }
 
-    plat::ScopedLock hold(lock);
+    // The log is written outside the store's lock: the log itself reads the
+    // store when it starts, so the two locks are never held the other way round.
+    std::vector<std::pair<const char16_t*, TString>> loaded;
     std::u16string stored;
     for (const LoadRule& rule : kLoadRules) {
         if (!file.queryValue(rule.key, kQueryBytes, stored)) {
@@ -143,14 +148,18 @@ void OVConfig::loadConfig() {
                                 rule.key);
             }
             if (rule.missingDefault != nullptr) {
-                setConfigValue(rule.key, rule.missingDefault);
+                loaded.emplace_back(rule.key, rule.missingDefault);
             }
             continue;
         }
         // A stored value ends at its first zero unit, as a C string would.
         const size_t zero = stored.find(u'\0');
         const TString value(std::u16string_view(stored).substr(0, zero));
-        setConfigValue(rule.key, applyRewrite(rule.rewrite, value));
+        loaded.emplace_back(rule.key, applyRewrite(rule.rewrite, value));
+    }
+    plat::ScopedLock hold(lock);
+    for (const auto& [key, value] : loaded) {
+        setConfigValue(key, value);
     }
 }
 
@@ -176,9 +185,14 @@ void OVConfig::dumpConfig() const {
 }
 
 void OVConfig::dumpConfig(OVLog& log) const {
-    plat::ScopedLock hold(lock);
-    log.logMessage(1, u"Dumping Config Vals. num=[%d]", static_cast<int32_t>(values.size()));
-    for (const auto& [key, value] : values) {
+    // A snapshot, so the log is written without the store's lock held.
+    std::map<TString, TString, std::less<>> snapshot;
+    {
+        plat::ScopedLock hold(lock);
+        snapshot = values;
+    }
+    log.logMessage(1, u"Dumping Config Vals. num=[%d]", static_cast<int32_t>(snapshot.size()));
+    for (const auto& [key, value] : snapshot) {
         const bool secret = key == kNetPasswordKey && !value.empty();
         log.logMessage(1, u"  name=[%ls] val=[%ls]", key, secret ? TString(u"********") : value);
     }
