@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -114,6 +115,36 @@ bool unescape(std::string_view field, std::u16string& out) {
     return true;
 }
 
+enum class LineKind { Skipped, Malformed, Value };
+
+// Reads one line (without its LF): a comment or blank line is skipped; a
+// value line fills name and value.
+LineKind readLine(std::string_view line, std::u16string& name, std::u16string& value) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (line.empty() || line.front() == '#') {
+        return LineKind::Skipped;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || !unescape(line.substr(0, equals), name) ||
+        !unescape(line.substr(equals + 1), value)) {
+        return LineKind::Malformed;
+    }
+    return LineKind::Value;
+}
+
+// Calls visit(line, offset) for each line of the text; the line is given
+// without its LF.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        visit(text.substr(at, end - at), at);
+        at = end + 1;
+    }
+}
+
 std::mutex& saveMutex() {
     static std::mutex m;
     return m;
@@ -150,24 +181,27 @@ bool SettingsFile::queryValue(std::u16string_view name, size_t maxBytes,
 
 bool SettingsFile::setValue(std::u16string_view name, std::u16string_view value) {
     std::lock_guard<std::mutex> hold(saveMutex());
-    Values current;
+    std::string text;
     if (fileExists(filePath)) {
         std::vector<uint8_t> bytes;
         if (!readWholeFile(filePath, bytes, kMaxFileBytes)) {
             return false;
         }
-        parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), current);
+        text.assign(bytes.begin(), bytes.end());
     }
-    current.insert_or_assign(std::u16string(name), std::u16string(value));
+    const std::string updated = withValue(text, name, value);
+    if (updated.size() > kMaxFileBytes) {
+        return false;
+    }
     const std::string dir = parentDirectory(filePath);
     if (!dir.empty() && !ensureDirectory(dir, 0700)) {
         return false;
     }
-    const std::string text = serialise(current);
-    if (!writeFileAtomic(filePath, text.data(), text.size(), 0600)) {
+    if (!writeFileAtomic(filePath, updated.data(), updated.size(), 0600)) {
         return false;
     }
-    entries = std::move(current);
+    entries.clear();
+    badLines = parse(updated, entries);
     return true;
 }
 
@@ -175,34 +209,58 @@ size_t SettingsFile::parse(std::string_view text, Values& out) {
     size_t bad = 0;
     std::u16string name;
     std::u16string value;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    forEachLine(text, [&](std::string_view line, size_t) {
+        switch (readLine(line, name, value)) {
+            case LineKind::Skipped:
+                break;
+            case LineKind::Malformed:
+                ++bad;
+                break;
+            case LineKind::Value:
+                out.insert_or_assign(name, value);
+                break;
         }
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos || !unescape(line.substr(0, equals), name) ||
-            !unescape(line.substr(equals + 1), value)) {
-            ++bad;
-            continue;
-        }
-        out.insert_or_assign(name, value);
-    }
+    });
     return bad;
 }
 
-std::string SettingsFile::serialise(const Values& values) {
-    std::string out(kHeader);
-    for (const auto& [name, value] : values) {
-        appendEscaped(out, name, true);
-        out += '=';
-        appendEscaped(out, value, false);
-        out += '\n';
+std::string SettingsFile::withValue(std::string_view text, std::u16string_view name,
+                                    std::u16string_view value) {
+    std::string line;
+    appendEscaped(line, name, true);
+    line += '=';
+    appendEscaped(line, value, false);
+    line += '\n';
+
+    std::string out;
+    out.reserve(text.size() + line.size() + kHeader.size());
+    if (text.empty()) {
+        out = kHeader;
+    }
+    // The value's line goes where its last line was (earlier ones are dead,
+    // since the later line wins, and are dropped); every other line, a
+    // comment or one the reader skips included, is kept as it is.
+    std::u16string lineName;
+    std::u16string lineValue;
+    const auto setsName = [&](std::string_view current) {
+        return readLine(current, lineName, lineValue) == LineKind::Value && lineName == name;
+    };
+    size_t lastMatch = std::string_view::npos;
+    forEachLine(text, [&](std::string_view current, size_t at) {
+        if (setsName(current)) {
+            lastMatch = at;
+        }
+    });
+    forEachLine(text, [&](std::string_view current, size_t at) {
+        if (at == lastMatch) {
+            out += line;
+        } else if (!setsName(current)) {
+            out += current;
+            out += '\n';
+        }
+    });
+    if (lastMatch == std::string_view::npos) {
+        out += line;
     }
     return out;
 }

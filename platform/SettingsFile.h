@@ -34,11 +34,12 @@ belong to the name or the value. When a name occurs twice the later line wins.
 
 open() reads the file once; queryValue() answers from what was read.
 setValue() writes one value through at once: it reads the file again (so
-values saved by others are kept), changes the one value and replaces the file
-atomically with mode 0600 (a crash leaves the old file or the new one, never a
-mix). It refuses, leaving the file as it is, when an existing file cannot be
-read, so a save never wipes values it could not see. Saves within the process
-are serialised.
+values saved by others are kept), changes that value's line and replaces the
+file atomically with mode 0600 (a crash leaves the old file or the new one,
+never a mix). Every other line, comments and lines the reader skips included,
+is kept as it was, so a hand-edited file loses nothing. It refuses, leaving
+the file as it is, when an existing file cannot be read, so a save never wipes
+values it could not see. Saves within the process are serialised.
 
   plat::SettingsFile settings(plat::settingsFilePath());
   if (settings.open() == plat::SettingsFile::OpenResult::Opened) {
@@ -74,10 +75,13 @@ public:
     const Values& values() const { return entries; }
     size_t malformedLines() const { return badLines; }
 
-    // The text form on its own, for the reader's and writer's tests.
-    // parse() adds to `out` and returns the number of lines skipped as malformed.
+    // The text form on its own. parse() adds the values of a file's text to
+    // `out` and returns the number of lines skipped as malformed. withValue()
+    // is the file's text with one value set: that value's line is replaced
+    // (or added at the end) and every other line is kept as it is.
     static size_t parse(std::string_view text, Values& out);
-    static std::string serialise(const Values& values);
+    static std::string withValue(std::string_view text, std::u16string_view name,
+                                 std::u16string_view value);
 
 private:
     std::string filePath;

@@ -51,7 +51,10 @@ class ConfigFile : public ::testing::Test {
 protected:
     void writeSettings(const plat::SettingsFile::Values& values) {
         plat::ensureDirectory(plat::configDirectory());
-        const std::string text = plat::SettingsFile::serialise(values);
+        std::string text;
+        for (const auto& [name, value] : values) {
+            text = plat::SettingsFile::withValue(text, name, value);
+        }
         ASSERT_TRUE(plat::writeFileAtomic(plat::settingsFilePath(), text.data(), text.size()));
     }
     plat::SettingsFile::Values readSettings() {

@@ -21,6 +21,14 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string textOf(const plat::SettingsFile::Values& values) {
+    std::string text;
+    for (const auto& [name, value] : values) {
+        text = plat::SettingsFile::withValue(text, name, value);
+    }
+    return text;
+}
+
 plat::SettingsFile::Values parsed(std::string_view text, size_t expectBad = 0) {
     plat::SettingsFile::Values values;
     EXPECT_EQ(plat::SettingsFile::parse(text, values), expectBad) << text;
@@ -50,11 +58,10 @@ TEST(SettingsFile, AnyNameAndValueRoundTrip) {
         values[text] = text;             // as a name
         values[u"value" + text] = text;  // as a value
     }
-    const std::string serialised = plat::SettingsFile::serialise(values);
-    EXPECT_EQ(parsed(serialised), values);
-    // One line per value: nothing inside a name or value breaks a line.
-    EXPECT_EQ(static_cast<size_t>(std::count(serialised.begin(), serialised.end(), '\n')),
-              values.size() + 1);
+    const std::string text = textOf(values);
+    EXPECT_EQ(parsed(text), values);
+    // A header and one line per value: nothing inside a name or value breaks a line.
+    EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), values.size() + 1);
 }
 
 TEST(SettingsFile, ReaderAcceptsHandWrittenFiles) {
@@ -75,6 +82,23 @@ TEST(SettingsFile, ReaderAcceptsHandWrittenFiles) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parsed(c.text, c.bad), c.expected) << c.text;
+    }
+}
+
+TEST(SettingsFile, SettingAValueKeepsEveryOtherLine) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "# Trellane Tables settings\ncfgCardSet=3\n"},
+        {"# my note\ncfgCardSet=1\nbad line\nplayername=Mary\ncfgCardSet=2\n",
+         "# my note\nbad line\nplayername=Mary\ncfgCardSet=3\n"},
+        {"a=1\r\ncfgCardSet=1\r\nb=\\q", "a=1\r\ncfgCardSet=3\nb=\\q\n"},
+        {"a=1", "a=1\ncfgCardSet=3\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::SettingsFile::withValue(c.before, u"cfgCardSet", u"3"), c.after)
+            << c.before;
     }
 }
 
