@@ -20,7 +20,7 @@ The file is UTF-8 text, one value per line:
 
   # Trellane Tables settings
   cfgCardSet=2
-  playername=Mary \u003d Queen\\of Hearts
+  cbtexture=backs\\blue.png
 
 A line is the name, '=', and the value, up to the line end (LF or CR LF). In
 names and values a backslash starts an escape: "\\" is a backslash and "\uXXXX"
