@@ -22,21 +22,19 @@ const CardSet kCardSets[3] = {
 
 }  // namespace
 
-std::vector<std::function<bool()>> deckJobs(Context& ctx) {
+std::vector<std::function<bool()>> firstJobs(Context& ctx) {
     std::vector<std::function<bool()>> jobs;
-    for (int i = 0; i < 3; ++i) {
-        jobs.push_back([&ctx, i] {
+    // The SVG library and its helpers keep process-wide state that is not
+    // meant to be shared between threads: all three decks are read on one.
+    jobs.push_back([&ctx] {
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
             Deck& deck = ctx.decksBySet[i];
-            return renderDeck(ctx.decks + "/" + kCardSets[i].deckFile, deck) &&
-                   writeDeckFaces(ctx.out, kCardSets[i].prefix, deck);
-        });
-    }
-    return jobs;
-}
-
-std::vector<std::function<bool()>> dataJobs(Context& ctx) {
-    std::vector<std::function<bool()>> jobs;
-    jobs.push_back([&ctx] { return writeCardExtras(ctx.out, ctx.decksBySet[0]); });
+            ok = renderDeck(ctx.decks + "/" + kCardSets[i].deckFile, deck) &&
+                 writeDeckFaces(ctx.out, kCardSets[i].prefix, deck) && ok;
+        }
+        return ok;
+    });
     jobs.push_back([&ctx] { return writeBitmapFonts(ctx.out); });
     jobs.push_back([&ctx] { return writeSceneryModels(ctx.out); });
     jobs.push_back([&ctx] { return writeSuitModels(ctx.out); });
@@ -49,6 +47,12 @@ std::vector<std::function<bool()>> dataJobs(Context& ctx) {
         return writeText(ctx.out + "/language_en.dll", "Trellane Tables language: English\n") &&
                writeText(ctx.out + "/language_sp.dll", "Trellane Tables language: Spanish\n");
     });
+    return jobs;
+}
+
+std::vector<std::function<bool()>> cardPictureJobs(Context& ctx) {
+    std::vector<std::function<bool()>> jobs;
+    jobs.push_back([&ctx] { return writeCardExtras(ctx.out, ctx.decksBySet[0]); });
     jobs.push_back([&ctx] { return writeLoadingPictures(ctx.out, ctx.decksBySet[0]); });
     jobs.push_back([&ctx] { return writeScreenPictures(ctx.out, ctx.decksBySet[0]); });
     jobs.push_back([&ctx] { return writeGamePictures(ctx.out, ctx.decksBySet[0]); });

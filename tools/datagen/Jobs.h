@@ -13,10 +13,12 @@ namespace datagen {
 struct Context {
     std::string out;     // the data directory
     std::string decks;   // folder of the SVG card decks
-    Deck decksBySet[3];  // filled by the deck jobs, read by the rest
+    Deck decksBySet[3];  // filled by the first jobs, read by the card pictures
 };
 
-std::vector<std::function<bool()>> deckJobs(Context& ctx);
-std::vector<std::function<bool()>> dataJobs(Context& ctx);
+// Everything that needs no card faces, and the decks themselves.
+std::vector<std::function<bool()>> firstJobs(Context& ctx);
+// The pictures that show cards of the first deck.
+std::vector<std::function<bool()>> cardPictureJobs(Context& ctx);
 
 }  // namespace datagen

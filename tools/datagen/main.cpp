@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     ctx.out = o.out;
     ctx.decks = o.decks;
     // The decks come first: several interface pictures show real cards.
-    bool ok = runAll(datagen::deckJobs(ctx), threads);
-    ok = runAll(datagen::dataJobs(ctx), threads) && ok;
+    bool ok = runAll(datagen::firstJobs(ctx), threads);
+    ok = runAll(datagen::cardPictureJobs(ctx), threads) && ok;
 
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
