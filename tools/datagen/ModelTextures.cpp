@@ -19,7 +19,7 @@ constexpr float kPi = 3.14159265f;
 Canvas felt() {
     const int n = 256;
     Canvas c(n, n);
-    Colour base = rgb(0x2F7D32), dark = rgb(0x22602A), light = rgb(0x3A8F3D);
+    Colour base = rgb(0x2E7B32), dark = rgb(0x28702D), light = rgb(0x348538);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             float coarse = valueNoise(float(x), float(y), 32, 11, n / 32);

@@ -449,6 +449,10 @@ Pose humanoidPose(const std::string& set, float t, float h, bool hasTail) {
         a["ArmR"] = {0, 0, -1.3f * f};
         a["LegL"] = {0.25f * f, 0, 0};
         a["Head"] = {-0.4f * f, 0, 0};
+        if (hasTail) {
+            // The tail swings up so it does not sink into the table.
+            a["Tail"] = {-1.2f * f, 0, 0};
+        }
         p.rootOffset = {0, 0.04f * h * f, 0};
     } else if (set == "taunt1") {
         // Both arms waving over the head, hips swinging.
@@ -560,7 +564,8 @@ XFile buildPunker() {
     uint32_t wood = m.addMaterial(colour(0x5D4037, 0.3f));
     int head = 3, spine = 2;
     cr.part(head, [&] {
-        // The mohawk: a ridge of pink spikes front to back.
+        // Long hair down the back and the mohawk: a ridge of pink spikes.
+        m.addEllipsoid({0, 0.86f * h, 0.06f * h}, {0.1f * h, 0.13f * h, 0.07f * h}, 12, 8, pink);
         for (int i = 0; i < 6; ++i) {
             float z = (-0.07f + 0.03f * float(i)) * h;
             m.addCylinder({0, 0.97f * h, z}, {0, (1.07f - 0.008f * float(i)) * h, z + 0.02f * h},
