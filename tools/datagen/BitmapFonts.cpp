@@ -87,10 +87,13 @@ bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRender
         PlacedGlyph g;
         g.code = c;
         g.image = text.glyph(spec.face, spec.pixelSize, c);
-        int inkLeft = std::min(0, g.image.left);
-        int inkRight = std::max(g.image.advance, g.image.left + g.image.width);
-        g.originX = pad - inkLeft;
-        g.cellWidth = inkRight - inkLeft + 2 * pad;
+        // Boxes hug the ink (and its outline) sideways: the game advances a
+        // space by the width of the glyph before it, so wide boxes would
+        // spread the words apart.
+        int boxLeft = g.image.left - spec.outlineRadius;
+        int boxRight = g.image.left + g.image.width + spec.outlineRadius;
+        g.originX = -boxLeft;
+        g.cellWidth = std::max(1, boxRight - boxLeft);
         g.cellHeight = lineHeight + 2 * pad;
         glyphs.push_back(std::move(g));
     }

@@ -6,10 +6,10 @@
 // Glyph file: line 1 free text, line 2 texture width, line 3 texture height,
 // line 4 the glyph count, then one line per character with eleven
 // tab-separated fields: two labels, the character code, left, top, right,
-// bottom (inclusive), offset x, offset y, next adjust, spare. A glyph's box is
-// its whole cell (line height and advance, with room for the outline), so the
-// offsets only undo the outline margin and the next adjust restores the
-// face's own advance.
+// bottom (inclusive), offset x, offset y, next adjust, spare. A glyph's box
+// spans the line height and the glyph's ink sideways (with room for the
+// outline); the offsets place it against the pen and the next adjust restores
+// the face's own advance.
 
 #include <string>
 
