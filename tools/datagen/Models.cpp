@@ -1,5 +1,6 @@
 #include "tools/datagen/Models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -245,6 +246,13 @@ XFile buildSuit(const std::string& name) {
         }
         mesh.addExtrusion(diamond, depth, mat);
     }
+    // The origin at the shape's lowest point: a suit bounces when its
+    // position comes down to the table, so that is where it touches.
+    float lowest = 1e9f;
+    for (const Vec3& p : mesh.positions) {
+        lowest = std::min(lowest, p.y);
+    }
+    transformRange(mesh, 0, Mat4::translation({0, -lowest, 0}));
     XFile file;
     file.frames.push_back({name + "Frame", {}, {std::move(mesh)}, {}});
     return file;
