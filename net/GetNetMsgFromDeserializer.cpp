@@ -3,6 +3,7 @@
 #include "core/OVLog.h"
 #include "net/CMNGameOverMessage.h"
 #include "net/CMNGamePlayMessages.h"
+#include "net/CMNLobbyMessages.h"
 #include "net/CMNMoveMessage.h"
 #include "net/CMNSessionMessages.h"
 #include "net/OVDeserializer.h"
@@ -20,6 +21,52 @@ using MessageReader = std::unique_ptr<CMNNetMessage> (*)(OVDeserializer&);
 
 MessageReader readerFor(uint8_t type) {
     switch (type) {
+        case eNetMsgChat:
+            return readMessage<CMNChatMessage>;
+        case eNetMsgPlayerId:
+            return readMessage<CMNPlayerIdMessage>;
+        case eNetMsgLeaveGame:
+            return readMessage<CMNLeaveGameMessage>;
+        case eNetMsgGameRemoved:
+            return readMessage<CMNGameRemovedMessage>;
+        case eNetMsgCreateGame:
+            return readMessage<CMNCreateGameMessage>;
+        case eNetMsgGameCreated:
+            return readMessage<CMNGameCreatedMessage>;
+        case eNetMsgStartGame:
+            return readMessage<CMNStartGameMessage>;
+        case eNetMsgJoinGame:
+            return readMessage<CMNJoinGameMessage>;
+        case eNetMsgGameJoined:
+            return readMessage<CMNGameJoinedMessage>;
+        case eNetMsgGameStarted:
+            return readMessage<CMNGameStartedMessage>;
+        case eNetMsgLobbyInfo:
+            return readMessage<CMNLobbyInfoMessage>;
+        case eNetMsgLobbyList:
+            return readMessage<CMNLobbyListMessage>;
+        case eNetMsgLobbyState:
+            return readMessage<CMNLobbyStateMessage>;
+        case eNetMsgPlayerEnteredLobby:
+            return readMessage<CMNPlayerEnteredLobbyMessage>;
+        case eNetMsgPlayerLeftLobby:
+            return readMessage<CMNPlayerLeftLobbyMessage>;
+        case eNetMsgCreateAccountResult:
+            return readMessage<CMNCreateAccountResultMessage>;
+        case eNetMsgPlayerState:
+            return readMessage<CMNPlayerStateMessage>;
+        case eNetMsgSessionTimeout:
+            return readMessage<CMNSessionTimeoutMessage>;
+        case eNetMsgStartGameFailed:
+            return readMessage<CMNStartGameFailedMessage>;
+        case eNetMsgJoinGameFailed:
+            return readMessage<CMNJoinGameFailedMessage>;
+        case eNetMsgPasswordReminderResult:
+            return readMessage<CMNPasswordReminderResultMessage>;
+        case eNetMsgEnterGame:
+            return readMessage<CMNEnterGameMessage>;
+        case eNetMsgDisconnectReason:
+            return readMessage<CMNDisconnectReasonMessage>;
         case eNetMsgMove:
             return readMessage<CMNMoveMessage>;
         case eNetMsgStockClick:

@@ -212,6 +212,138 @@ void writeMessage(OVSerializer& out, const CMNNetMessage& message) {
     message.write(out);
 }
 
+void writeGameOptions(OVSerializer& out, const CMNGameOptions& options) {
+    out.writeU8(static_cast<uint8_t>(options.gameType));
+    out.writeU8(options.optionByte1);
+    out.writeU8(options.maxPlayers);
+    out.writeU8(options.optionByte2);
+    out.writeU8(static_cast<uint8_t>(options.difficulty));
+    out.writeU8(static_cast<uint8_t>(options.duration));
+}
+
+void writeLobbyPlayer(OVSerializer& out, const CMNLobbyPlayer& player) {
+    out.writeI32(player.playerId);
+    writeWideString(out, player.name);
+    out.writeU8(player.computer);
+    out.writeU8(static_cast<uint8_t>(player.value1));
+    out.writeU8(static_cast<uint8_t>(player.playerState));
+    out.writeU8(static_cast<uint8_t>(player.value2));
+}
+
+void writeLobbyGame(OVSerializer& out, const CMNLobbyGame& game) {
+    out.writeI32(game.gameId);
+    writeGameOptions(out, game.options);
+    out.writeI32(static_cast<int32_t>(game.players.size()));
+    for (const auto& player : game.players) {
+        writeLobbyPlayer(out, *player);
+    }
+    out.writeI32(game.hostPlayerId);
+}
+
+void writeLobbyPlayerList(OVSerializer& out, const CMNLobbyPlayerList& list) {
+    out.writeI32(static_cast<int32_t>(list.players.size()));
+    for (const auto& player : list.players) {
+        writeLobbyPlayer(out, *player);
+    }
+}
+
+void writeLobbyGameList(OVSerializer& out, const CMNLobbyGameList& list) {
+    out.writeI32(static_cast<int32_t>(list.games.size()));
+    for (const auto& game : list.games) {
+        writeLobbyGame(out, *game);
+    }
+}
+
+void writeLobbyInfo(OVSerializer& out, const CMNLobbyInfo& info) {
+    out.writeI32(info.lobbyId);
+    writeWideString(out, info.serverAddress);
+    out.writeI32(info.port);
+    writeWideString(out, info.lobbyName);
+    out.writeI32(info.count);
+}
+
+void writeNewsItem(OVSerializer& out, const CMNNewsItem& item) {
+    out.writeI32(item.id);
+    out.writeI32(item.month);
+    out.writeI32(item.day);
+    out.writeI32(item.year);
+    out.writeI32(item.hour);
+    out.writeI32(item.minute);
+    writeWideString(out, item.text);
+}
+
+void writeMessage(OVSerializer& out, const CMNIdMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(message.id);
+}
+
+void writeMessage(OVSerializer& out, const CMNByteMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeU8(static_cast<uint8_t>(message.value));
+}
+
+void writeMessage(OVSerializer& out, const CMNGameCreatedMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(message.gameId);
+    out.writeI32(message.hostPlayerId);
+    writeGameOptions(out, message.options);
+}
+
+void writeMessage(OVSerializer& out, const CMNGameJoinedMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(message.gameId);
+    out.writeI32(message.playerId);
+}
+
+void writeMessage(OVSerializer& out, const CMNLobbyInfoMessage& message) {
+    message.CMNNetMessage::write(out);
+    writeLobbyInfo(out, message.info);
+}
+
+void writeMessage(OVSerializer& out, const CMNLobbyListMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(static_cast<int32_t>(message.newsItems.size()));
+    for (const CMNNewsItem& item : message.newsItems) {
+        writeNewsItem(out, item);
+    }
+    out.writeI32(static_cast<int32_t>(message.lobbies.size()));
+    for (const CMNLobbyInfo& info : message.lobbies) {
+        writeLobbyInfo(out, info);
+    }
+    out.writeI32(message.keepAliveInterval);
+    out.writeI32(message.timeoutInterval);
+    out.writeI32(message.timeoutCount);
+    out.writeU8(message.chatAllowed);
+}
+
+void writeMessage(OVSerializer& out, const CMNLobbyStateMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(message.localPlayerId);
+    writeWideString(out, message.localPlayerName);
+    writeLobbyPlayerList(out, message.players);
+    writeLobbyGameList(out, message.openGames);
+    writeLobbyGameList(out, message.runningGames);
+}
+
+void writeMessage(OVSerializer& out, const CMNPlayerEnteredLobbyMessage& message) {
+    message.CMNNetMessage::write(out);
+    writeLobbyPlayer(out, message.player);
+}
+
+void writeMessage(OVSerializer& out, const CMNPlayerStateMessage& message) {
+    message.CMNNetMessage::write(out);
+    out.writeI32(message.gameId);
+    out.writeI32(message.playerId);
+    out.writeU8(static_cast<uint8_t>(message.playerState));
+}
+
+void writeMessage(OVSerializer& out, const CMNEnterGameMessage& message) {
+    message.CMNNetMessage::write(out);
+    writeLobbyGame(out, message.game);
+    out.writeI32(message.localPlayerId);
+    writeWideString(out, message.localPlayerName);
+}
+
 std::vector<uint8_t> bytesOf(const OVSerializer& out) {
     const uint8_t* data = out.getBuffer();
     return data == nullptr ? std::vector<uint8_t>()

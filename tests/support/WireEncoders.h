@@ -8,7 +8,10 @@
 #include "net/CMNGamePlayMessages.h"
 #include "net/CMNGameResults.h"
 #include "net/CMNGameStateRecord.h"
+#include "net/CMNLobbyMessages.h"
+#include "net/CMNLobbyRecords.h"
 #include "net/CMNMoveMessage.h"
+#include "net/CMNNewsItem.h"
 #include "net/CMNPlayerRecord.h"
 #include "net/CMNSessionMessages.h"
 #include "net/CMNStackRecord.h"
@@ -33,7 +36,25 @@ void writeHighScoreEntry(OVSerializer& out, const CMNHighScoreEntry& entry);
 // Writes the table's numEntries entries.
 void writeHighScoreTable(OVSerializer& out, const CMNHighScoreTable& table);
 
+void writeGameOptions(OVSerializer& out, const CMNGameOptions& options);
+void writeLobbyPlayer(OVSerializer& out, const CMNLobbyPlayer& player);
+void writeLobbyGame(OVSerializer& out, const CMNLobbyGame& game);
+void writeLobbyPlayerList(OVSerializer& out, const CMNLobbyPlayerList& list);
+void writeLobbyGameList(OVSerializer& out, const CMNLobbyGameList& list);
+void writeLobbyInfo(OVSerializer& out, const CMNLobbyInfo& info);
+void writeNewsItem(OVSerializer& out, const CMNNewsItem& item);
+
 // Server messages: the header, then the body.
+void writeMessage(OVSerializer& out, const CMNIdMessage& message);    // 4, 9, 19, 36
+void writeMessage(OVSerializer& out, const CMNByteMessage& message);  // 8, 37, 51, 63
+void writeMessage(OVSerializer& out, const CMNGameCreatedMessage& message);
+void writeMessage(OVSerializer& out, const CMNGameJoinedMessage& message);
+void writeMessage(OVSerializer& out, const CMNLobbyInfoMessage& message);
+void writeMessage(OVSerializer& out, const CMNLobbyListMessage& message);
+void writeMessage(OVSerializer& out, const CMNLobbyStateMessage& message);
+void writeMessage(OVSerializer& out, const CMNPlayerEnteredLobbyMessage& message);
+void writeMessage(OVSerializer& out, const CMNPlayerStateMessage& message);
+void writeMessage(OVSerializer& out, const CMNEnterGameMessage& message);
 void writeMessage(OVSerializer& out, const CMNMoveRejectedMessage& message);
 void writeMessage(OVSerializer& out, const CMNGameStateMessage& message);
 void writeMessage(OVSerializer& out, const CMNGameOverMessage& message);
@@ -51,6 +72,18 @@ inline void writeMessage(OVSerializer& out, const CMNStockClickMessage& m) {
     m.write(out);
 }
 inline void writeMessage(OVSerializer& out, const CMNLoginMessage& m) {
+    m.write(out);
+}
+inline void writeMessage(OVSerializer& out, const CMNChatMessage& m) {
+    m.write(out);
+}
+inline void writeMessage(OVSerializer& out, const CMNCreateGameMessage& m) {
+    m.write(out);
+}
+inline void writeMessage(OVSerializer& out, const CMNStartGameMessage& m) {
+    m.write(out);
+}
+inline void writeMessage(OVSerializer& out, const CMNJoinGameMessage& m) {
     m.write(out);
 }
 
