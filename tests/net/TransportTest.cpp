@@ -198,6 +198,7 @@ TEST_F(TransportTest, UnframeableLengthPrefixesCloseTheConnection) {
 TEST_F(TransportTest, KeepAliveAfterTheIntervalOfSilence) {
     loginAccepted();
     transport().keepAliveInterval = 30;
+    EXPECT_EQ(session.nextSequenceNumber(), 1);
     ASSERT_TRUE(session.sendData(stockClick(1).data(), 9));  // last send at 100.0
     gAppTime = 130.0;
     for (int i = 0; i < 5; ++i) {
@@ -207,6 +208,7 @@ TEST_F(TransportTest, KeepAliveAfterTheIntervalOfSilence) {
     gAppTime = 130.001;
     session.process();
     ASSERT_TRUE(until([&] { return server.countReceived(eNetMsgKeepAlive) == 1; }));
+    EXPECT_EQ(server.lastReceived(eNetMsgKeepAlive)->requestNumber, 2);  // the same sequence
     EXPECT_EQ(transport().lastSendTime, 130.001);
     session.process();
     server.step();
@@ -272,6 +274,24 @@ TEST_F(TransportTest, LoginRejected) {
     session.pumpMessages();
     EXPECT_EQ(session.results, std::vector<int32_t>{eNetResultBanned});
     EXPECT_FALSE(transport().isSocketOpen());
+}
+
+TEST_F(TransportTest, SendThatStopsPartWayClosesTheConnection) {
+    loginAccepted();
+    // The fake server stops reading, so the socket buffers fill up until a
+    // send cannot take a whole frame.
+    Bytes message(kMaxMessageBytes, 0);
+    message[0] = eNetMsgKeepAlive;
+    int sends = 0;
+    while (sends < 100000 && session.sendData(message.data(), kMaxMessageBytes)) {
+        ++sends;
+    }
+    ASSERT_LT(sends, 100000);
+    EXPECT_FALSE(transport().isSocketOpen());
+    ASSERT_EQ(session.queuedMessageCount(), 1u);
+    session.pumpMessages();
+    EXPECT_EQ(session.handled, std::vector<uint8_t>{eNetMsgConnectionLost});
+    EXPECT_EQ(session.getSessionState(), eSessionIdle);
 }
 
 TEST_F(TransportTest, SendingWithoutASocketFails) {
