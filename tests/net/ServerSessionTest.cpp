@@ -406,10 +406,18 @@ TEST_F(ServerSessionWireTest, AScriptedSessionFromLoginToGameOver) {
     EXPECT_TRUE(app.called("switchToGameScreen"));
     EXPECT_EQ(game.lobbyGame.players.size(), 2u);
     EXPECT_TRUE(game.reportLoaded);
-    // The state is answered at once; the loaded report follows from the game.
+    // The state is answered at once; the loaded report follows from the game's
+    // frame update, once.
     ASSERT_TRUE(until([&] { return lobby.countReceived(eNetMsgGameStateReceived) == 1; }));
-    ASSERT_TRUE(session.sendGameLoaded());
-    ASSERT_TRUE(until([&] { return lobby.countReceived(eNetMsgGameLoaded) == 1; }));
+    ASSERT_TRUE(until([&] {
+        game.frameUpdate(session);
+        return lobby.countReceived(eNetMsgGameLoaded) == 1;
+    }));
+    for (int i = 0; i < 5; ++i) {
+        game.frameUpdate(session);
+        round();
+    }
+    EXPECT_EQ(lobby.countReceived(eNetMsgGameLoaded), 1u);
     EXPECT_EQ(lobby.lastReceived(eNetMsgStartGame)->requestNumber + 1,
               lobby.lastReceived(eNetMsgGameStateReceived)->requestNumber);
 
@@ -453,6 +461,20 @@ TEST_F(ServerSessionWireTest, AScriptedSessionFromLoginToGameOver) {
     EXPECT_TRUE(game.called("applyResyncMove 903"));
     ASSERT_NE(game.gameOver, nullptr);  // kept by the game
     EXPECT_EQ(game.gameOver->highScoreTable.numEntries, 3);
+
+    // A state whose game is in state 2 is answered, but never reported loaded.
+    CMNGameStateMessage again;
+    again.gameState = wire::sampleGameState(eGameTypeGolf);
+    again.gameState.gameId = 43;
+    again.gameState.gameState = 2;
+    lobby.send(again);
+    ASSERT_TRUE(pumpUntil([&] { return app.called("onGameStateReceived 43"); }));
+    ASSERT_TRUE(until([&] { return lobby.countReceived(eNetMsgGameStateReceived) == 2; }));
+    for (int i = 0; i < 5; ++i) {
+        game.frameUpdate(session);
+        round();
+    }
+    EXPECT_EQ(lobby.countReceived(eNetMsgGameLoaded), 1u);
 
     // Chat, once logged in, goes out with the local player's id.
     ASSERT_TRUE(session.sendGameChat(u"gg"));

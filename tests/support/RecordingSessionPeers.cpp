@@ -196,3 +196,10 @@ bool RecordingClientGame::onGameOverReceived(std::unique_ptr<CMNGameOverMessage>
 bool RecordingClientGame::called(const std::string& line) const {
     return contains(calls, line);
 }
+
+void RecordingClientGame::frameUpdate(CLIServerSession& session) {
+    if (reportLoaded && isLoaded()) {
+        reportLoaded = false;
+        session.sendGameLoaded();
+    }
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/CLIServerSession.h"
 #include "net/CMNGameOverMessage.h"
 #include "net/CMNGamePlayMessages.h"
 #include "net/CMNLobbyMessages.h"
@@ -79,6 +80,9 @@ public:
     bool onGameOverReceived(std::unique_ptr<CMNGameOverMessage>& message) override;
 
     bool called(const std::string& line) const;
+    // What the client game's frame update does for the session: once the game
+    // received as a full state has loaded, report it (once).
+    void frameUpdate(CLIServerSession& session);
 
     std::vector<std::string> calls;
     // Loaded at once, or after this many more isLoaded() polls; never when -1.
