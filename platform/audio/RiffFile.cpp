@@ -10,9 +10,20 @@ uint32_t readU32(const uint8_t* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-void putU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
+// Writes v at `at`, growing the buffer when `at` is its end.
+void putU32At(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    if (out.size() < at + 4) {
+        out.resize(at + 4);
+    }
+    for (size_t i = 0; i < 4; ++i) {
         out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+// A four-letter id, padded with blanks.
+void putId(std::vector<uint8_t>& out, std::string_view id) {
+    for (size_t i = 0; i < 4; ++i) {
+        out.push_back(static_cast<uint8_t>(i < id.size() ? id[i] : ' '));
     }
 }
 }  // namespace
@@ -73,16 +84,14 @@ const RiffChunk* RiffFile::find(std::string_view id) const {
 }
 
 RiffWriter::RiffWriter(std::string_view form) {
-    bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
-    bytes.insert(bytes.end(), form.begin(), form.end());
-    bytes.resize(12, ' ');
+    putId(bytes, "RIFF");
+    putU32At(bytes, bytes.size(), 0);
+    putId(bytes, form);
 }
 
 void RiffWriter::addChunk(std::string_view id, std::span<const uint8_t> data) {
-    const size_t at = bytes.size();
-    bytes.insert(bytes.end(), id.begin(), id.end());
-    bytes.resize(at + 8, ' ');
-    putU32(bytes, at + 4, static_cast<uint32_t>(data.size()));
+    putId(bytes, id);
+    putU32At(bytes, bytes.size(), static_cast<uint32_t>(data.size()));
     bytes.insert(bytes.end(), data.begin(), data.end());
     if ((data.size() & 1) != 0) {
         bytes.push_back(0);
@@ -90,7 +99,7 @@ void RiffWriter::addChunk(std::string_view id, std::span<const uint8_t> data) {
 }
 
 std::vector<uint8_t> RiffWriter::finish() {
-    putU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    putU32At(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
     return bytes;
 }
 
