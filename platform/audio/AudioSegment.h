@@ -63,7 +63,8 @@ A loaded sound the mixer can play, shared between the loader's cache, its
 owner and the voices playing it. The sound itself never changes after
 loading; two settings travel with it and apply to every later play:
 
-  - the repeat count (0 plays once, n plays n + 1 times, -1 for ever);
+  - the repeat count (0 plays once, n plays n + 1 times, -1 or any other
+    negative count for ever);
   - a velocity hook, asked once per mixed block, that lets the owner change how
     hard the segment's notes are played while it sounds.
 ================================================================================
