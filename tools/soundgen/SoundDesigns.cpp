@@ -272,10 +272,10 @@ SoundFile extraTrack() {
 
 SoundFile carryOver() {
     // Starts at once, wherever the music is, and leads into the next bar: no
-    // rhythm of its own, so it fits both grooves' tempos.
+    // rhythm of its own (not even a closing cymbal, which would land off the
+    // bar line), so it fits both grooves' tempos and any wait.
     Track t(1.9, false);
     riser(t, 0.0, 1.8, 0.8f);
-    crash(t, 1.75, 0.25f);
     return segment("SegCarryOver.sgt", t, kStingerPeak, 120.0, 0);
 }
 
