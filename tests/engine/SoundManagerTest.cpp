@@ -388,3 +388,15 @@ TEST_F(SoundManagerTest, ShutdownStopsAndReleasesEverythingOnce) {
     EXPECT_EQ(manager->setSearchDirectory(u"/tmp"), SoundResult::noLoader);
     EXPECT_FALSE(manager->isSoundLoaded(eSoundClick));
 }
+
+TEST_F(SoundManagerTest, ASegmentWithItsOwnPathConfigurationGetsThatPath) {
+    plat::SegmentData extra = flatSound(0.25f, 16);
+    extra.pathConfig = plat::AudioPathConfig{8, -100};
+    writeSoundFile(home.path(), "SegExtraTrack.sgt", extra);
+    startAndLoad();
+    ASSERT_EQ(recorder->pathConfigs.size(), 3u);
+    EXPECT_EQ(recorder->pathConfigs[2], (plat::AudioPathConfig{8, -100}));
+    manager->shutdown();
+    const Calls made = takeCalls();
+    EXPECT_NE(std::find(made.begin(), made.end(), "releasePath path3"), made.end());
+}
