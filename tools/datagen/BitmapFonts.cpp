@@ -17,7 +17,7 @@ struct FontTexture {
     uint32_t outline;
 };
 
-struct BitmapFontSpec {
+struct BitmapFontDesign {
     const char* glyphFile;
     Face face;
     int pixelSize;
@@ -28,7 +28,7 @@ struct BitmapFontSpec {
 
 // Score and banner fonts: the titles in warm yellow to orange, prompts in
 // white, the 3D labels white so that their material colours them.
-const BitmapFontSpec kFonts[] = {
+const BitmapFontDesign kFonts[] = {
     {"fontF2F.txt",
      Face::SerifBoldItalic,
      52,
@@ -76,22 +76,22 @@ int nextPowerOfTwo(int v) {
     return p;
 }
 
-bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRenderer& text) {
-    int ascent = text.ascent(spec.face, spec.pixelSize);
-    int descent = text.descent(spec.face, spec.pixelSize);
-    int pad = spec.outlineRadius + 1;
+bool writeFont(const std::string& outDir, const BitmapFontDesign& design, TextRenderer& text) {
+    int ascent = text.ascent(design.face, design.pixelSize);
+    int descent = text.descent(design.face, design.pixelSize);
+    int pad = design.outlineRadius + 1;
     int lineHeight = ascent + descent;
 
     std::vector<PlacedGlyph> glyphs;
     for (char32_t c = kFirstCode; c <= kLastCode; ++c) {
         PlacedGlyph g;
         g.code = c;
-        g.image = text.glyph(spec.face, spec.pixelSize, c);
+        g.image = text.glyph(design.face, design.pixelSize, c);
         // Boxes hug the ink (and its outline) sideways: the game advances a
         // space by the width of the glyph before it, so wide boxes would
         // spread the words apart.
-        int boxLeft = g.image.left - spec.outlineRadius;
-        int boxRight = g.image.left + g.image.width + spec.outlineRadius;
+        int boxLeft = g.image.left - design.outlineRadius;
+        int boxRight = g.image.left + g.image.width + design.outlineRadius;
         g.originX = -boxLeft;
         g.cellWidth = std::max(1, boxRight - boxLeft);
         g.cellHeight = lineHeight + 2 * pad;
@@ -119,7 +119,7 @@ bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRender
     }
     int height = nextPowerOfTwo(used);
 
-    for (const FontTexture& tex : spec.textures) {
+    for (const FontTexture& tex : design.textures) {
         Canvas canvas(width, height);
         Colour outline = rgb(tex.outline);
         for (const PlacedGlyph& g : glyphs) {
@@ -133,7 +133,7 @@ bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRender
                 }
                 return g.image.coverage[size_t(y) * g.image.width + x] / 255.0f;
             };
-            int r = spec.outlineRadius;
+            int r = design.outlineRadius;
             for (int y = g.y; y < g.y + g.cellHeight; ++y) {
                 float t = float(y - g.y - pad) / float(std::max(1, lineHeight - 1));
                 Colour fill = mix(rgb(tex.fillTop), rgb(tex.fillBottom), std::clamp(t, 0.0f, 1.0f));
@@ -159,19 +159,19 @@ bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRender
     std::string out;
     char line[160];
     std::snprintf(line, sizeof line, "Trellane Tables bitmap font, %d pixels, %zu glyphs\n",
-                  spec.pixelSize, glyphs.size());
+                  design.pixelSize, glyphs.size());
     out += line;
     std::snprintf(line, sizeof line, "%d\n%d\n%zu\n", width, height, glyphs.size());
     out += line;
     for (const PlacedGlyph& g : glyphs) {
         int cellAdvance = g.cellWidth;
-        int nextAdjust = g.image.advance + spec.letterSpacing - cellAdvance;
+        int nextAdjust = g.image.advance + design.letterSpacing - cellAdvance;
         std::snprintf(line, sizeof line, "glyph\t%c\t%u\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t0\n",
                       char(g.code), unsigned(g.code), g.x, g.y, g.x + g.cellWidth,
                       g.y + g.cellHeight - 1, -g.originX, -pad, nextAdjust);
         out += line;
     }
-    return writeText(outDir + "/" + spec.glyphFile, out);
+    return writeText(outDir + "/" + design.glyphFile, out);
 }
 
 }  // namespace
@@ -179,8 +179,8 @@ bool writeFont(const std::string& outDir, const BitmapFontSpec& spec, TextRender
 bool writeBitmapFonts(const std::string& outDir) {
     TextRenderer text;
     bool ok = text.ok();
-    for (const BitmapFontSpec& spec : kFonts) {
-        ok = writeFont(outDir, spec, text) && ok;
+    for (const BitmapFontDesign& design : kFonts) {
+        ok = writeFont(outDir, design, text) && ok;
     }
     return ok;
 }

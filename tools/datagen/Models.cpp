@@ -159,9 +159,7 @@ XFile buildCardPlane() {
     Mat4 flat = Mat4::rotationX(kPi / 2);  // outline's y becomes the depth axis
     mesh.addExtrusion({{60, 0}, {-30, 38}, {-18, 0}, {-30, -38}}, 1.5f, paper);
     transformRange(mesh, 0, flat);
-    uint32_t keel = mesh.vertexCount();
     mesh.addExtrusion({{52, -1}, {-26, -1}, {-28, -14}}, 1.5f, paper);
-    (void)keel;
     transformRange(mesh, 0, Mat4::rotationX(0.12f) * Mat4::translation({0, 260, 40}));
     XFile file;
     file.frames.push_back({"PlaneFrame", {}, {std::move(mesh)}, {}});

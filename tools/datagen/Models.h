@@ -13,8 +13,4 @@ bool writeSuitModels(const std::string& outDir);
 bool writeCharacterModels(const std::string& outDir);
 bool writeModelTextures(const std::string& outDir);
 
-// The shadow casters' limits: their volumes are built from the faces every
-// frame into a fixed buffer of 1349 silhouette edges.
-constexpr int kMaxSilhouetteEdges = 1349;
-
 }  // namespace datagen
