@@ -72,19 +72,20 @@ Canvas skySide() {
     c.verticalGradient(rgb(0x3F7FCF), rgb(0xCFE8F7));
     // Clouds near the horizon, distant hills below it.
     Canvas clouds(512, 512);
-    for (int y = 120; y < 300; ++y) {
+    for (int y = 80; y < 250; ++y) {
         for (int x = 0; x < 512; ++x) {
             float v = valueNoise(float(x), float(y) * 2.5f, 40, 31, 512 / 40 + 1) * 0.7f +
                       valueNoise(float(x), float(y) * 2.5f, 12, 32) * 0.3f;
-            float a = std::clamp((v - 0.55f) * 3.0f, 0.0f, 1.0f) *
-                      std::sin(kPi * float(y - 120) / 180.0f);
+            float a =
+                std::clamp((v - 0.55f) * 3.0f, 0.0f, 1.0f) * std::sin(kPi * float(y - 80) / 170.0f);
             clouds.blend(x, y, rgb(0xFFFFFF), a);
         }
     }
     c.draw(clouds, 0, 0, 512, 512);
     for (int x = 0; x < 512; ++x) {
-        float hill = 300 + 18 * std::sin(float(x) / 512 * 2 * kPi * 3) +
-                     10 * std::sin(float(x) / 512 * 2 * kPi * 7 + 1);
+        // Low hills just under the horizon, which is the middle of the picture.
+        float hill = 262 + 7 * std::sin(float(x) / 512 * 2 * kPi * 3) +
+                     4 * std::sin(float(x) / 512 * 2 * kPi * 7 + 1);
         for (int y = int(hill); y < 512; ++y) {
             float t = float(y - int(hill)) / 200.0f;
             c.blend(x, y, mix(rgb(0x6A9F58), rgb(0x3B6B2A), std::min(1.0f, t)), 1);
