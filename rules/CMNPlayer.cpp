@@ -149,19 +149,23 @@ void CMNPlayer::destroyStacks() {
         if (*pile == nullptr) {
             continue;
         }
+        // The client may keep a destroyed pile a little longer (to fade it):
+        // it must not point back at a player that may be gone by then.
+        (*pile)->setOwner(nullptr);
         if (game != nullptr) {
             game->destroyStack(std::move(*pile));
         }
         pile->reset();
     }
     destroyFreeCells();
-    destroyTableaus();
+    destroyTableaux();
 }
 
-void CMNPlayer::destroyTableaus() {
+void CMNPlayer::destroyTableaux() {
     while (!tableaus.empty()) {
         std::unique_ptr<CMNCardStack> stack = std::move(tableaus.front());
         tableaus.erase(tableaus.begin());
+        stack->setOwner(nullptr);
         if (game != nullptr) {
             game->destroyStack(std::move(stack));
         }
@@ -172,6 +176,7 @@ void CMNPlayer::destroyFreeCells() {
     while (!freeCells.empty()) {
         std::unique_ptr<CMNCardStack> stack = std::move(freeCells.front());
         freeCells.erase(freeCells.begin());
+        stack->setOwner(nullptr);
         if (game != nullptr) {
             game->destroyStack(std::move(stack));
         }

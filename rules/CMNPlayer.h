@@ -50,7 +50,7 @@ public:
     virtual void destroyStacks();
     // Highlights this player's top card of the same rank and suit.
     virtual bool highlightMatchingTopCard(const CMNCard* card);
-    virtual void destroyTableaus();
+    virtual void destroyTableaux();
     virtual void destroyFreeCells();
     // Capped at the end of the frog's path; the flag is the client's.
     virtual void setProgress(uint32_t value, bool immediate);
