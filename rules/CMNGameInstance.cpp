@@ -7,8 +7,10 @@
 #include "core/Constants.h"
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
+#include "net/CMNGameOverMessage.h"
 #include "net/CMNGameStateRecord.h"
 #include "platform/Random.h"
+#include "rules/CLIHighScoreStore.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNPlayer.h"
@@ -1265,12 +1267,139 @@ double CMNGameInstance::getThinkDelay(CMNPlayer* player, bool afterStockClick) {
 // ---------------------------------------------------------------------------
 // End of a game
 
-void CMNGameInstance::endGame(int32_t) {
+void CMNGameInstance::endGame(int32_t endReason) {
+    // The going-out check after a move can come when the game is already
+    // over: a game ends once, with one message, one series count and one
+    // high-score entry.
     if (state == eGameStateOver) {
+        gLog.logMessage(1, u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
+                        endReason);
         return;
     }
     setState(eGameStateOver);
     gameEndTime = gAppTime.load();
+
+    gameOverMessage = std::make_unique<CMNGameOverMessage>();
+    CMNGameOverMessage& message = *gameOverMessage;
+    message.endReason = endReason;
+    message.commonStackBonus = 0;
+
+    for (const auto& player : players) {
+        int32_t points = player->getPoints();
+        if (endReason == eEndReasonWinnerWentOut) {
+            if (player->hasGoneOut()) {
+                points += commonStackBonus;
+                message.commonStackBonus = commonStackBonus;
+            } else {
+                points = 0;
+            }
+        }
+        player->setPoints(points);
+        gLog.logMessage(4, u"CMNGameInstance::endGame--> [%ls]'s points: [%ls]", player->getName(),
+                        intToTString(points));
+        CMNPlayerResult result;
+        result.playerId = player->getID();
+        result.points = points;
+        result.progress = static_cast<int32_t>(player->getProgress());
+        message.addResult(std::move(result));
+    }
+
+    hasWinner = false;
+    winnerId = -1;
+    if (message.results.empty()) {
+        gLog.logMessage(1, u"CMNGameInstance::endGame--> no players left: no winner");
+        message.seriesResults = seriesResults;
+        return;
+    }
+    CMNPlayer* winner = findPlayer(message.results.front().playerId);
+    if (winner == nullptr) {
+        message.seriesResults = seriesResults;
+        return;
+    }
+    hasWinner = true;
+    winnerId = winner->getID();
+    gLog.logMessage(4, u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
+                    winner->getName(), intToTString(message.results.front().points));
+
+    message.highScoreTable.key.gameType = settings.gameType;
+    message.highScoreTable.key.numPlayers = static_cast<uint8_t>(settings.numPlayers);
+    message.highScoreTable.key.difficulty = settings.difficulty;
+    if (winner->isComputer() || winner->getNoHighScore() != 0) {
+        if (gHighScoreStore != nullptr) {
+            gHighScoreStore->getTable(message.highScoreTable, message.highScoreTable);
+        }
+        message.entered = 0;
+    } else {
+        winnerEntry.id = winner->getID();
+        winnerEntry.points = message.results.front().points;
+        winnerEntry.setName(winner->getName().view());
+        winnerEntry.endReason = endReason;
+        winnerEntry.playerIndex = static_cast<uint8_t>(winner->getPlayerIndex());
+        winnerEntry.elapsedSeconds = static_cast<int32_t>(gameEndTime - playStartTime);
+        winnerEntry.reserved = 0;
+        gLog.logMessage(4,
+                        u"CMNGameInstance::endGame--> The high score player winner [%ls]'s "
+                        u"points: [%ls]",
+                        winner->getName(), intToTString(winnerEntry.points));
+        if (gHighScoreStore == nullptr) {
+            gLog.logMessage(1, u"CMNGameInstance::endGame--> no high-score store");
+            message.entered = 0;
+        } else if (addHighScore) {
+            logHighScores(u"CMNGameInstance::endGame-->\tHigh scores before calculating:\n%ls",
+                          u"CMNGameInstance::endGame--> Winning Player: [%ls]");
+            message.entered =
+                gHighScoreStore->addEntry(message.highScoreTable, winnerEntry, message.rank) ? 1
+                                                                                             : 0;
+        } else {
+            message.entered =
+                gHighScoreStore->qualifies(message.highScoreTable, winnerEntry, message.rank) ? 1
+                                                                                              : 0;
+        }
+    }
+
+    for (const auto& player : players) {
+        const auto& ids = seriesResults.seatPlayerIds;
+        const auto it = std::find(ids.begin(), ids.end(), player->getID());
+        const size_t seat = static_cast<size_t>(it - ids.begin());
+        if (it == ids.end() || seat >= std::size(seriesResults.seatPoints)) {
+            gLog.logMessage(1, u"CMNGameInstance::endGame--> player [%d] has no seat in the series",
+                            player->getID());
+            continue;
+        }
+        seriesResults.seatPoints[seat].push_back(player->getPoints());
+        if (player.get() == winner && seat < seriesResults.seatWins.size()) {
+            ++seriesResults.seatWins[seat];
+        }
+    }
+    ++seriesResults.gamesPlayed;
+    message.seriesResults = seriesResults;
+}
+
+void CMNGameInstance::logHighScores(std::u16string_view tableFormat,
+                                    std::u16string_view entryFormat) {
+    TString tableText;
+    gameOverMessage->highScoreTable.toString(tableText);
+    TString entryText;
+    winnerEntry.toString(entryText);
+    gLog.logMessage(4, tableFormat, tableText);
+    gLog.logMessage(4, entryFormat, entryText);
+}
+
+void CMNGameInstance::writeHighScores() {
+    if (gameOverMessage == nullptr) {
+        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no finished game");
+        return;
+    }
+    if (gHighScoreStore == nullptr) {
+        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no high-score store");
+        return;
+    }
+    logHighScores(u"CMNGameInstance::writeHighScores-->\tHigh scores before calculating:\n%ls",
+                  u"CMNGameInstance::writeHighScores--> Winning Player: [%ls]");
+    gameOverMessage->entered = gHighScoreStore->addEntry(gameOverMessage->highScoreTable,
+                                                         winnerEntry, gameOverMessage->rank)
+                                   ? 1
+                                   : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/TString.h"
@@ -11,6 +12,7 @@
 
 class CMNCard;
 class CMNCardStack;
+class CMNGameOverMessage;
 class CMNGameStateRecord;
 class CMNPlayer;
 
@@ -215,6 +217,12 @@ public:
     bool getAddHighScore() const { return addHighScore; }
     void setAddHighScore(bool value) { addHighScore = value; }
     const CMNHighScoreEntry& getWinnerEntry() const { return winnerEntry; }
+    // The message of the last end of game; null before the first. The game
+    // keeps it until the next end of game or its own destruction.
+    CMNGameOverMessage* getGameOverMessage() const { return gameOverMessage.get(); }
+    // Enters the winner's entry prepared by the last endGame (local games,
+    // once the winner's name is settled).
+    void writeHighScores();
 
 protected:
     void dealKlondike(CMNPlayer* player);
@@ -223,6 +231,7 @@ protected:
     void dealOntoTableaus(CMNPlayer* player, CMNCardStack* source, int32_t perTableau, bool faceUp);
     void dealSpider(CMNPlayer* player);
     int32_t calcStreakBonus(CMNPlayer* player, int32_t points, TString& text) const;
+    void logHighScores(std::u16string_view tableFormat, std::u16string_view entryFormat);
 
     int32_t gameId = -1;
     double countdownStart = 0.0;
@@ -239,6 +248,7 @@ protected:
     std::vector<std::unique_ptr<CMNCardStack>> extraStacks;
     int32_t nextObjectId = -1;
     int32_t state = eGameStateNotStarted;
+    std::unique_ptr<CMNGameOverMessage> gameOverMessage;
     // The winner is kept by id: a removed player must not leave it dangling.
     int32_t winnerId = -1;
     bool hasWinner = false;
