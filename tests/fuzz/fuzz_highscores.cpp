@@ -14,6 +14,15 @@
 
 namespace {
 
+std::string gScratch;
+
+void removeScratch() {
+    if (!gScratch.empty()) {
+        std::remove((gScratch + "/trelhigscores.dat").c_str());
+        ::rmdir(gScratch.c_str());
+    }
+}
+
 const std::string& scratchFolder() {
     static const std::string folder = [] {
         char pattern[] = "/dev/shm/tt-fuzz-highscores-XXXXXX";
@@ -25,7 +34,9 @@ const std::string& scratchFolder() {
         if (made == nullptr) {
             std::abort();
         }
-        return std::string(made);
+        gScratch = made;
+        std::atexit(removeScratch);
+        return gScratch;
     }();
     return folder;
 }
