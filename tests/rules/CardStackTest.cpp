@@ -450,3 +450,33 @@ TEST(CardStack, DestroyingAPileGivesEveryCardBack) {
     }
     EXPECT_EQ(game.liveCards(), 0u);
 }
+
+TEST(CardStack, SetRecordGoesThroughTheSlots) {
+    struct CountingStack : CMNCardStack {
+        void setID(int32_t value) override {
+            ++idCalls;
+            CMNCardStack::setID(value);
+        }
+        void addCard(CMNCard* card) override {
+            ++addCalls;
+            CMNCardStack::addCard(card);
+        }
+        int idCalls = 0;
+        int addCalls = 0;
+    };
+    RulesTestGame game;
+    auto pile = makePile(game, eStackTypeWaste);
+    pushCard(*pile, 3, eSuitClubs);
+    pushCard(*pile, 4, eSuitClubs);
+    CMNStackRecord record;
+    pile->getRecord(record);
+
+    CountingStack copy;
+    copy.setGame(&game);
+    copy.setKind(eStackTypeWaste);
+    copy.setRecord(record);
+    EXPECT_EQ(copy.idCalls, 1);
+    EXPECT_EQ(copy.addCalls, 2);
+    EXPECT_EQ(copy.getID(), pile->getID());
+    EXPECT_EQ(copy.getBaseCard()->getID(), pile->getBaseCard()->getID());
+}
