@@ -50,7 +50,7 @@ private:
     size_t limit;
 };
 
-// Writes a body with the spec's width, padding on the left or the right. A
+// Writes a body with the conversion's width, padding on the left or the right. A
 // zero pad goes after the sign (and after 0x) as printf does.
 void emitPadded(Writer& w, const Spec& spec, std::u16string_view body, size_t signLength) {
     const int padding = std::max(0, spec.width - static_cast<int>(body.size()));

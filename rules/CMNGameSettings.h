@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class OVDeserializer;
+class TString;
 
 // Game type numbers. 5 is only ever a requested type (a random choice).
 enum : int32_t {
@@ -73,3 +74,22 @@ public:
     // Stops at the first field that fails (the deserializer's error stays set).
     void read(OVDeserializer& in);
 };
+
+// Fills the pile layout of the settings for a game type (a random one for 5).
+// Keeps difficulty, player counts, duration and the reserved bytes; keeps the
+// cards per stock click for the games without a stock. False, with the layout
+// cleared, for an unknown type.
+bool setupGameSettings(int32_t requestedGameType, CMNGameSettings& settings);
+// Klondike, Freecell, 13 In The Middle or Speed Frog with equal chance.
+int32_t pickRandomGameType();
+void getGameTypeName(TString& out, int32_t gameType);
+
+// The shot clock's rule constants by effective game type, difficulty and
+// player count (seconds).
+int32_t getShotClockBase(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockStep(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockFactor(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+double getShotClockStart(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockMinimum(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+// How many stalls take 5 seconds off the shot clock's length.
+int32_t getStallDivisor(int32_t gameType, int32_t difficulty, int32_t numPlayers);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/TextUtils.h"
+#include "rules/CMNGameSettings.h"
+
 CMNHighScoreEntry& CMNHighScoreEntry::operator=(const CMNHighScoreEntry& other) {
     if (this == &other) {
         return *this;
@@ -41,4 +44,56 @@ CMNHighScoreTable& CMNHighScoreTable::operator=(const CMNHighScoreTable& other) 
         entries[i] = other.entries[i];
     }
     return *this;
+}
+
+bool CMNHighScoreEntry::beats(const CMNHighScoreEntry& other) const {
+    if (points != other.points) {
+        return points > other.points;
+    }
+    if (endReason != other.endReason) {
+        return endReason < other.endReason;
+    }
+    return elapsedSeconds < other.elapsedSeconds;
+}
+
+void CMNHighScoreEntry::toString(TString& out) const {
+    out = getName();
+    out += u" won with ";
+    out += intToTString(points);
+    out += u" points.";
+}
+
+void CMNHighScoreTable::toString(TString& out) const {
+    static constexpr std::u16string_view kRule =
+        u"------------------------------------------------";
+    out = u"\n";
+    out += kRule;
+    out += u"High Scores for ";
+    TString typeName;
+    getGameTypeName(typeName, key.gameType);
+    out += typeName;
+    out += u" ";
+    out += intToTString(key.numPlayers);
+    out += u" players ";
+    switch (key.difficulty) {
+        case eDifficultyEasy:
+            out += u"eDifficultyEasy";
+            break;
+        case eDifficultyNormal:
+            out += u"eDifficultyNormal";
+            break;
+        case eDifficultyHard:
+            out += u"eDifficultyHard";
+            break;
+        default:
+            break;
+    }
+    const int count = std::min<int>(numEntries, kHighScoreEntries);
+    for (int i = 0; i < count; ++i) {
+        TString line;
+        entries[i].toString(line);
+        out += u"\n";
+        out += line;
+    }
+    out += kRule;
 }

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/TString.h"
+#include "net/CMNGameResults.h"
+#include "rules/CMNGameSettings.h"
+#include "rules/CMNHighScoreTable.h"
+
+class CMNCard;
+class CMNCardStack;
+class CMNGameOverMessage;
+class CMNGameStateRecord;
+class CMNPlayer;
+
+// Game states.
+enum : int32_t {
+    eGameStateNotStarted = 0,
+    eGameStateCountdown = 4,
+    eGameStatePlaying = 5,
+    eGameStateOver = 6,
+};
+
+// Why a game ended.
+enum : int32_t {
+    eEndReasonWinnerWentOut = 1,
+    eEndReasonShotClock = 2,
+    eEndReasonVote = 3,
+    eEndReasonEveryoneQuit = 4,
+    eEndReasonWinnerCheated = 5,
+};
+
+// A player index byte with its top bit set names no player.
+inline constexpr uint8_t kNoPlayerIndexBit = 0x80;
+
+/*
+================================================================================
+CMNGameInstance
+
+One game on the shared table: the players (owned, in list order = player
+index), the common card stacks shared by all players, in Speed Frog the shared
+deck and its common stacks, the settings, the state and clocks, the series
+results and the winner's high-score entry.
+
+The client game derives from it and overrides slots to animate, then calls
+the base. The card factory, its release, the per-frame update and the
+player-state notification are pure: a rules-only build supplies them (see
+tests/support/RulesTestGame.h). A derived game must call resetGame() in its
+own destructor, while its card release still works.
+
+Every stack, card and local player takes its id from one counter; the first
+id handed out is 0.
+
+A new local game is set up in this order:
+  setupGameSettings(type, settings); settings.numPlayers = ...; ...
+  game.setSettings(settings);
+  game.applyDifficulty();
+  game.addPlayer(...) for every player in seat order;
+  game.createSpeedFrogStacks();
+  player->raiseLowCards(position) for every player (Easy and Normal);
+  game.startSeries(duration, numPlayers) when a series starts.
+
+Everything runs on the window thread; the game takes no lock.
+================================================================================
+*/
+class CMNGameInstance {
+public:
+    CMNGameInstance();
+    virtual ~CMNGameInstance();
+    CMNGameInstance(const CMNGameInstance&) = delete;
+    CMNGameInstance& operator=(const CMNGameInstance&) = delete;
+
+    virtual void update(double seconds) = 0;
+    // Removes every player and pile.
+    virtual void resetGame();
+    virtual void removePlayer(int32_t playerId);
+    virtual void updateShotClock();
+    virtual void clickStock(CMNPlayer* player);
+    // Moves the top count cards of source onto dest as one hand.
+    virtual bool moveCards(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                           int32_t count, double duration, int32_t& points, uint32_t& factor,
+                           TString& text, bool turnOver, bool immediate);
+    // Validates, keeps streaks and progress, scores and lands the hand.
+    virtual bool doMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                        CMNCardStack& hand, double duration, int32_t& points, uint32_t& factor,
+                        TString& text, bool turnOver, bool clientFlagA, bool clientFlagB);
+    // doMove, then finishMove when it was made.
+    virtual bool applyMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                           CMNCardStack& hand, double duration, int32_t& points, uint32_t& factor,
+                           TString& text, bool turnOver, bool clientFlagA);
+    // Plays a hand the caller has lifted; the game disposes of it.
+    virtual bool playHand(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                          std::unique_ptr<CMNCardStack> hand, bool turnOver);
+    virtual void turnStackOver(CMNCardStack* stack, bool flag = false);
+    virtual void turnTopCardUp(CMNCardStack* stack);
+    virtual void setState(int32_t value);
+    virtual void endGame(int32_t endReason);
+    virtual int32_t getID() { return gameId; }
+    virtual void setID(int32_t value) { gameId = value; }
+    // Stack factory: id, game and placeholder card set; kind, index and owner
+    // are the caller's.
+    virtual std::unique_ptr<CMNCardStack> createStack();
+    virtual std::unique_ptr<CMNPlayer> createPlayer();
+    // The client keeps the 3D pile until it has faded; the base deletes it.
+    virtual void destroyStack(std::unique_ptr<CMNCardStack> stack);
+    virtual void writeGameState(CMNGameStateRecord& out);
+    virtual void readGameState(const CMNGameStateRecord& record);
+    virtual bool isPaused() { return paused; }
+    virtual bool isClockFrozen() { return false; }
+    virtual void getTimeLeft(int32_t& seconds);
+    virtual int32_t getStallCount() { return stallCount; }
+    virtual bool isShotClockShortened() { return shotClockShortened; }
+    virtual void setShotClockShortened(bool value) { shotClockShortened = value; }
+    virtual bool isLoaded() { return true; }
+    // Card factory. The game keeps ownership of the card: give it back
+    // through releaseCard.
+    virtual CMNCard* createCard() = 0;
+    // Takes a card back and clears the caller's pointer.
+    virtual void releaseCard(CMNCard*& card) = 0;
+    virtual int32_t getThirteenPileCount(CMNPlayer* player);
+    // Player index = position in the list.
+    virtual void assignSeats();
+    virtual void unusedHook(int32_t) {}
+    virtual void onPlayerStateChanged(int32_t playerId, int32_t state) = 0;
+
+    // Hands a card back to releaseCard, or frees it once the game itself is
+    // being destroyed and the derived release no longer exists.
+    void giveBackCard(CMNCard*& card);
+
+    int32_t getNextObjectID() { return ++nextObjectId; }
+
+    // Players and seats.
+    bool addPlayer(int32_t playerId, const TString& name, int32_t character, bool isComputer,
+                   int32_t noHighScore);
+    void appendPlayer(std::unique_ptr<CMNPlayer> player);
+    void removeAllPlayers();
+    CMNPlayer* findPlayer(int32_t playerId) const;
+    void setPlayerState(int32_t playerId, int32_t state);
+    int32_t getNumPlayers() const { return static_cast<int32_t>(players.size()); }
+    // Null, with a log line, for an index outside the list.
+    CMNPlayer* getPlayer(int32_t index) const;
+    CMNPlayer* getWinner() const;
+
+    // Piles the game owns.
+    void addCommonStacks();
+    void createSpeedFrogStacks();
+    void destroyAllStacks();
+    int32_t getNumCommonStacks() const { return static_cast<int32_t>(commonStacks.size()); }
+    CMNCardStack* getCommonStack(int32_t index) const;
+    int32_t getNumSpeedFrogCommonStacks() const {
+        return static_cast<int32_t>(speedFrogCommonStacks.size());
+    }
+    CMNCardStack* getSpeedFrogCommonStack(int32_t index) const;
+    CMNCardStack* getSpeedFrogDeck() const { return speedFrogDeck.get(); }
+    int32_t getNumExtraStacks() const { return static_cast<int32_t>(extraStacks.size()); }
+
+    // Lookups.
+    CMNCardStack* findCommonStack(int32_t stackId) const;
+    CMNCardStack* findStack(int32_t stackId) const;
+    // The pile a planned move names by kind and index; null, with a log line,
+    // for an index outside the pile list.
+    CMNCardStack* getStack(int32_t kind, uint8_t index, CMNPlayer* player) const;
+    CMNCard* getCardAt(int32_t kind, uint8_t pileIndex, int32_t cardIndex,
+                       uint8_t playerIndex) const;
+    CMNCard* findCard(int32_t rank, int32_t suit, uint8_t playerIndex) const;
+
+    void getSettings(CMNGameSettings& out) const { out = settings; }
+    const CMNGameSettings& getSettingsRef() const { return settings; }
+    void setSettings(const CMNGameSettings& value) { settings = value; }
+
+    // Deal.
+    void applyDifficulty();
+    bool areStacksUnlocked(const CMNCardStack* source, const CMNCardStack* dest) const;
+    void dealCards(CMNPlayer* player);
+    void dealFromStock(CMNPlayer* player, bool immediate);
+    void dealSpiderRow(CMNPlayer* player, bool immediate);
+
+    void startSeries(int32_t& duration, int32_t numPlayers);
+    const CMNGameResults& getSeriesResults() const { return seriesResults; }
+
+    // Moves and scoring.
+    void finishMove(CMNCardStack* source, CMNCardStack* dest);
+    int32_t calcMovePoints(CMNCardStack* source, CMNCardStack* dest, CMNCardStack& hand,
+                           CMNPlayer* player, TString& text);
+    bool areMovesLeft();
+    CMNCardStack* findAcceptingCommonStack(CMNCardStack& hand, CMNCardStack* dest);
+
+    // State, clocks and think delays.
+    int32_t getState() const { return state; }
+    int32_t getShotClockLength() const;
+    double getShotClockDeadline() const { return shotClockDeadline; }
+    double getCountdownEnd() const { return countdownEnd; }
+    double getPlayStartTime() const { return playStartTime; }
+    double getGameEndTime() const { return gameEndTime; }
+    double getReceivedCountdownLeft() const { return receivedCountdownLeft; }
+    double getReceivedShotClockLeft() const { return receivedShotClockLeft; }
+    void touchCommonStacks();
+    void setPaused(bool value) { paused = value; }
+    void setClockFrozen(bool value) { clockFrozen = value; }
+    bool getClockFrozenFlag() const { return clockFrozen; }
+    void setComputerThinkDelay(double seconds);
+    double getThinkDelay(CMNPlayer* player, bool afterStockClick);
+    double getPlayerLead(CMNPlayer* player);
+    double getMinThinkTime() const;
+    double getMaxThinkTime(bool afterStockClick);
+    double getLeadLowThreshold() const;
+    double getLeadHighThreshold() const;
+    double getThinkTimeSpread(bool afterStockClick) const;
+    double getShotClockMargin() const;
+    double getThinkDelayFloor() const;
+
+    int32_t getCommonStackBonus() const { return commonStackBonus; }
+    double getStackLockTime() const { return stackLockTime; }
+    bool getAddHighScore() const { return addHighScore; }
+    void setAddHighScore(bool value) { addHighScore = value; }
+    const CMNHighScoreEntry& getWinnerEntry() const { return winnerEntry; }
+    // The message of the last end of game; null before the first. The game
+    // keeps it until the next end of game or its own destruction.
+    CMNGameOverMessage* getGameOverMessage() const { return gameOverMessage.get(); }
+    // Enters the winner's entry prepared by the last endGame (local games,
+    // once the winner's name is settled).
+    void writeHighScores();
+
+protected:
+    void dealKlondike(CMNPlayer* player);
+    void dealFreecell(CMNPlayer* player);
+    void dealThirteen(CMNPlayer* player);
+    void dealOntoTableaus(CMNPlayer* player, CMNCardStack* source, int32_t perTableau, bool faceUp);
+    void dealSpider(CMNPlayer* player);
+    int32_t calcStreakBonus(CMNPlayer* player, int32_t points, TString& text) const;
+    void logHighScores(std::u16string_view tableFormat, std::u16string_view entryFormat);
+
+    int32_t gameId = -1;
+    double countdownStart = 0.0;
+    double countdownEnd = 0.0;
+    double playStartTime = 0.0;
+    double gameEndTime = 0.0;
+    double shotClockDeadline = 0.0;
+    double receivedCountdownLeft = 0.0;
+    double receivedShotClockLeft = 0.0;
+    std::vector<std::unique_ptr<CMNPlayer>> players;
+    std::vector<std::unique_ptr<CMNCardStack>> commonStacks;
+    std::vector<std::unique_ptr<CMNCardStack>> speedFrogCommonStacks;
+    std::unique_ptr<CMNCardStack> speedFrogDeck;
+    std::vector<std::unique_ptr<CMNCardStack>> extraStacks;
+    int32_t nextObjectId = -1;
+    int32_t state = eGameStateNotStarted;
+    std::unique_ptr<CMNGameOverMessage> gameOverMessage;
+    // The winner is kept by id: a removed player must not leave it dangling.
+    int32_t winnerId = -1;
+    bool hasWinner = false;
+    CMNGameSettings settings;
+    bool addHighScore = true;
+    CMNHighScoreEntry winnerEntry;
+    bool stateChanged = true;
+    double stackLockTime = 1.0;
+    int32_t commonStackBonus = 0;
+    CMNGameResults seriesResults;
+    bool paused = false;
+    bool clockFrozen = false;
+    int32_t stallCount = 0;
+    bool shotClockShortened = false;
+    bool destroying = false;
+};

@@ -1,0 +1,46 @@
+#include "tests/support/RulesTestGame.h"
+
+#include "core/TString.h"
+#include "core/TextUtils.h"
+
+RulesTestGame::~RulesTestGame() {
+    // While releaseCard still works.
+    resetGame();
+}
+
+CMNCard* RulesTestGame::createCard() {
+    auto card = std::make_unique<CMNCard>();
+    CMNCard* raw = card.get();
+    cards.emplace(raw, std::move(card));
+    return raw;
+}
+
+void RulesTestGame::releaseCard(CMNCard*& card) {
+    cards.erase(card);
+    card = nullptr;
+}
+
+void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t state) {
+    stateChanges.push_back({playerId, state});
+}
+
+std::unique_ptr<RulesTestGame> RulesTestGame::make(int32_t gameType, int32_t numPlayers,
+                                                   int32_t difficulty, bool computers) {
+    auto game = std::make_unique<RulesTestGame>();
+    CMNGameSettings settings;
+    settings.numCardsPerStockClick = 3;
+    setupGameSettings(gameType, settings);
+    settings.numPlayers = numPlayers;
+    settings.numOpponents = numPlayers - 1;
+    settings.difficulty = difficulty;
+    settings.duration = eDurationOneGame;
+    game->setSettings(settings);
+    game->applyDifficulty();
+    for (int32_t i = 0; i < numPlayers; ++i) {
+        TString name = u"Player ";
+        name += intToTString(i);
+        game->addPlayer(100 + i, name, i, computers && i > 0, 0);
+    }
+    game->createSpeedFrogStacks();
+    return game;
+}
