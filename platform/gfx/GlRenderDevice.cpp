@@ -175,7 +175,7 @@ struct ProgramKey {
 
 struct Program {
     GLuint name = 0;
-    GLint wvp = -1, world = -1, normalMatrix = -1, view = -1, screen = -1;
+    GLint wvp = -1, world = -1, normalMatrix = -1, view = -1, screen = -1, pixelShift = -1;
     GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
     GLint ambient = -1, lightCount = -1, lightPos = -1, lightDir = -1, lightDiffuse = -1;
     GLint lightAmbient = -1, lightSpecular = -1, lightAtten = -1, eye = -1;
@@ -253,6 +253,7 @@ uniform mat4 uWorld;
 uniform mat4 uNormalMatrix;
 uniform mat4 uView;
 uniform vec4 uScreen;
+uniform vec4 uPixelShift;
 uniform vec4 uMatDiffuse;
 uniform vec4 uMatAmbient;
 uniform vec4 uMatSpecular;
@@ -281,6 +282,7 @@ void main() {
 )";
     } else {
         s += "    vec4 p = vec4(aPosition.xyz, 1.0);\n    gl_Position = uWvp * p;\n";
+        s += "    gl_Position.xy += uPixelShift.xy * gl_Position.w;\n";
         if (k.pointScale) {
             s += R"(
     vec3 eyePos = (uView * (uWorld * p)).xyz;
@@ -665,6 +667,7 @@ struct GlRenderDevice::Impl {
             p.normalMatrix = loc("uNormalMatrix");
             p.view = loc("uView");
             p.screen = loc("uScreen");
+            p.pixelShift = loc("uPixelShift");
             p.matDiffuse = loc("uMatDiffuse");
             p.matAmbient = loc("uMatAmbient");
             p.matSpecular = loc("uMatSpecular");
@@ -974,14 +977,19 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
         c.viewport = vp;
     }
 
-    // Uniforms.
+    // Uniforms. The original put pixel centres on whole coordinates, GL puts
+    // them half way: everything moves half a pixel right and down. Its fill
+    // rule takes a top edge through a pixel centre and leaves a bottom one;
+    // GL's (y up) takes the lower edge, so y also moves up by kEdgeNudge, less
+    // than the rasteriser's sub-pixel step can show anywhere but on an edge.
+    constexpr float kEdgeNudge = 1.0f / 256.0f;
+    const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
     if (key.pretransformed) {
-        // Window pixel x (original pixel centres) to normalised device x:
-        // ndc = 2 (x + 0.5 - vx) / vw - 1, and y flips: 2 (vy + vh - y - 0.5) / vh - 1.
-        const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
+        // ndc x = 2 (x + 0.5 - vx) / vw - 1; ndc y = 2 (vy + vh - y - 0.5 + nudge) / vh - 1.
         gl.Uniform4f(p->screen, 2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
-                     (2.0f * (vp.y + vh) - 1.0f) / vh - 1.0f);
+                     (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f);
     } else {
+        gl.Uniform4f(p->pixelShift, 1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0);
         const Matrix& world = s.transforms[0];
         const Matrix& view = s.transforms[1];
         const Matrix wvp = world * view * s.transforms[2];
