@@ -36,6 +36,7 @@ struct ParsedMesh {
     std::vector<uint32_t> faceMaterial;           // per file face, or empty
     std::vector<XMaterial> materials;
     std::vector<SkinMesh::Bone> bones;  // influences by position index
+    bool anyMaterials = false;          // a combined mesh: some part had its own
 };
 
 const XDataObject* childOfTemplate(const XFile& file, const XDataObject& object,
@@ -324,6 +325,7 @@ void appendMesh(ParsedMesh& all, ParsedMesh&& part) {
         grey.material.specular = grey.material.diffuse;
         all.materials.push_back(grey);
     } else {
+        all.anyMaterials = true;
         for (XMaterial& m : part.materials) {
             all.materials.push_back(std::move(m));
         }
@@ -468,7 +470,10 @@ bool loadMeshFromXFile(const XFile& file, RenderDevice& device, MeshLoadResult& 
     }
     out.adjacency = computeAdjacency(*mesh);
     out.mesh = std::move(mesh);
-    out.materials = std::move(all.materials);
+    // A file without any material gives none, as the original loader did.
+    if (all.anyMaterials) {
+        out.materials = std::move(all.materials);
+    }
     return true;
 }
 
