@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/GfxLog.h"
@@ -205,6 +206,16 @@ const char* compareGlsl(uint32_t c) {
     return "true";
 }
 
+// Text is built with join() rather than "literal" + string: GCC 12 warns
+// falsely (-Wrestrict) about the latter when optimising.
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) {
+        out.append(p);
+    }
+    return out;
+}
+
 std::string argGlsl(uint32_t arg, int stage, const char* swizzle) {
     std::string base;
     switch (static_cast<TexArg>(arg)) {
@@ -215,10 +226,10 @@ std::string argGlsl(uint32_t arg, int stage, const char* swizzle) {
             base = "cur";
             break;
         case TexArg::Texture:
-            base = "t" + std::to_string(stage);
+            base = join({"t", std::to_string(stage)});
             break;
     }
-    return base + swizzle;
+    return join({base, swizzle});
 }
 
 std::string opGlsl(uint32_t op, const std::string& a1, const std::string& a2,
@@ -231,13 +242,13 @@ std::string opGlsl(uint32_t op, const std::string& a1, const std::string& a2,
         case TexOp::SelectArg2:
             return a2;
         case TexOp::Modulate:
-            return "(" + a1 + " * " + a2 + ")";
+            return join({"(", a1, " * ", a2, ")"});
         case TexOp::Modulate2x:
-            return "clamp(" + a1 + " * " + a2 + " * 2.0, 0.0, 1.0)";
+            return join({"clamp(", a1, " * ", a2, " * 2.0, 0.0, 1.0)"});
         case TexOp::Modulate4x:
-            return "clamp(" + a1 + " * " + a2 + " * 4.0, 0.0, 1.0)";
+            return join({"clamp(", a1, " * ", a2, " * 4.0, 0.0, 1.0)"});
         case TexOp::Add:
-            return "clamp(" + a1 + " + " + a2 + ", 0.0, 1.0)";
+            return join({"clamp(", a1, " + ", a2, ", 0.0, 1.0)"});
     }
     return current;
 }
@@ -246,7 +257,7 @@ std::string vertexSource(const ProgramKey& k) {
     std::string s = "#version 330\n";
     const char* qual = k.flat ? "flat out" : "out";
     s += "in vec4 aPosition;\nin vec3 aNormal;\nin vec4 aColor;\nin vec2 aTexCoord;\n";
-    s += std::string(qual) + " vec4 vColor;\n" + qual + " vec4 vSpecular;\nout vec2 vTexCoord;\n";
+    s += join({qual, " vec4 vColor;\n", qual, " vec4 vSpecular;\nout vec2 vTexCoord;\n"});
     s += R"(
 uniform mat4 uWvp;
 uniform mat4 uWorld;
@@ -351,7 +362,7 @@ void main() {
 std::string fragmentSource(const ProgramKey& k) {
     std::string s = "#version 330\n";
     const char* qual = k.flat ? "flat in" : "in";
-    s += std::string(qual) + " vec4 vColor;\n" + qual + " vec4 vSpecular;\nin vec2 vTexCoord;\n";
+    s += join({qual, " vec4 vColor;\n", qual, " vec4 vSpecular;\nin vec2 vTexCoord;\n"});
     s += "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\nuniform float uAlphaRef;\n";
     s += "out vec4 fragColor;\nvoid main() {\n";
     s += k.pointSprite ? "    vec2 uv = gl_PointCoord;\n" : "    vec2 uv = vTexCoord;\n";
@@ -360,13 +371,13 @@ std::string fragmentSource(const ProgramKey& k) {
         if (static_cast<TexOp>(k.colorOp[stage]) == TexOp::Disable) {
             break;
         }
-        const std::string t = "t" + std::to_string(stage);
-        s += "    vec4 " + t + " = texture(uTex" + std::to_string(stage) + ", uv);\n";
+        const std::string n = std::to_string(stage);
+        s += join({"    vec4 t", n, " = texture(uTex", n, ", uv);\n"});
         const std::string rgb = opGlsl(k.colorOp[stage], argGlsl(k.colorArg1[stage], stage, ".rgb"),
                                        argGlsl(k.colorArg2[stage], stage, ".rgb"), "cur.rgb");
         const std::string a = opGlsl(k.alphaOp[stage], argGlsl(k.alphaArg1[stage], stage, ".a"),
                                      argGlsl(k.alphaArg2[stage], stage, ".a"), "cur.a");
-        s += "    cur = vec4(" + rgb + ", " + a + ");\n";
+        s += join({"    cur = vec4(", rgb, ", ", a, ");\n"});
     }
     if (k.specular && k.lighting) {
         s += "    cur.rgb = clamp(cur.rgb + vSpecular.rgb, 0.0, 1.0);\n";
@@ -374,7 +385,7 @@ std::string fragmentSource(const ProgramKey& k) {
     if (k.alphaTest) {
         s += "    float a = floor(clamp(cur.a, 0.0, 1.0) * 255.0 + 0.5);\n    float r = "
              "uAlphaRef;\n";
-        s += std::string("    if (!(") + compareGlsl(k.alphaFunc) + ")) discard;\n";
+        s += join({"    if (!(", compareGlsl(k.alphaFunc), ")) discard;\n"});
     }
     s += "    fragColor = clamp(cur, 0.0, 1.0);\n}\n";
     return s;
@@ -882,6 +893,13 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
 
 const char* GlRenderDevice::rendererName() const {
     return impl->renderer.c_str();
+}
+
+void GlRenderDevice::finish() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    if (onDrawingThread()) {
+        impl->gl.Finish();
+    }
 }
 
 bool GlRenderDevice::onDrawingThread() const {

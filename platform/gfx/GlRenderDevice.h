@@ -60,6 +60,8 @@ public:
 
     // The GL renderer's name ("llvmpipe (LLVM ...)").
     const char* rendererName() const;
+    // Waits until everything drawn so far is on the back buffer (benchmarks).
+    void finish();
 
 protected:
     bool backendClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
