@@ -422,4 +422,60 @@ TEST_F(GlPixelTest, ResourcesMadeOnAnotherThreadDrawOnTheWindowThread) {
     EXPECT_EQ(img.at(30, 30), 0xFFFFFF00u);
 }
 
+TEST_F(GlPixelTest, OutlinesAndFocusDotsLandOnTheirPixels) {
+    untexturedScreenState();
+    // A closed line strip through (3, 3), (12, 3), (12, 9), (3, 9), as the
+    // panels draw their frames, and two one-pixel points.
+    const ScreenVertex outline[5] = {{3, 3, 0, 1, 0xFFFF0000u},
+                                     {12, 3, 0, 1, 0xFFFF0000u},
+                                     {12, 9, 0, 1, 0xFFFF0000u},
+                                     {3, 9, 0, 1, 0xFFFF0000u},
+                                     {3, 3, 0, 1, 0xFFFF0000u}};
+    device->setVertexFormat(vf::kXyzRhw | vf::kDiffuse);
+    device->drawPrimitiveUp(Primitive::LineStrip, 4, outline, sizeof outline[0]);
+    const ScreenVertex dots[2] = {{20, 5, 0, 1, 0xFFFF0000u}, {22, 5, 0, 1, 0xFFFF0000u}};
+    device->drawPrimitiveUp(Primitive::PointList, 2, dots, sizeof dots[0]);
+    const Image img = frame();
+    auto red = [&img](uint32_t x, uint32_t y) { return img.at(x, y) == 0xFFFF0000u; };
+    for (uint32_t x = 3; x <= 12; ++x) {
+        EXPECT_TRUE(red(x, 3)) << x;
+        EXPECT_TRUE(red(x, 9)) << x;
+    }
+    for (uint32_t y = 3; y <= 9; ++y) {
+        EXPECT_TRUE(red(3, y)) << y;
+        EXPECT_TRUE(red(12, y)) << y;
+    }
+    EXPECT_FALSE(red(2, 3));
+    EXPECT_FALSE(red(13, 9));
+    EXPECT_FALSE(red(7, 6));
+    EXPECT_TRUE(red(20, 5));
+    EXPECT_TRUE(red(22, 5));
+    EXPECT_FALSE(red(21, 5));
+    EXPECT_EQ(countPixels(img, 0xFFFF0000u), 2 * 10 + 2 * 5 + 2);
+}
+
+TEST_F(GlPixelTest, WorldSpaceOrientationAndDepth) {
+    // Eye at z = -10 looking along +z: +x is right, +y is up, and the nearer
+    // of two overlapping quads wins whatever the drawing order.
+    device->setTransform(TransformKind::View, lookAtLH({0, 0, -10}, {0, 0, 0}, {0, 1, 0}));
+    device->setTransform(TransformKind::Projection, perspectiveFovLH(1.0f, 1.0f, 1.0f, 100.0f));
+    device->setRenderState(RenderState::Lighting, false);
+    device->setRenderState(RenderState::CullMode, Cull::None);
+    device->setVertexFormat(vf::kXyz | vf::kDiffuse);
+    auto quad = [this](float x0, float y0, float x1, float y1, float z, uint32_t c) {
+        const PointVertex v[4] = {{x0, y0, z, c}, {x0, y1, z, c}, {x1, y0, z, c}, {x1, y1, z, c}};
+        ASSERT_TRUE(device->drawPrimitiveUp(Primitive::TriangleStrip, 2, v, sizeof v[0]));
+    };
+    quad(0.5f, -1, 3, 1, 0, 0xFF00FF00u);   // right of centre, far
+    quad(0.5f, -1, 3, 1, -2, 0xFFFF0000u);  // same place, nearer
+    quad(0.5f, -1, 3, 1, 0, 0xFF00FF00u);   // far again: hidden
+    quad(-1, 1.5f, 1, 3, 0, 0xFF0000FFu);   // above centre
+    quad(-1, -1, 1, 1, -20, 0xFFFFFFFFu);   // behind the eye: clipped
+    const Image img = frame();
+    EXPECT_EQ(img.at(48, 32), 0xFFFF0000u) << "+x is on the right; the nearer quad wins";
+    EXPECT_EQ(img.at(16, 32), 0xFF000000u);
+    EXPECT_EQ(img.at(32, 18), 0xFF0000FFu) << "+y is up";
+    EXPECT_EQ(img.at(32, 46), 0xFF000000u);
+}
+
 }  // namespace
