@@ -46,6 +46,63 @@ std::string XDataReader::string() {
     return object.data[at++].text;
 }
 
+bool readAnimationKey(const XDataObject& object, XAnimationKey& out) {
+    XDataReader r(object);
+    const uint32_t type = r.integer();
+    uint32_t valuesPerKey = 0;
+    switch (type) {
+        case XAnimationKey::kRotation:
+            valuesPerKey = 4;
+            break;
+        case XAnimationKey::kScale:
+        case XAnimationKey::kPosition:
+            valuesPerKey = 3;
+            break;
+        case XAnimationKey::kMatrix:
+            valuesPerKey = 16;
+            break;
+        default:
+            logLine("XFile--> animation key type [%u] not supported", type);
+            return false;
+    }
+    uint32_t count = 0;
+    if (r.failed() || !r.count(count, valuesPerKey + 2, 1u << 20)) {
+        logLine("XFile--> malformed AnimationKey");
+        return false;
+    }
+    XAnimationKey parsed;
+    parsed.type = type;
+    for (uint32_t k = 0; k < count; ++k) {
+        XAnimationKey::Key key;
+        key.time = r.integer();
+        if (r.integer() != valuesPerKey) {
+            logLine("XFile--> AnimationKey %u has the wrong number of values", k);
+            return false;
+        }
+        if (type == XAnimationKey::kRotation) {
+            key.rotation.w = r.number();
+            key.rotation.x = r.number();
+            key.rotation.y = r.number();
+            key.rotation.z = r.number();
+        } else if (type == XAnimationKey::kMatrix) {
+            for (auto& row : key.matrix.m) {
+                for (float& f : row) {
+                    f = r.number();
+                }
+            }
+        } else {
+            key.vector = {r.number(), r.number(), r.number()};
+        }
+        if (r.failed()) {
+            logLine("XFile--> AnimationKey data ends early");
+            return false;
+        }
+        parsed.keys.push_back(key);
+    }
+    out = std::move(parsed);
+    return true;
+}
+
 namespace {
 
 enum class Tok { End, Word, Number, String, Open, Close, Guid, Error };

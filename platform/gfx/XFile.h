@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/GfxMath.h"
+
 namespace gfx {
 
 /*
@@ -66,6 +68,25 @@ private:
     size_t at = 0;
     bool bad = false;
 };
+
+// One AnimationKey object: key type 0 rotation, 1 scale, 2 position or 4
+// matrix, and its keys in file order. Rotations are stored in the file as
+// w, x, y, z and come out as a Quaternion; scales and positions fill `vector`.
+struct XAnimationKey {
+    enum Type : uint32_t { kRotation = 0, kScale = 1, kPosition = 2, kMatrix = 4 };
+    struct Key {
+        uint32_t time = 0;
+        Quaternion rotation;
+        Vec3 vector;
+        Matrix matrix;
+    };
+    uint32_t type = 0;
+    std::vector<Key> keys;
+};
+
+// False (logged) for another key type, a value count that does not fit the
+// type, or data that ends early.
+bool readAnimationKey(const XDataObject& object, XAnimationKey& out);
 
 class XFile {
 public:

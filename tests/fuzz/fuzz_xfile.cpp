@@ -15,6 +15,10 @@ void loadSkins(const gfx::XDataObject& object, const gfx::XFile& file, gfx::Rend
     if (depth > gfx::XFile::kMaxDepth) {
         return;
     }
+    if (object.templateName == "AnimationKey") {
+        gfx::XAnimationKey keys;
+        gfx::readAnimationKey(object, keys);
+    }
     if (object.templateName == "Mesh") {
         gfx::SkinMeshLoadResult skin;
         if (gfx::loadSkinMeshFromX(object, file, device, skin) == gfx::XLoadStatus::Ok) {

@@ -77,6 +77,41 @@ TEST(XFile, ParsesObjectsReferencesAndSkipsTemplates) {
     EXPECT_EQ(m.m[3][1], 2.0f);
 }
 
+TEST(XFile, AnimationKeysOfEveryType) {
+    XFile file;
+    ASSERT_TRUE(parseText(file, corpusFile("skinned.x")));
+    const XDataObject& set = *file.objects()[1];
+    const XDataObject& arm = *set.children[0].object;
+    XAnimationKey rotation, scale, position, matrix;
+    ASSERT_TRUE(readAnimationKey(*arm.children[2].object, rotation));
+    ASSERT_TRUE(readAnimationKey(*arm.children[3].object, scale));
+    ASSERT_TRUE(readAnimationKey(*arm.children[4].object, position));
+    ASSERT_TRUE(readAnimationKey(*set.children[1].object->children[1].object, matrix));
+    EXPECT_EQ(rotation.type, XAnimationKey::kRotation);
+    ASSERT_EQ(rotation.keys.size(), 2u);
+    EXPECT_EQ(rotation.keys[1].time, 40u);
+    // The file's w, x, y, z.
+    EXPECT_EQ(rotation.keys[0].rotation.w, 1.0f);
+    EXPECT_EQ(rotation.keys[1].rotation.y, 1.0f);
+    EXPECT_EQ(rotation.keys[1].rotation.w, 0.0f);
+    EXPECT_EQ(scale.keys[0].vector.z, 1.0f);
+    EXPECT_EQ(position.keys[1].vector.y, 3.0f);
+    EXPECT_EQ(matrix.type, XAnimationKey::kMatrix);
+    EXPECT_EQ(matrix.keys[0].matrix.m[3][3], 1.0f);
+    const std::pair<const char*, const char*> bad[] = {
+        {"type 3", "AnimationKey { 3; 1; 0; 3; 1,2,3;;; }"},
+        {"value count", "AnimationKey { 2; 1; 0; 4; 1,2,3,4;;; }"},
+        {"short", "AnimationKey { 0; 2; 0; 4; 1,0,0,0;;; }"},
+        {"count beyond the data", "AnimationKey { 1; 9999; 0; 3; 1,1,1;;; }"},
+    };
+    for (const auto& [what, text] : bad) {
+        XFile f;
+        ASSERT_TRUE(parseText(f, std::string("xof 0302txt 0032\n") + text)) << what;
+        XAnimationKey key;
+        EXPECT_FALSE(readAnimationKey(*f.objects()[0], key)) << what;
+    }
+}
+
 TEST(XFile, MalformedTextIsRefused) {
     std::string deep = "xof 0302txt 0032\n";
     for (int i = 0; i < 100; ++i) {
