@@ -174,8 +174,57 @@ struct ProgramKey {
     }
 };
 
+// The lighting uniforms of one draw, compared as bytes with the last ones sent.
+struct LightingBlock {
+    Material material;
+    float ambient[4];
+    int count;
+    float pos[kMaxLights][4], dir[kMaxLights][4], diffuse[kMaxLights][4];
+    float ambientLight[kMaxLights][4], specular[kMaxLights][4], atten[kMaxLights][4];
+};
+
+// What a program was last given.
+struct UniformMemo {
+    float wvp[4][4], world[4][4], view[4][4];
+    float screen[4], shift[4], point[4], pointScale[4], alphaRef[1];
+    bool valid[9] = {};
+    LightingBlock lighting;
+    bool lightingValid = false;
+
+    // True (and remembered) when `value` differs from the slot's last value.
+    template <size_t N>
+    bool changed(float (&slot)[N], const float (&value)[N]) {
+        return update(slot, value, N * sizeof(float));
+    }
+    template <size_t N>
+    bool changed(float (&slot)[N][N], const float (&value)[N][N]) {
+        return update(slot, value, N * N * sizeof(float));
+    }
+
+private:
+    bool update(void* slot, const void* value, size_t bytes) {
+        bool& known = valid[slotIndex(slot)];
+        if (known && std::memcmp(slot, value, bytes) == 0) {
+            return false;
+        }
+        std::memcpy(slot, value, bytes);
+        known = true;
+        return true;
+    }
+    int slotIndex(const void* slot) const {
+        const void* slots[] = {wvp, world, view, screen, shift, point, pointScale, alphaRef};
+        for (int i = 0; i < 8; ++i) {
+            if (slots[i] == slot) {
+                return i;
+            }
+        }
+        return 8;
+    }
+};
+
 struct Program {
     GLuint name = 0;
+    mutable UniformMemo memo;
     GLint wvp = -1, world = -1, normalMatrix = -1, view = -1, screen = -1, pixelShift = -1;
     GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
     GLint ambient = -1, lightCount = -1, lightPos = -1, lightDir = -1, lightDiffuse = -1;
@@ -510,6 +559,7 @@ struct GlCache {
     GLuint program = 0;
     GLuint arrayBuffer = 0;
     GLuint textures[kMaxTextureStages] = {};
+    int activeUnit = -1;
     uint32_t samplerState[kMaxTextureStages][4];
     uint32_t layoutFormat = 0xFFFFFFFFu;
     uint32_t layoutStride = 0;
@@ -707,6 +757,13 @@ struct GlRenderDevice::Impl {
         return it->second.name ? &it->second : nullptr;
     }
 
+    void activeTexture(int unit) {
+        if (cache.activeUnit != unit) {
+            gl.ActiveTexture(GL_TEXTURE0 + unit);
+            cache.activeUnit = unit;
+        }
+    }
+
     void bindArrayBuffer(GLuint name) {
         if (cache.arrayBuffer != name) {
             gl.BindBuffer(GL_ARRAY_BUFFER, name);
@@ -751,7 +808,10 @@ struct GlRenderDevice::Impl {
         return true;
     }
 
-    GLuint uploadTexture(Texture& texture) {
+    // Brings the texture's graphics copy up to date, binding it to the active
+    // unit when it had to upload (`bound`).
+    GLuint uploadTexture(Texture& texture, bool& bound) {
+        bound = false;
         std::lock_guard<std::mutex> hold(texture.guard());
         const bool locked = texture.isLockedNoGuard();
         if (texture.gpuName != 0 && (locked || texture.gpuVersion == texture.version())) {
@@ -764,6 +824,7 @@ struct GlRenderDevice::Impl {
             gl.GenTextures(1, &texture.gpuName);
         }
         gl.BindTexture(GL_TEXTURE_2D, texture.gpuName);
+        bound = true;
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const auto w = static_cast<GLsizei>(texture.width());
@@ -950,7 +1011,6 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
     GlFunctions& gl = im.gl;
     GlCache& c = im.cache;
     const DeviceState& s = current;
-    im.dropRetired(*tracker);
 
     // Program for this state.
     const uint32_t format = s.vertexFormat;
@@ -1000,72 +1060,88 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
     // rule takes a top edge through a pixel centre and leaves a bottom one;
     // GL's (y up) takes the lower edge, so y also moves up by kEdgeNudge, less
     // than the rasteriser's sub-pixel step can show anywhere but on an edge.
+    // Each program remembers what it was last given, so unchanged values are
+    // not sent again.
     constexpr float kEdgeNudge = 1.0f / 256.0f;
     const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
+    UniformMemo& memo = p->memo;
     if (key.pretransformed) {
         // ndc x = 2 (x + 0.5 - vx) / vw - 1; ndc y = 2 (vy + vh - y - 0.5 + nudge) / vh - 1.
-        gl.Uniform4f(p->screen, 2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
-                     (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f);
+        const float screen[4] = {2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
+                                 (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f};
+        if (memo.changed(memo.screen, screen)) {
+            gl.Uniform4fv(p->screen, 1, screen);
+        }
     } else {
-        gl.Uniform4f(p->pixelShift, 1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0);
+        const float shift[4] = {1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0};
+        if (memo.changed(memo.shift, shift)) {
+            gl.Uniform4fv(p->pixelShift, 1, shift);
+        }
         const Matrix& world = s.transforms[0];
         const Matrix& view = s.transforms[1];
         const Matrix wvp = world * view * s.transforms[2];
-        gl.UniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        if (memo.changed(memo.wvp, wvp.m)) {
+            gl.UniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        }
         if (key.lighting || key.pointScale) {
-            gl.UniformMatrix4fv(p->world, 1, GL_FALSE, &world.m[0][0]);
-            gl.UniformMatrix4fv(p->view, 1, GL_FALSE, &view.m[0][0]);
+            if (memo.changed(memo.view, view.m)) {
+                gl.UniformMatrix4fv(p->view, 1, GL_FALSE, &view.m[0][0]);
+            }
+            if (memo.changed(memo.world, world.m)) {
+                gl.UniformMatrix4fv(p->world, 1, GL_FALSE, &world.m[0][0]);
+                Matrix inv;
+                Matrix normalMatrix;
+                if (inverse(world, inv)) {
+                    normalMatrix = transpose(inv);
+                }
+                gl.UniformMatrix4fv(p->normalMatrix, 1, GL_FALSE, &normalMatrix.m[0][0]);
+            }
         }
         if (key.lighting) {
-            Matrix inv;
-            Matrix normalMatrix;
-            if (inverse(world, inv)) {
-                normalMatrix = transpose(inv);
-            }
-            gl.UniformMatrix4fv(p->normalMatrix, 1, GL_FALSE, &normalMatrix.m[0][0]);
-            const Material& m = s.material;
-            gl.Uniform4fv(p->matDiffuse, 1, &m.diffuse.r);
-            gl.Uniform4fv(p->matAmbient, 1, &m.ambient.r);
-            gl.Uniform4fv(p->matSpecular, 1, &m.specular.r);
-            gl.Uniform4fv(p->matEmissive, 1, &m.emissive.r);
-            gl.Uniform1f(p->matPower, m.power);
+            LightingBlock lb{};
+            lb.material = s.material;
             const uint32_t a = s.get(RenderState::Ambient);
-            gl.Uniform4f(p->ambient, ((a >> 16) & 0xFF) / 255.0f, ((a >> 8) & 0xFF) / 255.0f,
-                         (a & 0xFF) / 255.0f, ((a >> 24) & 0xFF) / 255.0f);
-            float pos[kMaxLights][4], dir[kMaxLights][4], diff[kMaxLights][4], amb[kMaxLights][4],
-                spec[kMaxLights][4], att[kMaxLights][4];
-            int count = 0;
+            lb.ambient[0] = ((a >> 16) & 0xFF) / 255.0f;
+            lb.ambient[1] = ((a >> 8) & 0xFF) / 255.0f;
+            lb.ambient[2] = (a & 0xFF) / 255.0f;
+            lb.ambient[3] = ((a >> 24) & 0xFF) / 255.0f;
             for (int i = 0; i < kMaxLights; ++i) {
                 if (!s.lightEnabled[i]) {
                     continue;
                 }
                 const Light& l = s.lights[i];
+                const int n = lb.count++;
                 const bool directional = l.type == LightType::Directional;
-                pos[count][0] = l.position.x;
-                pos[count][1] = l.position.y;
-                pos[count][2] = l.position.z;
-                pos[count][3] = directional ? 2.0f : 0.0f;
-                dir[count][0] = l.direction.x;
-                dir[count][1] = l.direction.y;
-                dir[count][2] = l.direction.z;
-                dir[count][3] = 0.0f;
-                std::memcpy(diff[count], &l.diffuse, sizeof diff[count]);
-                std::memcpy(amb[count], &l.ambient, sizeof amb[count]);
-                std::memcpy(spec[count], &l.specular, sizeof spec[count]);
-                att[count][0] = l.attenuation0;
-                att[count][1] = l.attenuation1;
-                att[count][2] = l.attenuation2;
-                att[count][3] = l.range;
-                count++;
+                const float pos[4] = {l.position.x, l.position.y, l.position.z,
+                                      directional ? 2.0f : 0.0f};
+                const float dir[4] = {l.direction.x, l.direction.y, l.direction.z, 0.0f};
+                const float att[4] = {l.attenuation0, l.attenuation1, l.attenuation2, l.range};
+                std::memcpy(lb.pos[n], pos, sizeof pos);
+                std::memcpy(lb.dir[n], dir, sizeof dir);
+                std::memcpy(lb.diffuse[n], &l.diffuse, sizeof lb.diffuse[n]);
+                std::memcpy(lb.ambientLight[n], &l.ambient, sizeof lb.ambientLight[n]);
+                std::memcpy(lb.specular[n], &l.specular, sizeof lb.specular[n]);
+                std::memcpy(lb.atten[n], att, sizeof att);
             }
-            gl.Uniform1i(p->lightCount, count);
-            if (count > 0) {
-                gl.Uniform4fv(p->lightPos, count, &pos[0][0]);
-                gl.Uniform4fv(p->lightDir, count, &dir[0][0]);
-                gl.Uniform4fv(p->lightDiffuse, count, &diff[0][0]);
-                gl.Uniform4fv(p->lightAmbient, count, &amb[0][0]);
-                gl.Uniform4fv(p->lightSpecular, count, &spec[0][0]);
-                gl.Uniform4fv(p->lightAtten, count, &att[0][0]);
+            if (!memo.lightingValid || std::memcmp(&memo.lighting, &lb, sizeof lb) != 0) {
+                const Material& m = lb.material;
+                gl.Uniform4fv(p->matDiffuse, 1, &m.diffuse.r);
+                gl.Uniform4fv(p->matAmbient, 1, &m.ambient.r);
+                gl.Uniform4fv(p->matSpecular, 1, &m.specular.r);
+                gl.Uniform4fv(p->matEmissive, 1, &m.emissive.r);
+                gl.Uniform1f(p->matPower, m.power);
+                gl.Uniform4fv(p->ambient, 1, lb.ambient);
+                gl.Uniform1i(p->lightCount, lb.count);
+                if (lb.count > 0) {
+                    gl.Uniform4fv(p->lightPos, lb.count, &lb.pos[0][0]);
+                    gl.Uniform4fv(p->lightDir, lb.count, &lb.dir[0][0]);
+                    gl.Uniform4fv(p->lightDiffuse, lb.count, &lb.diffuse[0][0]);
+                    gl.Uniform4fv(p->lightAmbient, lb.count, &lb.ambientLight[0][0]);
+                    gl.Uniform4fv(p->lightSpecular, lb.count, &lb.specular[0][0]);
+                    gl.Uniform4fv(p->lightAtten, lb.count, &lb.atten[0][0]);
+                }
+                memo.lighting = lb;
+                memo.lightingValid = true;
             }
             if (key.specular) {
                 Matrix viewInverse;
@@ -1076,17 +1152,26 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
         }
     }
     if (points) {
-        gl.Uniform4f(p->point, s.getFloat(RenderState::PointSize),
-                     s.getFloat(RenderState::PointSizeMin),
-                     std::min(s.getFloat(RenderState::PointSizeMax), deviceCaps.maxPointSize), 0);
+        const float point[4] = {
+            s.getFloat(RenderState::PointSize), s.getFloat(RenderState::PointSizeMin),
+            std::min(s.getFloat(RenderState::PointSizeMax), deviceCaps.maxPointSize), 0};
+        if (memo.changed(memo.point, point)) {
+            gl.Uniform4fv(p->point, 1, point);
+        }
         if (key.pointScale) {
-            gl.Uniform4f(p->pointScale, s.getFloat(RenderState::PointScaleA),
-                         s.getFloat(RenderState::PointScaleB), s.getFloat(RenderState::PointScaleC),
-                         static_cast<float>(vp.height));
+            const float scale[4] = {s.getFloat(RenderState::PointScaleA),
+                                    s.getFloat(RenderState::PointScaleB),
+                                    s.getFloat(RenderState::PointScaleC), vh};
+            if (memo.changed(memo.pointScale, scale)) {
+                gl.Uniform4fv(p->pointScale, 1, scale);
+            }
         }
     }
     if (key.alphaTest) {
-        gl.Uniform1f(p->alphaRef, static_cast<float>(s.get(RenderState::AlphaRef) & 0xFF));
+        const float ref[1] = {static_cast<float>(s.get(RenderState::AlphaRef) & 0xFF)};
+        if (memo.changed(memo.alphaRef, ref)) {
+            gl.Uniform1f(p->alphaRef, ref[0]);
+        }
     }
 
     // Fixed switches.
@@ -1166,12 +1251,15 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
         }
         GLuint name = im.whiteTexture;
         if (Texture* t = s.textures[stage]) {
-            gl.ActiveTexture(GL_TEXTURE0 + stage);
-            c.textures[stage] = 0;  // uploadTexture may bind
-            name = im.uploadTexture(*t);
+            im.activeTexture(stage);
+            bool bound = false;
+            name = im.uploadTexture(*t, bound);
+            if (bound) {
+                c.textures[stage] = name;
+            }
         }
         if (c.textures[stage] != name) {
-            gl.ActiveTexture(GL_TEXTURE0 + stage);
+            im.activeTexture(stage);
             gl.BindTexture(GL_TEXTURE_2D, name);
             c.textures[stage] = name;
         }
