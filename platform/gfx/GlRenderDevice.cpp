@@ -860,12 +860,13 @@ GlRenderDevice::GlRenderDevice(const PresentParams& p, const DeviceCaps& caps,
     : RenderDevice(p, caps), impl(std::move(i)) {}
 
 GlRenderDevice::~GlRenderDevice() {
+    // Resources that outlive the device no longer reach it; their graphics
+    // names go with the context.
+    tracker->setForgetHook(nullptr);
     if (impl && impl->context) {
         SDL_GL_MakeCurrent(impl->window, impl->context);
         impl->dropRetired(*tracker);
     }
-    // Resources that outlive the device keep their names out of a dead context.
-    tracker = std::make_shared<ResourceTracker>();
 }
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& settings) {

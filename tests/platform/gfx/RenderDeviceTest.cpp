@@ -198,3 +198,17 @@ TEST(RenderDevice, RangesOfIndexedStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderDevice, ResourcesMayOutliveTheirDevice) {
+    auto device = std::make_unique<gfx::RecordingDevice>();
+    auto texture =
+        device->createTexture(2, 2, 1, 0, gfx::PixelFormat::A8R8G8B8, gfx::Pool::Managed);
+    device->setTexture(0, texture.get());
+    device.reset();
+    texture.reset();  // must not reach the destroyed device
+    SUCCEED();
+}
+
+}  // namespace
