@@ -586,7 +586,6 @@ struct GlRenderDevice::Impl {
     GlFunctions gl;
     SDL_Window* window = nullptr;
     SDL_Window* ownWindow = nullptr;
-    bool ownVideo = false;
     SDL_GLContext context = nullptr;
     std::thread::id drawingThread;
     GLuint vao = 0;
@@ -616,9 +615,7 @@ struct GlRenderDevice::Impl {
         if (ownWindow) {
             SDL_DestroyWindow(ownWindow);
         }
-        if (ownVideo) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+        // SDL's video stays initialised and its GL library loaded (see create).
     }
 
     void deleteBackBuffer() {
@@ -882,7 +879,6 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
             logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
             return nullptr;
         }
-        impl->ownVideo = true;
         impl->ownWindow =
             SDL_CreateWindow("Trellane Tables", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              static_cast<int>(settings.width), static_cast<int>(settings.height),
@@ -893,6 +889,12 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
         }
         impl->window = impl->ownWindow;
     }
+    // Hold one reference to the GL library for the life of the process:
+    // otherwise destroying the last GL window unloads Mesa's driver, whose few
+    // process-long allocations the leak checker then can no longer attribute
+    // (and so cannot be told to ignore), and the next device loads it again.
+    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context == nullptr) {

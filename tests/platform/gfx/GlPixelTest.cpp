@@ -478,4 +478,28 @@ TEST_F(GlPixelTest, WorldSpaceOrientationAndDepth) {
     EXPECT_EQ(img.at(32, 46), 0xFF000000u);
 }
 
+TEST(GlRenderDevice, StandaloneDeviceComesAndGoesLeavingResourcesHarmless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<Texture> survivor;
+    for (int round = 0; round < 2; ++round) {
+        GlDeviceSettings settings;
+        settings.width = 48;
+        settings.height = 24;
+        settings.depthStencil = false;
+        auto device = GlRenderDevice::create(settings);
+        ASSERT_GL_DEVICE(device);
+        EXPECT_NE(std::string(device->rendererName()), "");
+        EXPECT_FALSE(device->clear(clear::kDepth, 0, 1, 0)) << "no depth buffer was asked for";
+        ASSERT_TRUE(device->clear(clear::kTarget, 0xFF102030u, 1, 0));
+        Image img;
+        ASSERT_TRUE(device->readBackBuffer(img));
+        EXPECT_EQ(img.width, 48u);
+        EXPECT_EQ(img.at(47, 23), 0xFF102030u);
+        EXPECT_TRUE(device->present());
+        survivor = device->createTexture(2, 2, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed);
+        device->setTexture(0, survivor.get());
+    }
+    survivor.reset();  // after its device: nothing to reach
+}
+
 }  // namespace

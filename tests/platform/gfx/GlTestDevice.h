@@ -13,9 +13,7 @@
 // returns null and the calling test fails: a GL test never passes without
 // drawing.
 //
-// One device serves the whole program and is never destroyed: destroying a
-// context unloads Mesa's driver, and the leak checker then cannot name (and
-// so cannot suppress) what the driver keeps for itself.
+// One device serves the whole test program (a context per test is slow).
 inline gfx::GlRenderDevice* glTestDevice(uint32_t width = 64, uint32_t height = 64) {
     static gfx::GlRenderDevice* device = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
