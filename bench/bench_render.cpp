@@ -149,7 +149,7 @@ struct Scene {
         d.setTexture(0, spark.get());
         d.setRenderState(RenderState::PointSpriteEnable, true);
         d.setRenderState(RenderState::PointScaleEnable, true);
-        d.setRenderStateFloat(RenderState::PointSize, 0.08f);
+        d.setRenderStateFloat(RenderState::PointSize, 10.0f);  // the fire effect's size
         d.setRenderStateFloat(RenderState::PointSizeMin, 0.0f);
         d.setRenderStateFloat(RenderState::PointScaleA, 0.0f);
         d.setRenderStateFloat(RenderState::PointScaleB, 0.0f);
