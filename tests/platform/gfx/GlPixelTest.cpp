@@ -181,6 +181,59 @@ TEST_F(TexturedPixelTest, TextureStageOperations) {
     expectColour(img.at(20, 20), 0xFF336699u, "A4R4G4B4 white");
 }
 
+TEST_F(TexturedPixelTest, FiltersAddressModesAndDisabledStage) {
+    // Two texels, red then blue, stretched over 32 pixels.
+    auto t = device->createTexture(2, 1, 1, 0, PixelFormat::A8R8G8B8, Pool::Managed);
+    LockedRect rect;
+    ASSERT_TRUE(t->lockRect(0, rect, 0));
+    const uint32_t texels[2] = {0xFFFF0000u, 0xFF0000FFu};
+    std::memcpy(rect.bits, texels, sizeof texels);
+    t->unlockRect(0);
+    modulate(TexOp::Modulate);
+    device->setTexture(0, t.get());
+    auto quad = [this](float top, float u1) {
+        const TexturedScreenVertex v[4] = {{0, top + 8, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                           {0, top, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                           {32, top + 8, 0, 1, 0xFFFFFFFFu, u1, 1},
+                                           {32, top, 0, 1, 0xFFFFFFFFu, u1, 0}};
+        device->setVertexFormat(vf::kXyzRhw | vf::kDiffuse | vf::kTex1);
+        ASSERT_TRUE(device->drawPrimitiveUp(Primitive::TriangleStrip, 2, v, sizeof v[0]));
+    };
+    struct Row {
+        TexFilter filter;
+        TexAddress address;
+        float u1;
+    } rows[] = {{TexFilter::None, TexAddress::Wrap, 1},     // rows 0..7
+                {TexFilter::Linear, TexAddress::Clamp, 1},  // rows 8..15
+                {TexFilter::Point, TexAddress::Wrap, 2},    // rows 16..23: repeats
+                {TexFilter::Point, TexAddress::Clamp, 2}};  // rows 24..31: edge texel
+    for (int i = 0; i < 4; ++i) {
+        device->setTextureStageState(0, StageState::MinFilter, rows[i].filter);
+        device->setTextureStageState(0, StageState::MagFilter, rows[i].filter);
+        device->setTextureStageState(0, StageState::AddressU, rows[i].address);
+        device->setTextureStageState(0, StageState::AddressV, rows[i].address);
+        quad(8.0f * i, rows[i].u1);
+    }
+    // A disabled colour stage passes the diffuse colour on, texture or not.
+    device->setTextureStageState(0, StageState::ColorOp, TexOp::Disable);
+    const TexturedScreenVertex v[4] = {{40, 8, 0, 1, 0xFF00FF00u, 0, 1},
+                                       {40, 0, 0, 1, 0xFF00FF00u, 0, 0},
+                                       {48, 8, 0, 1, 0xFF00FF00u, 1, 1},
+                                       {48, 0, 0, 1, 0xFF00FF00u, 1, 0}};
+    device->drawPrimitiveUp(Primitive::TriangleStrip, 2, v, sizeof v[0]);
+    const Image img = frame();
+    EXPECT_EQ(img.at(15, 4), 0xFFFF0000u) << "nearest: a hard edge";
+    EXPECT_EQ(img.at(16, 4), 0xFF0000FFu);
+    const uint32_t mid = img.at(16, 12);
+    EXPECT_GT((mid >> 16) & 0xFF, 0x20u) << "linear: mixed in the middle";
+    EXPECT_GT(mid & 0xFF, 0x20u);
+    EXPECT_EQ(img.at(0, 12), 0xFFFF0000u) << "clamped at the edge";
+    EXPECT_EQ(img.at(20, 20), 0xFFFF0000u) << "wrap repeats the picture";
+    EXPECT_EQ(img.at(28, 20), 0xFF0000FFu);
+    EXPECT_EQ(img.at(20, 28), 0xFF0000FFu) << "clamp repeats the edge texel";
+    EXPECT_EQ(img.at(44, 4), 0xFF00FF00u);
+}
+
 TEST_F(GlPixelTest, EachCullModeDropsItsWinding) {
     // Two triangles as seen on screen: clockwise on the left, counter-clockwise
     // on the right.
