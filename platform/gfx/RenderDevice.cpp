@@ -45,7 +45,10 @@ uint32_t verticesForPrimitives(Primitive primitive, uint32_t count) {
 }
 
 RenderDevice::RenderDevice(const PresentParams& p, const DeviceCaps& caps)
-    : params(p), deviceCaps(caps), tracker(std::make_shared<ResourceTracker>()) {
+    : params(p),
+      deviceCaps(caps),
+      tracker(std::make_shared<ResourceTracker>()),
+      blocks(std::make_shared<StateBlockRegistry>()) {
     current = DeviceState::defaults(params.autoDepthStencil, fullViewport(params));
     tracker->setForgetHook([this](const GpuResource* r) { forgetResource(r); });
 }
@@ -285,7 +288,7 @@ DeviceState RenderDevice::state() const {
 
 std::unique_ptr<StateBlock> RenderDevice::createStateBlock() {
     Lock hold(deviceLock);
-    return std::make_unique<StateBlock>(current, DeviceMask::all());
+    return std::make_unique<StateBlock>(current, DeviceMask::all(), blocks);
 }
 
 bool RenderDevice::beginStateBlock() {
@@ -307,7 +310,7 @@ std::unique_ptr<StateBlock> RenderDevice::endStateBlock() {
         return nullptr;
     }
     recording = false;
-    return std::make_unique<StateBlock>(recordedValues, recordedMask);
+    return std::make_unique<StateBlock>(recordedValues, recordedMask, blocks);
 }
 
 void RenderDevice::captureStateBlock(StateBlock& block) {
@@ -664,6 +667,7 @@ void RenderDevice::forgetResource(const GpuResource* resource) {
             s->indices = nullptr;
         }
     }
+    blocks->forget(resource);
     backendForget(resource);
 }
 

@@ -176,6 +176,7 @@ protected:
     PresentParams params;
     DeviceCaps deviceCaps;
     std::shared_ptr<ResourceTracker> tracker;
+    std::shared_ptr<StateBlockRegistry> blocks;
     uint64_t textureBytes = 0;
 
 private:

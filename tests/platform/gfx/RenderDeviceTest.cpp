@@ -153,10 +153,13 @@ TEST(RenderDevice, DestroyedResourcesAreUnbound) {
     auto vb = device.createVertexBuffer(64, 0, 0, Pool::Managed);
     device.setTexture(0, texture.get());
     device.setStreamSource(0, vb.get(), 16);
+    auto snapshot = device.createStateBlock();
     texture.reset();
     vb.reset();
     EXPECT_EQ(device.texture(0), nullptr);
     EXPECT_EQ(device.state().streamSource, nullptr);
+    EXPECT_EQ(snapshot->values.textures[0], nullptr) << "state blocks forget it too";
+    EXPECT_EQ(snapshot->values.streamSource, nullptr);
 }
 
 TEST(RenderDevice, LostDeviceAndReset) {
