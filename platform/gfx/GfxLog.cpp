@@ -1,0 +1,30 @@
+#include "platform/gfx/GfxLog.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+namespace gfx {
+
+namespace {
+std::atomic<LogSink> gSink{nullptr};
+}
+
+void setLogSink(LogSink sink) {
+    gSink.store(sink);
+}
+
+void logLine(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (LogSink sink = gSink.load()) {
+        sink(buffer);
+    } else {
+        fprintf(stderr, "%s\n", buffer);
+    }
+}
+
+}  // namespace gfx

@@ -1,0 +1,1413 @@
+#include "platform/gfx/GlRenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/GfxLog.h"
+
+namespace gfx {
+
+// The GL entry points the device uses, fetched through SDL so that the same
+// code runs on GLX and EGL contexts.
+#define TT_GL_FUNCTIONS(X)                                         \
+    X(decltype(&::glGetString), GetString)                         \
+    X(decltype(&::glGetIntegerv), GetIntegerv)                     \
+    X(decltype(&::glGetError), GetError)                           \
+    X(decltype(&::glEnable), Enable)                               \
+    X(decltype(&::glDisable), Disable)                             \
+    X(decltype(&::glViewport), Viewport)                           \
+    X(decltype(&::glScissor), Scissor)                             \
+    X(decltype(&::glClearColor), ClearColor)                       \
+    X(decltype(&::glClearDepth), ClearDepth)                       \
+    X(decltype(&::glClearStencil), ClearStencil)                   \
+    X(decltype(&::glClear), Clear)                                 \
+    X(decltype(&::glColorMask), ColorMask)                         \
+    X(decltype(&::glDepthMask), DepthMask)                         \
+    X(decltype(&::glDepthFunc), DepthFunc)                         \
+    X(decltype(&::glDepthRange), DepthRange)                       \
+    X(decltype(&::glStencilFunc), StencilFunc)                     \
+    X(decltype(&::glStencilOp), StencilOp)                         \
+    X(decltype(&::glStencilMask), StencilMask)                     \
+    X(decltype(&::glBlendFunc), BlendFunc)                         \
+    X(decltype(&::glCullFace), CullFace)                           \
+    X(decltype(&::glFrontFace), FrontFace)                         \
+    X(decltype(&::glPolygonMode), PolygonMode)                     \
+    X(decltype(&::glPixelStorei), PixelStorei)                     \
+    X(decltype(&::glReadPixels), ReadPixels)                       \
+    X(decltype(&::glFinish), Finish)                               \
+    X(decltype(&::glGenTextures), GenTextures)                     \
+    X(decltype(&::glDeleteTextures), DeleteTextures)               \
+    X(decltype(&::glBindTexture), BindTexture)                     \
+    X(decltype(&::glTexImage2D), TexImage2D)                       \
+    X(decltype(&::glTexParameteri), TexParameteri)                 \
+    X(decltype(&::glDrawArrays), DrawArrays)                       \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                             \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                       \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                   \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)             \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)           \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                     \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                         \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                           \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                 \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                         \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                         \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)             \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                           \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)               \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                       \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                               \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                             \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                 \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                   \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)   \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                 \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)           \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                 \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)           \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                   \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                           \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                     \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                           \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)               \
+    X(PFNGLCLIPCONTROLPROC, ClipControl)                           \
+    X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)
+
+struct GlFunctions {
+#define TT_GL_DECLARE(type, name) type name = nullptr;
+    TT_GL_FUNCTIONS(TT_GL_DECLARE)
+#undef TT_GL_DECLARE
+
+    bool load() {
+        bool ok = true;
+#define TT_GL_LOAD(type, name)                                                       \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                \
+    if (name == nullptr) {                                                           \
+        logLine("GlRenderDevice::create--> the GL function gl%s is missing", #name); \
+        ok = false;                                                                  \
+    }
+        TT_GL_FUNCTIONS(TT_GL_LOAD)
+#undef TT_GL_LOAD
+        return ok;
+    }
+};
+
+namespace {
+
+// Attribute slots of every program.
+enum : GLuint { kAttrPosition = 0, kAttrNormal = 1, kAttrColor = 2, kAttrTexCoord = 3 };
+
+// The parts of the device state that change the generated program.
+struct ProgramKey {
+    bool pretransformed = false;
+    bool hasNormal = false;
+    bool hasDiffuse = false;
+    bool lighting = false;
+    bool specular = false;
+    bool normalizeNormals = false;
+    bool colorVertex = false;
+    bool flat = false;
+    bool pointSprite = false;
+    bool pointScale = false;
+    bool alphaTest = false;
+    uint8_t alphaFunc = 0;
+    uint8_t colorOp[kMaxTextureStages] = {};
+    uint8_t colorArg1[kMaxTextureStages] = {};
+    uint8_t colorArg2[kMaxTextureStages] = {};
+    uint8_t alphaOp[kMaxTextureStages] = {};
+    uint8_t alphaArg1[kMaxTextureStages] = {};
+    uint8_t alphaArg2[kMaxTextureStages] = {};
+
+    uint64_t pack() const {
+        uint64_t k = 0;
+        int bit = 0;
+        auto put = [&k, &bit](uint64_t value, int bits) {
+            k |= (value & ((1ull << bits) - 1)) << bit;
+            bit += bits;
+        };
+        put(pretransformed, 1);
+        put(hasNormal, 1);
+        put(hasDiffuse, 1);
+        put(lighting, 1);
+        put(specular, 1);
+        put(normalizeNormals, 1);
+        put(colorVertex, 1);
+        put(flat, 1);
+        put(pointSprite, 1);
+        put(pointScale, 1);
+        put(alphaTest, 1);
+        put(alphaFunc, 3);
+        for (int s = 0; s < kMaxTextureStages; ++s) {
+            put(colorOp[s], 3);
+            put(colorArg1[s], 2);
+            put(colorArg2[s], 2);
+            put(alphaOp[s], 3);
+            put(alphaArg1[s], 2);
+            put(alphaArg2[s], 2);
+        }
+        return k;
+    }
+};
+
+// The lighting uniforms of one draw, compared as bytes with the last ones sent.
+struct LightingBlock {
+    Material material;
+    float ambient[4];
+    int count;
+    float pos[kMaxLights][4], dir[kMaxLights][4], diffuse[kMaxLights][4];
+    float ambientLight[kMaxLights][4], specular[kMaxLights][4], atten[kMaxLights][4];
+};
+
+// What a program was last given.
+struct UniformMemo {
+    float wvp[4][4], world[4][4], view[4][4];
+    float screen[4], shift[4], point[4], pointScale[4], alphaRef[1];
+    bool valid[9] = {};
+    LightingBlock lighting;
+    bool lightingValid = false;
+
+    // True (and remembered) when `value` differs from the slot's last value.
+    template <size_t N>
+    bool changed(float (&slot)[N], const float (&value)[N]) {
+        return update(slot, value, N * sizeof(float));
+    }
+    template <size_t N>
+    bool changed(float (&slot)[N][N], const float (&value)[N][N]) {
+        return update(slot, value, N * N * sizeof(float));
+    }
+
+private:
+    bool update(void* slot, const void* value, size_t bytes) {
+        bool& known = valid[slotIndex(slot)];
+        if (known && std::memcmp(slot, value, bytes) == 0) {
+            return false;
+        }
+        std::memcpy(slot, value, bytes);
+        known = true;
+        return true;
+    }
+    int slotIndex(const void* slot) const {
+        const void* slots[] = {wvp, world, view, screen, shift, point, pointScale, alphaRef};
+        for (int i = 0; i < 8; ++i) {
+            if (slots[i] == slot) {
+                return i;
+            }
+        }
+        return 8;
+    }
+};
+
+struct Program {
+    GLuint name = 0;
+    mutable UniformMemo memo;
+    GLint wvp = -1, world = -1, normalMatrix = -1, view = -1, screen = -1, pixelShift = -1;
+    GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
+    GLint ambient = -1, lightCount = -1, lightPos = -1, lightDir = -1, lightDiffuse = -1;
+    GLint lightAmbient = -1, lightSpecular = -1, lightAtten = -1, eye = -1;
+    GLint point = -1, pointScale = -1, alphaRef = -1;
+    GLint tex[kMaxTextureStages] = {-1, -1};
+};
+
+const char* compareGlsl(uint32_t c) {
+    switch (static_cast<Compare>(c)) {
+        case Compare::Never:
+            return "false";
+        case Compare::Less:
+            return "a < r";
+        case Compare::Equal:
+            return "a == r";
+        case Compare::LessEqual:
+            return "a <= r";
+        case Compare::Greater:
+            return "a > r";
+        case Compare::NotEqual:
+            return "a != r";
+        case Compare::GreaterEqual:
+            return "a >= r";
+        case Compare::Always:
+            return "true";
+    }
+    return "true";
+}
+
+// Text is built with join() rather than "literal" + string: GCC 12 warns
+// falsely (-Wrestrict) about the latter when optimising.
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) {
+        out.append(p);
+    }
+    return out;
+}
+
+std::string argGlsl(uint32_t arg, int stage, const char* swizzle) {
+    std::string base;
+    switch (static_cast<TexArg>(arg)) {
+        case TexArg::Diffuse:
+            base = "vColor";
+            break;
+        case TexArg::Current:
+            base = "cur";
+            break;
+        case TexArg::Texture:
+            base = join({"t", std::to_string(stage)});
+            break;
+    }
+    return join({base, swizzle});
+}
+
+std::string opGlsl(uint32_t op, const std::string& a1, const std::string& a2,
+                   const std::string& current) {
+    switch (static_cast<TexOp>(op)) {
+        case TexOp::Disable:
+            return current;
+        case TexOp::SelectArg1:
+            return a1;
+        case TexOp::SelectArg2:
+            return a2;
+        case TexOp::Modulate:
+            return join({"(", a1, " * ", a2, ")"});
+        case TexOp::Modulate2x:
+            return join({"clamp(", a1, " * ", a2, " * 2.0, 0.0, 1.0)"});
+        case TexOp::Modulate4x:
+            return join({"clamp(", a1, " * ", a2, " * 4.0, 0.0, 1.0)"});
+        case TexOp::Add:
+            return join({"clamp(", a1, " + ", a2, ", 0.0, 1.0)"});
+    }
+    return current;
+}
+
+std::string vertexSource(const ProgramKey& k) {
+    std::string s = "#version 330\n";
+    const char* qual = k.flat ? "flat out" : "out";
+    s += "in vec4 aPosition;\nin vec3 aNormal;\nin vec4 aColor;\nin vec2 aTexCoord;\n";
+    s += join({qual, " vec4 vColor;\n", qual, " vec4 vSpecular;\nout vec2 vTexCoord;\n"});
+    s += R"(
+uniform mat4 uWvp;
+uniform mat4 uWorld;
+uniform mat4 uNormalMatrix;
+uniform mat4 uView;
+uniform vec4 uScreen;
+uniform vec4 uPixelShift;
+uniform vec4 uMatDiffuse;
+uniform vec4 uMatAmbient;
+uniform vec4 uMatSpecular;
+uniform vec4 uMatEmissive;
+uniform float uMatPower;
+uniform vec4 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightDir[8];
+uniform vec4 uLightDiffuse[8];
+uniform vec4 uLightAmbient[8];
+uniform vec4 uLightSpecular[8];
+uniform vec4 uLightAtten[8];
+uniform vec4 uEye;
+uniform vec4 uPoint;
+uniform vec4 uPointScale;
+void main() {
+)";
+    if (k.pretransformed) {
+        s += R"(
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    gl_Position = vec4((aPosition.x * uScreen.x + uScreen.y) * w,
+                       (aPosition.y * uScreen.z + uScreen.w) * w,
+                       aPosition.z * w, w);
+    gl_PointSize = clamp(uPoint.x, max(uPoint.y, 1.0), uPoint.z);
+)";
+    } else {
+        s += "    vec4 p = vec4(aPosition.xyz, 1.0);\n    gl_Position = uWvp * p;\n";
+        s += "    gl_Position.xy += uPixelShift.xy * gl_Position.w;\n";
+        if (k.pointScale) {
+            s += R"(
+    vec3 eyePos = (uView * (uWorld * p)).xyz;
+    float d = length(eyePos);
+    float q = uPointScale.x + uPointScale.y * d + uPointScale.z * d * d;
+    float size = q > 0.0 ? uPointScale.w * uPoint.x * sqrt(1.0 / q) : uPoint.z;
+    gl_PointSize = clamp(size, max(uPoint.y, 1.0), uPoint.z);
+)";
+        } else {
+            s += "    gl_PointSize = clamp(uPoint.x, max(uPoint.y, 1.0), uPoint.z);\n";
+        }
+    }
+    s += k.hasDiffuse ? "    vec4 diffuse = aColor;\n" : "    vec4 diffuse = vec4(1.0);\n";
+    if (k.lighting && !k.pretransformed) {
+        s += k.colorVertex && k.hasDiffuse ? "    vec4 md = aColor;\n"
+                                           : "    vec4 md = uMatDiffuse;\n";
+        s += "    vec3 wp = (uWorld * vec4(aPosition.xyz, 1.0)).xyz;\n";
+        s += k.hasNormal ? "    vec3 n = (uNormalMatrix * vec4(aNormal, 0.0)).xyz;\n"
+                         : "    vec3 n = vec3(0.0);\n";
+        if (k.normalizeNormals) {
+            s += "    if (dot(n, n) > 0.0) n = normalize(n);\n";
+        }
+        s += R"(
+    vec3 ambientSum = vec3(0.0);
+    vec3 diffuseSum = vec3(0.0);
+    vec3 specularSum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float atten = 1.0;
+        if (uLightPos[i].w == 2.0) {
+            l = -normalize(uLightDir[i].xyz);
+        } else {
+            vec3 d = uLightPos[i].xyz - wp;
+            float dist = length(d);
+            if (dist > uLightAtten[i].w) continue;
+            l = dist > 0.0 ? d / dist : vec3(0.0, 1.0, 0.0);
+            float q = uLightAtten[i].x + uLightAtten[i].y * dist + uLightAtten[i].z * dist * dist;
+            atten = q > 0.0 ? 1.0 / q : 1.0;
+        }
+        ambientSum += atten * uLightAmbient[i].rgb;
+        float ndl = max(dot(n, l), 0.0);
+        diffuseSum += atten * ndl * uLightDiffuse[i].rgb;
+)";
+        if (k.specular) {
+            s += R"(
+        if (ndl > 0.0) {
+            vec3 h = normalize(normalize(uEye.xyz - wp) + l);
+            specularSum += atten * pow(max(dot(n, h), 0.0), uMatPower) * uLightSpecular[i].rgb;
+        }
+)";
+        }
+        s += R"(
+    }
+    vec3 lit = uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb + ambientSum * uMatAmbient.rgb
+             + diffuseSum * md.rgb;
+    vColor = clamp(vec4(lit, md.a), 0.0, 1.0);
+    vSpecular = clamp(vec4(specularSum * uMatSpecular.rgb, 0.0), 0.0, 1.0);
+)";
+    } else {
+        s += "    vColor = diffuse;\n    vSpecular = vec4(0.0);\n";
+    }
+    s += "    vTexCoord = aTexCoord;\n}\n";
+    return s;
+}
+
+std::string fragmentSource(const ProgramKey& k) {
+    std::string s = "#version 330\n";
+    const char* qual = k.flat ? "flat in" : "in";
+    s += join({qual, " vec4 vColor;\n", qual, " vec4 vSpecular;\nin vec2 vTexCoord;\n"});
+    s += "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\nuniform float uAlphaRef;\n";
+    s += "out vec4 fragColor;\nvoid main() {\n";
+    s += k.pointSprite ? "    vec2 uv = gl_PointCoord;\n" : "    vec2 uv = vTexCoord;\n";
+    s += "    vec4 cur = vColor;\n";
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (static_cast<TexOp>(k.colorOp[stage]) == TexOp::Disable) {
+            break;
+        }
+        const std::string n = std::to_string(stage);
+        s += join({"    vec4 t", n, " = texture(uTex", n, ", uv);\n"});
+        const std::string rgb = opGlsl(k.colorOp[stage], argGlsl(k.colorArg1[stage], stage, ".rgb"),
+                                       argGlsl(k.colorArg2[stage], stage, ".rgb"), "cur.rgb");
+        const std::string a = opGlsl(k.alphaOp[stage], argGlsl(k.alphaArg1[stage], stage, ".a"),
+                                     argGlsl(k.alphaArg2[stage], stage, ".a"), "cur.a");
+        s += join({"    cur = vec4(", rgb, ", ", a, ");\n"});
+    }
+    if (k.specular && k.lighting) {
+        s += "    cur.rgb = clamp(cur.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    }
+    if (k.alphaTest) {
+        s += "    float a = floor(clamp(cur.a, 0.0, 1.0) * 255.0 + 0.5);\n    float r = "
+             "uAlphaRef;\n";
+        s += join({"    if (!(", compareGlsl(k.alphaFunc), ")) discard;\n"});
+    }
+    s += "    fragColor = clamp(cur, 0.0, 1.0);\n}\n";
+    return s;
+}
+
+GLenum blendGl(uint32_t b) {
+    switch (static_cast<Blend>(b)) {
+        case Blend::Zero:
+            return GL_ZERO;
+        case Blend::One:
+            return GL_ONE;
+        case Blend::SrcColor:
+            return GL_SRC_COLOR;
+        case Blend::InvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case Blend::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case Blend::InvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case Blend::DestAlpha:
+            return GL_DST_ALPHA;
+        case Blend::InvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case Blend::DestColor:
+            return GL_DST_COLOR;
+        case Blend::InvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum compareGl(uint32_t c) {
+    switch (static_cast<Compare>(c)) {
+        case Compare::Never:
+            return GL_NEVER;
+        case Compare::Less:
+            return GL_LESS;
+        case Compare::Equal:
+            return GL_EQUAL;
+        case Compare::LessEqual:
+            return GL_LEQUAL;
+        case Compare::Greater:
+            return GL_GREATER;
+        case Compare::NotEqual:
+            return GL_NOTEQUAL;
+        case Compare::GreaterEqual:
+            return GL_GEQUAL;
+        case Compare::Always:
+            return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum stencilOpGl(uint32_t op) {
+    switch (static_cast<StencilOp>(op)) {
+        case StencilOp::Keep:
+            return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrSat:
+            return GL_INCR;
+        case StencilOp::DecrSat:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        case StencilOp::Incr:
+            return GL_INCR_WRAP;
+        case StencilOp::Decr:
+            return GL_DECR_WRAP;
+    }
+    return GL_KEEP;
+}
+
+GLenum primitiveGl(Primitive p) {
+    switch (p) {
+        case Primitive::PointList:
+            return GL_POINTS;
+        case Primitive::LineList:
+            return GL_LINES;
+        case Primitive::LineStrip:
+            return GL_LINE_STRIP;
+        case Primitive::TriangleList:
+            return GL_TRIANGLES;
+        case Primitive::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLint filterGl(uint32_t f) {
+    const auto filter = static_cast<TexFilter>(f);
+    return (filter == TexFilter::Linear || filter == TexFilter::Anisotropic) ? GL_LINEAR
+                                                                             : GL_NEAREST;
+}
+
+GLint addressGl(uint32_t a) {
+    switch (static_cast<TexAddress>(a)) {
+        case TexAddress::Wrap:
+            return GL_REPEAT;
+        case TexAddress::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case TexAddress::Mirror:
+            return GL_MIRRORED_REPEAT;
+    }
+    return GL_REPEAT;
+}
+
+// Cached GL switches, so a draw sets only what changed. -1: unknown.
+struct GlCache {
+    int enables[8];
+    GLenum srcBlend = 0, dstBlend = 0, depthFunc = 0, frontFace = 0, polygonMode = 0;
+    int depthMask = -1;
+    GLenum stencilFunc = 0;
+    GLint stencilRef = -1;
+    GLuint stencilMask = 0, stencilWriteMask = 0;
+    bool stencilMaskKnown = false, stencilWriteKnown = false;
+    GLenum stencilFail = 0, stencilZFail = 0, stencilPass = 0;
+    GLuint program = 0;
+    GLuint arrayBuffer = 0;
+    GLuint textures[kMaxTextureStages] = {};
+    int activeUnit = -1;
+    uint32_t samplerState[kMaxTextureStages][4];
+    uint32_t layoutFormat = 0xFFFFFFFFu;
+    uint32_t layoutStride = 0;
+    GLuint layoutBuffer = 0;
+    uintptr_t layoutOffset = 0;
+    Viewport viewport{0xFFFFFFFFu, 0, 0, 0, 0, 0};
+
+    void invalidate() {
+        *this = GlCache{};
+        for (int& e : enables) {
+            e = -1;
+        }
+        std::memset(samplerState, 0xFF, sizeof samplerState);
+    }
+};
+
+enum EnableSlot { kSlotDepth, kSlotBlend, kSlotCull, kSlotStencil, kSlotSprite, kSlotScissor };
+const GLenum kEnableCaps[] = {GL_DEPTH_TEST,   GL_BLEND,        GL_CULL_FACE,
+                              GL_STENCIL_TEST, GL_POINT_SPRITE, GL_SCISSOR_TEST};
+
+}  // namespace
+
+struct GlRenderDevice::Impl {
+    GlFunctions gl;
+    SDL_Window* window = nullptr;
+    SDL_Window* ownWindow = nullptr;
+    SDL_GLContext context = nullptr;
+    std::thread::id drawingThread;
+    GLuint vao = 0;
+    GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    GLuint streamBuffer = 0;
+    size_t streamBufferSize = 0;
+    GLuint whiteTexture = 0;
+    GLuint samplers[kMaxTextureStages] = {};
+    std::unordered_map<uint64_t, Program> programs;
+    GlCache cache;
+    std::string renderer;
+
+    ~Impl() {
+        if (context) {
+            SDL_GL_MakeCurrent(window, context);
+            for (auto& [key, program] : programs) {
+                gl.DeleteProgram(program.name);
+            }
+            gl.DeleteSamplers(kMaxTextureStages, samplers);
+            gl.DeleteTextures(1, &whiteTexture);
+            gl.DeleteBuffers(1, &streamBuffer);
+            gl.DeleteVertexArrays(1, &vao);
+            deleteBackBuffer();
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+        }
+        if (ownWindow) {
+            SDL_DestroyWindow(ownWindow);
+        }
+        // SDL's video stays initialised and its GL library loaded (see create).
+    }
+
+    void deleteBackBuffer() {
+        if (framebuffer) {
+            gl.DeleteFramebuffers(1, &framebuffer);
+        }
+        GLuint rbs[] = {colorBuffer, depthBuffer};
+        gl.DeleteRenderbuffers(2, rbs);
+        framebuffer = colorBuffer = depthBuffer = 0;
+    }
+
+    bool makeBackBuffer(uint32_t width, uint32_t height, bool depthStencil) {
+        deleteBackBuffer();
+        gl.GenFramebuffers(1, &framebuffer);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.GenRenderbuffers(1, &colorBuffer);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width),
+                               static_cast<GLsizei>(height));
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                   colorBuffer);
+        if (depthStencil) {
+            gl.GenRenderbuffers(1, &depthBuffer);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8,
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                       depthBuffer);
+        }
+        const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            logLine("GlRenderDevice--> back buffer %u x %u incomplete [0x%x]", width, height,
+                    status);
+            return false;
+        }
+        cache.invalidate();
+        return true;
+    }
+
+    void setEnable(EnableSlot slot, bool on) {
+        if (cache.enables[slot] == static_cast<int>(on)) {
+            return;
+        }
+        cache.enables[slot] = on;
+        if (on) {
+            gl.Enable(kEnableCaps[slot]);
+        } else {
+            gl.Disable(kEnableCaps[slot]);
+        }
+    }
+
+    GLuint compile(GLenum type, const std::string& source) {
+        GLuint shader = gl.CreateShader(type);
+        const char* text = source.c_str();
+        gl.ShaderSource(shader, 1, &text, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char info[2048] = {};
+            gl.GetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
+            logLine("GlRenderDevice--> shader does not compile: %s", info);
+            gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    const Program* program(const ProgramKey& key) {
+        const uint64_t packed = key.pack();
+        auto found = programs.find(packed);
+        if (found != programs.end()) {
+            return found->second.name ? &found->second : nullptr;
+        }
+        Program p;
+        GLuint vs = compile(GL_VERTEX_SHADER, vertexSource(key));
+        GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource(key));
+        if (vs && fs) {
+            p.name = gl.CreateProgram();
+            gl.AttachShader(p.name, vs);
+            gl.AttachShader(p.name, fs);
+            gl.BindAttribLocation(p.name, kAttrPosition, "aPosition");
+            gl.BindAttribLocation(p.name, kAttrNormal, "aNormal");
+            gl.BindAttribLocation(p.name, kAttrColor, "aColor");
+            gl.BindAttribLocation(p.name, kAttrTexCoord, "aTexCoord");
+            gl.LinkProgram(p.name);
+            GLint ok = 0;
+            gl.GetProgramiv(p.name, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char info[2048] = {};
+                gl.GetProgramInfoLog(p.name, sizeof info - 1, nullptr, info);
+                logLine("GlRenderDevice--> program does not link: %s", info);
+                gl.DeleteProgram(p.name);
+                p.name = 0;
+            }
+        }
+        if (vs) {
+            gl.DeleteShader(vs);
+        }
+        if (fs) {
+            gl.DeleteShader(fs);
+        }
+        if (p.name) {
+            auto loc = [this, &p](const char* n) { return gl.GetUniformLocation(p.name, n); };
+            p.wvp = loc("uWvp");
+            p.world = loc("uWorld");
+            p.normalMatrix = loc("uNormalMatrix");
+            p.view = loc("uView");
+            p.screen = loc("uScreen");
+            p.pixelShift = loc("uPixelShift");
+            p.matDiffuse = loc("uMatDiffuse");
+            p.matAmbient = loc("uMatAmbient");
+            p.matSpecular = loc("uMatSpecular");
+            p.matEmissive = loc("uMatEmissive");
+            p.matPower = loc("uMatPower");
+            p.ambient = loc("uAmbient");
+            p.lightCount = loc("uLightCount");
+            p.lightPos = loc("uLightPos");
+            p.lightDir = loc("uLightDir");
+            p.lightDiffuse = loc("uLightDiffuse");
+            p.lightAmbient = loc("uLightAmbient");
+            p.lightSpecular = loc("uLightSpecular");
+            p.lightAtten = loc("uLightAtten");
+            p.eye = loc("uEye");
+            p.point = loc("uPoint");
+            p.pointScale = loc("uPointScale");
+            p.alphaRef = loc("uAlphaRef");
+            p.tex[0] = loc("uTex0");
+            p.tex[1] = loc("uTex1");
+            gl.UseProgram(p.name);
+            cache.program = p.name;
+            gl.Uniform1i(p.tex[0], 0);
+            gl.Uniform1i(p.tex[1], 1);
+        }
+        auto [it, inserted] = programs.emplace(packed, p);
+        return it->second.name ? &it->second : nullptr;
+    }
+
+    void activeTexture(int unit) {
+        if (cache.activeUnit != unit) {
+            gl.ActiveTexture(GL_TEXTURE0 + unit);
+            cache.activeUnit = unit;
+        }
+    }
+
+    void bindArrayBuffer(GLuint name) {
+        if (cache.arrayBuffer != name) {
+            gl.BindBuffer(GL_ARRAY_BUFFER, name);
+            cache.arrayBuffer = name;
+        }
+    }
+
+    // Brings the graphics copy of a buffer up to date; false when it has none.
+    bool upload(GpuBuffer& buffer, GLenum target) {
+        std::lock_guard<std::mutex> hold(buffer.guard());
+        const bool locked = buffer.isLockedNoGuard();
+        if (buffer.gpuName == 0) {
+            if (locked) {
+                return false;
+            }
+            gl.GenBuffers(1, &buffer.gpuName);
+        } else if (locked || buffer.gpuVersion == buffer.version()) {
+            if (target == GL_ARRAY_BUFFER) {
+                bindArrayBuffer(buffer.gpuName);
+            } else {
+                gl.BindBuffer(target, buffer.gpuName);
+            }
+            return true;
+        }
+        if (target == GL_ARRAY_BUFFER) {
+            bindArrayBuffer(buffer.gpuName);
+        } else {
+            gl.BindBuffer(target, buffer.gpuName);
+        }
+        const GLenum hint = (buffer.usage() & usage::kDynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+        const bool whole = buffer.gpuVersion == 0 || buffer.discardPending ||
+                           (buffer.dirtyBegin == 0 && buffer.dirtyEnd >= buffer.length());
+        if (whole) {
+            gl.BufferData(target, buffer.length(), buffer.data(), hint);
+        } else if (buffer.dirtyBegin < buffer.dirtyEnd) {
+            gl.BufferSubData(target, buffer.dirtyBegin, buffer.dirtyEnd - buffer.dirtyBegin,
+                             buffer.data() + buffer.dirtyBegin);
+        }
+        buffer.gpuVersion = buffer.version();
+        buffer.dirtyBegin = buffer.dirtyEnd = 0;
+        buffer.discardPending = false;
+        return true;
+    }
+
+    // Brings the texture's graphics copy up to date, binding it to the active
+    // unit when it had to upload (`bound`).
+    GLuint uploadTexture(Texture& texture, bool& bound) {
+        bound = false;
+        std::lock_guard<std::mutex> hold(texture.guard());
+        const bool locked = texture.isLockedNoGuard();
+        if (texture.gpuName != 0 && (locked || texture.gpuVersion == texture.version())) {
+            return texture.gpuName;
+        }
+        if (texture.gpuName == 0) {
+            if (locked) {
+                return whiteTexture;
+            }
+            gl.GenTextures(1, &texture.gpuName);
+        }
+        gl.BindTexture(GL_TEXTURE_2D, texture.gpuName);
+        bound = true;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const auto w = static_cast<GLsizei>(texture.width());
+        const auto h = static_cast<GLsizei>(texture.height());
+        if (texture.format() == PixelFormat::A4R4G4B4) {
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA,
+                          GL_UNSIGNED_SHORT_4_4_4_4_REV, texture.data());
+        } else {
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                          texture.data());
+        }
+        // X8R8G8B8 carries no alpha: sample it as opaque.
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A,
+                         texture.format() == PixelFormat::X8R8G8B8 ? GL_ONE : GL_ALPHA);
+        texture.gpuVersion = texture.version();
+        return texture.gpuName;
+    }
+
+    void dropRetired(ResourceTracker& tracker) {
+        std::vector<uint32_t> buffers = tracker.takeRetired(ResourceTracker::Kind::Buffer);
+        if (!buffers.empty()) {
+            gl.DeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+        }
+        std::vector<uint32_t> textures = tracker.takeRetired(ResourceTracker::Kind::Texture);
+        if (!textures.empty()) {
+            gl.DeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        }
+    }
+};
+
+GlRenderDevice::GlRenderDevice(const PresentParams& p, const DeviceCaps& caps,
+                               std::unique_ptr<Impl> i)
+    : RenderDevice(p, caps), impl(std::move(i)) {}
+
+GlRenderDevice::~GlRenderDevice() {
+    // Resources that outlive the device no longer reach it; their graphics
+    // names go with the context.
+    tracker->setForgetHook(nullptr);
+    if (impl && impl->context) {
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+        impl->dropRetired(*tracker);
+    }
+}
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& settings) {
+    if (settings.width == 0 || settings.height == 0 || settings.width > kMaxImageSide ||
+        settings.height > kMaxImageSide) {
+        logLine("GlRenderDevice::create--> size %u x %u refused", settings.width, settings.height);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = static_cast<SDL_Window*>(settings.window);
+    if (impl->window == nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
+            return nullptr;
+        }
+        impl->ownWindow =
+            SDL_CreateWindow("Trellane Tables", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             static_cast<int>(settings.width), static_cast<int>(settings.height),
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (impl->ownWindow == nullptr) {
+            logLine("GlRenderDevice::create--> no window: %s", SDL_GetError());
+            return nullptr;
+        }
+        impl->window = impl->ownWindow;
+    }
+    // Hold one reference to the GL library for the life of the process:
+    // otherwise destroying the last GL window unloads Mesa's driver, whose few
+    // process-long allocations the leak checker then can no longer attribute
+    // (and so cannot be told to ignore), and the next device loads it again.
+    static const bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context == nullptr) {
+        logLine("GlRenderDevice::create--> no GL context: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0 || !impl->gl.load()) {
+        logLine("GlRenderDevice::create--> the GL context is unusable: %s", SDL_GetError());
+        return nullptr;
+    }
+    GlFunctions& gl = impl->gl;
+    GLint major = 0, minor = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        logLine("GlRenderDevice::create--> GL %d.%d is below 3.3", major, minor);
+        return nullptr;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    impl->renderer = renderer ? renderer : "";
+    impl->drawingThread = std::this_thread::get_id();
+    SDL_GL_SetSwapInterval(0);
+
+    gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    gl.Enable(GL_PROGRAM_POINT_SIZE);
+    gl.GenVertexArrays(1, &impl->vao);
+    gl.BindVertexArray(impl->vao);
+    gl.GenBuffers(1, &impl->streamBuffer);
+    gl.GenSamplers(kMaxTextureStages, impl->samplers);
+    for (int s = 0; s < kMaxTextureStages; ++s) {
+        gl.BindSampler(static_cast<GLuint>(s), impl->samplers[s]);
+    }
+    gl.GenTextures(1, &impl->whiteTexture);
+    gl.BindTexture(GL_TEXTURE_2D, impl->whiteTexture);
+    const uint32_t white = 0xFFFFFFFFu;
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    impl->cache.invalidate();
+    if (!impl->makeBackBuffer(settings.width, settings.height, settings.depthStencil)) {
+        return nullptr;
+    }
+    GLint maxTexture = 0;
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+
+    PresentParams params;
+    params.backBufferWidth = settings.width;
+    params.backBufferHeight = settings.height;
+    params.windowed = settings.windowed;
+    params.autoDepthStencil = settings.depthStencil;
+    params.depthStencilFormat = settings.depthStencil ? PixelFormat::D24S8 : PixelFormat::Unknown;
+    DeviceCaps caps;
+    caps.maxTextureWidth = caps.maxTextureHeight =
+        static_cast<uint32_t>(std::min<GLint>(maxTexture, kMaxImageSide));
+    caps.maxPointSize = 64;
+    auto device =
+        std::unique_ptr<GlRenderDevice>(new GlRenderDevice(params, caps, std::move(impl)));
+    return device;
+}
+
+const char* GlRenderDevice::rendererName() const {
+    return impl->renderer.c_str();
+}
+
+void GlRenderDevice::finish() {
+    std::lock_guard<std::recursive_mutex> hold(deviceLock);
+    if (onDrawingThread()) {
+        impl->gl.Finish();
+    }
+}
+
+bool GlRenderDevice::onDrawingThread() const {
+    return std::this_thread::get_id() == impl->drawingThread;
+}
+
+void GlRenderDevice::backendForget(const GpuResource* resource) {
+    // Names are retired by the resource; the cache only must not mistake a
+    // new resource at the same address for the old one.
+    (void)resource;
+    impl->cache.layoutFormat = 0xFFFFFFFFu;
+}
+
+bool GlRenderDevice::backendClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
+    GlFunctions& gl = impl->gl;
+    impl->dropRetired(*tracker);
+    const Viewport& vp = current.viewport;
+    const uint32_t h = params.backBufferHeight;
+    impl->setEnable(kSlotScissor, true);
+    gl.Scissor(static_cast<GLint>(vp.x), static_cast<GLint>(h - vp.y - vp.height),
+               static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+    GLbitfield mask = 0;
+    if (flags & clear::kTarget) {
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.ClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                      (color & 0xFF) / 255.0f, ((color >> 24) & 0xFF) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & clear::kDepth) {
+        gl.DepthMask(GL_TRUE);
+        impl->cache.depthMask = 1;
+        gl.ClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & clear::kStencil) {
+        gl.StencilMask(0xFFu);
+        impl->cache.stencilWriteKnown = false;
+        gl.ClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    gl.Clear(mask);
+    impl->setEnable(kSlotScissor, false);
+    return true;
+}
+
+bool GlRenderDevice::backendDraw(const DrawCall& call) {
+    Impl& im = *impl;
+    GlFunctions& gl = im.gl;
+    GlCache& c = im.cache;
+    const DeviceState& s = current;
+
+    // Program for this state.
+    const uint32_t format = s.vertexFormat;
+    ProgramKey key;
+    key.pretransformed = (format & vf::kXyzRhw) != 0;
+    key.hasNormal = (format & vf::kNormal) != 0;
+    key.hasDiffuse = (format & vf::kDiffuse) != 0;
+    key.lighting = s.get(RenderState::Lighting) != 0 && !key.pretransformed;
+    key.specular = key.lighting && s.get(RenderState::SpecularEnable) != 0;
+    key.normalizeNormals = s.get(RenderState::NormalizeNormals) != 0;
+    key.colorVertex = s.get(RenderState::ColorVertex) != 0;
+    key.flat = s.get(RenderState::ShadeMode) == static_cast<uint32_t>(Shade::Flat);
+    const bool points = call.primitive == Primitive::PointList;
+    key.pointSprite = points && s.get(RenderState::PointSpriteEnable) != 0;
+    key.pointScale = points && s.get(RenderState::PointScaleEnable) != 0 && !key.pretransformed;
+    key.alphaTest = s.get(RenderState::AlphaTest) != 0;
+    key.alphaFunc = static_cast<uint8_t>(s.get(RenderState::AlphaFunc) & 7);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        key.colorOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::ColorOp), 6u));
+        key.colorArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg1) % 3);
+        key.colorArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg2) % 3);
+        key.alphaOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::AlphaOp), 6u));
+        key.alphaArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg1) % 3);
+        key.alphaArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg2) % 3);
+    }
+    const Program* p = im.program(key);
+    if (p == nullptr) {
+        return false;
+    }
+    if (c.program != p->name) {
+        gl.UseProgram(p->name);
+        c.program = p->name;
+    }
+
+    // Viewport.
+    const Viewport& vp = s.viewport;
+    const uint32_t bbHeight = params.backBufferHeight;
+    if (std::memcmp(&c.viewport, &vp, sizeof vp) != 0) {
+        gl.Viewport(static_cast<GLint>(vp.x), static_cast<GLint>(bbHeight - vp.y - vp.height),
+                    static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+        gl.DepthRange(vp.minZ, vp.maxZ);
+        c.viewport = vp;
+    }
+
+    // Uniforms. The original put pixel centres on whole coordinates, GL puts
+    // them half way: everything moves half a pixel right and down. Its fill
+    // rule takes a top edge through a pixel centre and leaves a bottom one;
+    // GL's (y up) takes the lower edge, so y also moves up by kEdgeNudge, less
+    // than the rasteriser's sub-pixel step can show anywhere but on an edge.
+    // Each program remembers what it was last given, so unchanged values are
+    // not sent again.
+    constexpr float kEdgeNudge = 1.0f / 256.0f;
+    const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
+    UniformMemo& memo = p->memo;
+    if (key.pretransformed) {
+        // ndc x = 2 (x + 0.5 - vx) / vw - 1; ndc y = 2 (vy + vh - y - 0.5 + nudge) / vh - 1.
+        const float screen[4] = {2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
+                                 (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f};
+        if (memo.changed(memo.screen, screen)) {
+            gl.Uniform4fv(p->screen, 1, screen);
+        }
+    } else {
+        const float shift[4] = {1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0};
+        if (memo.changed(memo.shift, shift)) {
+            gl.Uniform4fv(p->pixelShift, 1, shift);
+        }
+        const Matrix& world = s.transforms[0];
+        const Matrix& view = s.transforms[1];
+        const Matrix wvp = world * view * s.transforms[2];
+        if (memo.changed(memo.wvp, wvp.m)) {
+            gl.UniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        }
+        if (key.lighting || key.pointScale) {
+            if (memo.changed(memo.view, view.m)) {
+                gl.UniformMatrix4fv(p->view, 1, GL_FALSE, &view.m[0][0]);
+            }
+            if (memo.changed(memo.world, world.m)) {
+                gl.UniformMatrix4fv(p->world, 1, GL_FALSE, &world.m[0][0]);
+                Matrix inv;
+                Matrix normalMatrix;
+                if (inverse(world, inv)) {
+                    normalMatrix = transpose(inv);
+                }
+                gl.UniformMatrix4fv(p->normalMatrix, 1, GL_FALSE, &normalMatrix.m[0][0]);
+            }
+        }
+        if (key.lighting) {
+            LightingBlock lb{};
+            lb.material = s.material;
+            const uint32_t a = s.get(RenderState::Ambient);
+            lb.ambient[0] = ((a >> 16) & 0xFF) / 255.0f;
+            lb.ambient[1] = ((a >> 8) & 0xFF) / 255.0f;
+            lb.ambient[2] = (a & 0xFF) / 255.0f;
+            lb.ambient[3] = ((a >> 24) & 0xFF) / 255.0f;
+            for (int i = 0; i < kMaxLights; ++i) {
+                if (!s.lightEnabled[i]) {
+                    continue;
+                }
+                const Light& l = s.lights[i];
+                const int n = lb.count++;
+                const bool directional = l.type == LightType::Directional;
+                const float pos[4] = {l.position.x, l.position.y, l.position.z,
+                                      directional ? 2.0f : 0.0f};
+                const float dir[4] = {l.direction.x, l.direction.y, l.direction.z, 0.0f};
+                const float att[4] = {l.attenuation0, l.attenuation1, l.attenuation2, l.range};
+                std::memcpy(lb.pos[n], pos, sizeof pos);
+                std::memcpy(lb.dir[n], dir, sizeof dir);
+                std::memcpy(lb.diffuse[n], &l.diffuse, sizeof lb.diffuse[n]);
+                std::memcpy(lb.ambientLight[n], &l.ambient, sizeof lb.ambientLight[n]);
+                std::memcpy(lb.specular[n], &l.specular, sizeof lb.specular[n]);
+                std::memcpy(lb.atten[n], att, sizeof att);
+            }
+            if (!memo.lightingValid || std::memcmp(&memo.lighting, &lb, sizeof lb) != 0) {
+                const Material& m = lb.material;
+                gl.Uniform4fv(p->matDiffuse, 1, &m.diffuse.r);
+                gl.Uniform4fv(p->matAmbient, 1, &m.ambient.r);
+                gl.Uniform4fv(p->matSpecular, 1, &m.specular.r);
+                gl.Uniform4fv(p->matEmissive, 1, &m.emissive.r);
+                gl.Uniform1f(p->matPower, m.power);
+                gl.Uniform4fv(p->ambient, 1, lb.ambient);
+                gl.Uniform1i(p->lightCount, lb.count);
+                if (lb.count > 0) {
+                    gl.Uniform4fv(p->lightPos, lb.count, &lb.pos[0][0]);
+                    gl.Uniform4fv(p->lightDir, lb.count, &lb.dir[0][0]);
+                    gl.Uniform4fv(p->lightDiffuse, lb.count, &lb.diffuse[0][0]);
+                    gl.Uniform4fv(p->lightAmbient, lb.count, &lb.ambientLight[0][0]);
+                    gl.Uniform4fv(p->lightSpecular, lb.count, &lb.specular[0][0]);
+                    gl.Uniform4fv(p->lightAtten, lb.count, &lb.atten[0][0]);
+                }
+                memo.lighting = lb;
+                memo.lightingValid = true;
+            }
+            if (key.specular) {
+                Matrix viewInverse;
+                inverse(view, viewInverse);
+                gl.Uniform4f(p->eye, viewInverse.m[3][0], viewInverse.m[3][1], viewInverse.m[3][2],
+                             1.0f);
+            }
+        }
+    }
+    if (points) {
+        const float point[4] = {
+            s.getFloat(RenderState::PointSize), s.getFloat(RenderState::PointSizeMin),
+            std::min(s.getFloat(RenderState::PointSizeMax), deviceCaps.maxPointSize), 0};
+        if (memo.changed(memo.point, point)) {
+            gl.Uniform4fv(p->point, 1, point);
+        }
+        if (key.pointScale) {
+            const float scale[4] = {s.getFloat(RenderState::PointScaleA),
+                                    s.getFloat(RenderState::PointScaleB),
+                                    s.getFloat(RenderState::PointScaleC), vh};
+            if (memo.changed(memo.pointScale, scale)) {
+                gl.Uniform4fv(p->pointScale, 1, scale);
+            }
+        }
+    }
+    if (key.alphaTest) {
+        const float ref[1] = {static_cast<float>(s.get(RenderState::AlphaRef) & 0xFF)};
+        if (memo.changed(memo.alphaRef, ref)) {
+            gl.Uniform1f(p->alphaRef, ref[0]);
+        }
+    }
+
+    // Fixed switches.
+    im.setEnable(kSlotDepth, s.get(RenderState::DepthTest) != 0);
+    const GLenum depthFunc = compareGl(s.get(RenderState::DepthFunc));
+    if (c.depthFunc != depthFunc) {
+        gl.DepthFunc(depthFunc);
+        c.depthFunc = depthFunc;
+    }
+    const int depthMask = s.get(RenderState::DepthWrite) != 0;
+    if (c.depthMask != depthMask) {
+        gl.DepthMask(depthMask ? GL_TRUE : GL_FALSE);
+        c.depthMask = depthMask;
+    }
+    im.setEnable(kSlotBlend, s.get(RenderState::AlphaBlend) != 0);
+    const GLenum src = blendGl(s.get(RenderState::SrcBlend));
+    const GLenum dst = blendGl(s.get(RenderState::DestBlend));
+    if (c.srcBlend != src || c.dstBlend != dst) {
+        gl.BlendFunc(src, dst);
+        c.srcBlend = src;
+        c.dstBlend = dst;
+    }
+    const auto cull = static_cast<Cull>(s.get(RenderState::CullMode));
+    im.setEnable(kSlotCull, cull != Cull::None);
+    if (cull != Cull::None) {
+        // Cull counter-clockwise: the clockwise faces are the front.
+        const GLenum front = cull == Cull::CounterClockwise ? GL_CW : GL_CCW;
+        if (c.frontFace != front) {
+            gl.FrontFace(front);
+            gl.CullFace(GL_BACK);
+            c.frontFace = front;
+        }
+    }
+    const auto fill = static_cast<Fill>(s.get(RenderState::FillMode));
+    const GLenum polygonMode =
+        fill == Fill::Point ? GL_POINT : (fill == Fill::Wireframe ? GL_LINE : GL_FILL);
+    if (c.polygonMode != polygonMode) {
+        gl.PolygonMode(GL_FRONT_AND_BACK, polygonMode);
+        c.polygonMode = polygonMode;
+    }
+    const bool stencil = s.get(RenderState::StencilEnable) != 0 && params.autoDepthStencil;
+    im.setEnable(kSlotStencil, stencil);
+    if (stencil) {
+        const GLenum func = compareGl(s.get(RenderState::StencilFunc));
+        const auto ref = static_cast<GLint>(s.get(RenderState::StencilRef) & 0xFF);
+        const GLuint mask = s.get(RenderState::StencilMask);
+        if (c.stencilFunc != func || c.stencilRef != ref || !c.stencilMaskKnown ||
+            c.stencilMask != mask) {
+            gl.StencilFunc(func, ref, mask);
+            c.stencilFunc = func;
+            c.stencilRef = ref;
+            c.stencilMask = mask;
+            c.stencilMaskKnown = true;
+        }
+        const GLuint writeMask = s.get(RenderState::StencilWriteMask);
+        if (!c.stencilWriteKnown || c.stencilWriteMask != writeMask) {
+            gl.StencilMask(writeMask);
+            c.stencilWriteMask = writeMask;
+            c.stencilWriteKnown = true;
+        }
+        const GLenum fail = stencilOpGl(s.get(RenderState::StencilFail));
+        const GLenum zfail = stencilOpGl(s.get(RenderState::StencilDepthFail));
+        const GLenum pass = stencilOpGl(s.get(RenderState::StencilPass));
+        if (c.stencilFail != fail || c.stencilZFail != zfail || c.stencilPass != pass) {
+            gl.StencilOp(fail, zfail, pass);
+            c.stencilFail = fail;
+            c.stencilZFail = zfail;
+            c.stencilPass = pass;
+        }
+    }
+    im.setEnable(kSlotSprite, key.pointSprite);
+
+    // Textures and their sampling.
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (static_cast<TexOp>(key.colorOp[stage]) == TexOp::Disable) {
+            break;
+        }
+        GLuint name = im.whiteTexture;
+        if (Texture* t = s.textures[stage]) {
+            im.activeTexture(stage);
+            bool bound = false;
+            name = im.uploadTexture(*t, bound);
+            if (bound) {
+                c.textures[stage] = name;
+            }
+        }
+        if (c.textures[stage] != name) {
+            im.activeTexture(stage);
+            gl.BindTexture(GL_TEXTURE_2D, name);
+            c.textures[stage] = name;
+        }
+        const uint32_t want[4] = {
+            s.get(stage, StageState::MinFilter), s.get(stage, StageState::MagFilter),
+            s.get(stage, StageState::AddressU), s.get(stage, StageState::AddressV)};
+        if (std::memcmp(want, c.samplerState[stage], sizeof want) != 0) {
+            const GLuint sampler = im.samplers[stage];
+            gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filterGl(want[0]));
+            gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGl(want[1]));
+            gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressGl(want[2]));
+            gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressGl(want[3]));
+            std::memcpy(c.samplerState[stage], want, sizeof want);
+        }
+    }
+
+    // Vertices.
+    const void* base = nullptr;
+    GLuint buffer = 0;
+    uint32_t stride = 0;
+    if (call.userVertices) {
+        stride = call.userStride;
+        const size_t bytes = size_t{call.vertexCount} * stride;
+        im.bindArrayBuffer(im.streamBuffer);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.userVertices,
+                      GL_STREAM_DRAW);
+        buffer = im.streamBuffer;
+        c.layoutFormat = 0xFFFFFFFFu;  // same buffer name, new contents
+    } else {
+        if (!im.upload(*s.streamSource, GL_ARRAY_BUFFER)) {
+            return true;  // still locked for its first fill: nothing to draw yet
+        }
+        stride = s.streamStride;
+        buffer = s.streamSource->gpuName;
+    }
+    const uintptr_t offset = 0;
+    if (c.layoutFormat != format || c.layoutStride != stride || c.layoutBuffer != buffer ||
+        c.layoutOffset != offset) {
+        im.bindArrayBuffer(buffer);
+        uintptr_t at = offset;
+        const auto st = static_cast<GLsizei>(stride);
+        const int positionSize = key.pretransformed ? 4 : 3;
+        gl.EnableVertexAttribArray(kAttrPosition);
+        gl.VertexAttribPointer(kAttrPosition, positionSize, GL_FLOAT, GL_FALSE, st,
+                               reinterpret_cast<const void*>(at));
+        at += positionSize * 4;
+        if (key.hasNormal) {
+            gl.EnableVertexAttribArray(kAttrNormal);
+            gl.VertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, st,
+                                   reinterpret_cast<const void*>(at));
+            at += 12;
+        } else {
+            gl.DisableVertexAttribArray(kAttrNormal);
+            gl.VertexAttrib4f(kAttrNormal, 0, 0, 0, 0);
+        }
+        if (key.hasDiffuse) {
+            gl.EnableVertexAttribArray(kAttrColor);
+            gl.VertexAttribPointer(kAttrColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, st,
+                                   reinterpret_cast<const void*>(at));
+            at += 4;
+        } else {
+            gl.DisableVertexAttribArray(kAttrColor);
+            gl.VertexAttrib4f(kAttrColor, 1, 1, 1, 1);
+        }
+        if (format & vf::kTex1) {
+            gl.EnableVertexAttribArray(kAttrTexCoord);
+            gl.VertexAttribPointer(kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, st,
+                                   reinterpret_cast<const void*>(at));
+        } else {
+            gl.DisableVertexAttribArray(kAttrTexCoord);
+            gl.VertexAttrib4f(kAttrTexCoord, 0, 0, 0, 0);
+        }
+        c.layoutFormat = format;
+        c.layoutStride = stride;
+        c.layoutBuffer = buffer;
+        c.layoutOffset = offset;
+    }
+    (void)base;
+
+    const GLenum mode = primitiveGl(call.primitive);
+    if (call.indexed) {
+        if (!im.upload(*s.indices, GL_ELEMENT_ARRAY_BUFFER)) {
+            return true;
+        }
+        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(call.vertexCount), GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(uintptr_t{call.startIndex} * 2),
+                                  static_cast<GLint>(s.baseVertexIndex));
+    } else {
+        gl.DrawArrays(mode, static_cast<GLint>(call.userVertices ? 0 : call.startVertex),
+                      static_cast<GLsizei>(call.vertexCount));
+    }
+    return true;
+}
+
+bool GlRenderDevice::backendPresent() {
+    Impl& im = *impl;
+    GlFunctions& gl = im.gl;
+    im.dropRetired(*tracker);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(im.window, &w, &h);
+    if (w <= 0 || h <= 0) {
+        w = static_cast<int>(params.backBufferWidth);
+        h = static_cast<int>(params.backBufferHeight);
+    }
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, im.framebuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    im.setEnable(kSlotScissor, false);
+    gl.BlitFramebuffer(0, 0, static_cast<GLint>(params.backBufferWidth),
+                       static_cast<GLint>(params.backBufferHeight), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                       GL_LINEAR);
+    SDL_GL_SwapWindow(im.window);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, im.framebuffer);
+    return true;
+}
+
+bool GlRenderDevice::backendReset(const PresentParams& p) {
+    if (!impl->makeBackBuffer(p.backBufferWidth, p.backBufferHeight, p.autoDepthStencil)) {
+        // Keep drawing into a buffer of the old size rather than into nothing.
+        impl->makeBackBuffer(params.backBufferWidth, params.backBufferHeight,
+                             params.autoDepthStencil);
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderDevice::backendReadBackBuffer(Image& out) {
+    GlFunctions& gl = impl->gl;
+    const uint32_t w = params.backBufferWidth, h = params.backBufferHeight;
+    std::vector<uint32_t> rows(size_t{w} * h);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl->framebuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE,
+                  rows.data());
+    out.width = w;
+    out.height = h;
+    out.hasAlpha = false;
+    out.pixels.resize(rows.size());
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t* src = rows.data() + size_t{h - 1 - y} * w;
+        uint32_t* dst = out.pixels.data() + size_t{y} * w;
+        for (uint32_t x = 0; x < w; ++x) {
+            dst[x] = src[x] | 0xFF000000u;
+        }
+    }
+    return gl.GetError() == GL_NO_ERROR;
+}
+
+}  // namespace gfx

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/gfx/RenderDevice.h"
+
+namespace gfx {
+
+struct GlFunctions;
+class GlProgramCache;
+
+/*
+================================================================================
+GlRenderDevice
+
+The RenderDevice over OpenGL (Mesa, compatibility context) made through SDL2.
+Drawing goes into an off-screen back buffer (colour, and depth-stencil when
+asked for) of the presented size; present() copies it to the window, scaled to
+the window's drawable size. Under SDL_VIDEODRIVER=offscreen the context comes
+from EGL and Mesa's software rasteriser, with no display.
+
+The thread that calls create() is the drawing thread: every draw, clear,
+present, reset and back-buffer read must come from it.
+
+How the original device's conventions map onto GL:
+  - row-vector matrices as given; depth 0..1 (clip control);
+  - culling is by winding as seen on screen;
+  - stencil Incr/Decr wrap around;
+  - pre-transformed vertices keep the original's pixel centres (a vertex at
+    x lands at GL window x + 0.5), so quads written for it cover the same
+    pixels;
+  - filters None and Point sample the nearest texel, Linear and Anisotropic
+    filter linearly; Modulate4x scales by four and saturates;
+  - a stage without a texture samples opaque white;
+  - point sprites are sized as viewport height × size × √(1 / (A + B·d + C·d²)).
+
+  gfx::GlDeviceSettings s;        // window: an SDL_Window* made with SDL_WINDOW_OPENGL,
+  s.window = sdlWindow;           // or null for a hidden window of the device's own
+  s.width = 1024; s.height = 768; s.depthStencil = true;
+  auto device = gfx::GlRenderDevice::create(s);
+  if (!device) fail();            // logged
+================================================================================
+*/
+struct GlDeviceSettings {
+    void* window = nullptr;  // SDL_Window*, not owned; null: the device makes a hidden one
+    uint32_t width = 1024;
+    uint32_t height = 768;
+    bool depthStencil = true;
+    bool windowed = true;
+};
+
+class GlRenderDevice : public RenderDevice {
+public:
+    // Null (with a log line saying why) when no GL context of version 3.3 or
+    // later with clip control can be made.
+    static std::unique_ptr<GlRenderDevice> create(const GlDeviceSettings& settings);
+    ~GlRenderDevice() override;
+
+    // The GL renderer's name ("llvmpipe (LLVM ...)").
+    const char* rendererName() const;
+    // Waits until everything drawn so far is on the back buffer (benchmarks).
+    void finish();
+
+protected:
+    bool backendClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+    bool backendDraw(const DrawCall& call) override;
+    bool backendPresent() override;
+    bool backendReset(const PresentParams& params) override;
+    bool backendReadBackBuffer(Image& out) override;
+    void backendForget(const GpuResource* resource) override;
+    bool onDrawingThread() const override;
+
+private:
+    struct Impl;
+    GlRenderDevice(const PresentParams& params, const DeviceCaps& caps, std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace gfx
