@@ -6,6 +6,15 @@
 #include "core/TString.h"
 #include "platform/RecursiveLock.h"
 
+class OVLog;
+
+// The guest login's password is a setting rather than a constant baked into
+// the program, so it can be changed without a new build.
+inline constexpr const char16_t* kGuestPasswordKey = u"guestPassword";
+inline constexpr const char16_t* kGuestPasswordDefault = u"tulip";
+// The Internet password: never written to the settings file, never logged.
+inline constexpr const char16_t* kNetPasswordKey = u"netpassword";
+
 /*
 ================================================================================
 OVConfig
@@ -14,9 +23,25 @@ The game's settings: a map from key texts to value texts. Numbers and truth
 values are stored as decimal texts and converted when read. Every reader
 passes the default it wants when the key is absent.
 
+The values persist in the settings file (plat::SettingsFile). loadConfig()
+runs once at start-up and copies the known keys in. There are two layers of
+defaults: when the settings file exists but lacks a key, loading stores the
+key's load default (or leaves it absent); when there is no settings file at
+all (the first run), nothing is stored and every reader gets the default it
+passes. A value longer than 1023 UTF-16 units counts as missing.
+
+A part that changes a setting sets it in the map and then saves that one key
+with saveConfigValue(), which writes it through to the file at once and
+atomically. The Internet password is the exception: it is kept in memory only
+and dumpConfig() masks it.
+
 The store is shared by the window thread, the init and loader threads and the
 lobby worker, so every operation takes the store's lock; values are handed
-out as copies.
+out as copies. Saves are serialised on a lock of their own, so a slow disk
+never holds up a reader.
+
+  gConfig.setConfigValue(u"cfgCardSet", intToTString(3));
+  gConfig.saveConfigValue(u"cfgCardSet");
 ================================================================================
 */
 class OVConfig {
@@ -29,11 +54,27 @@ public:
     bool hasConfigValue(const TString& key) const;
     void clearConfig();
 
+    void loadConfig();
+    // Writes the key's value (or "1" when the key is absent) to the settings
+    // file. False, with a log line, when it could not be written or the key is
+    // one that is never persisted.
+    bool saveConfigValue(const TString& key);
+    // Writes every entry to the log at level 1, the Internet password masked.
+    void dumpConfig() const;
+    void dumpConfig(OVLog& log) const;
+
+    // The password the login dialog sends with the guest user name.
+    TString getGuestPassword() const;
+
+    // Longest value, in UTF-16 units, that loading accepts.
+    static constexpr size_t kMaxValueUnits = 1023;
+
 protected:
     // Keys order by their UTF-16 units as unsigned numbers, shorter first on a
     // common prefix, case-sensitively: exactly std::u16string_view's order.
     std::map<TString, TString, std::less<>> values;
     mutable plat::RecursiveLock lock;
+    plat::RecursiveLock saveLock;
 };
 
 extern OVConfig gConfig;

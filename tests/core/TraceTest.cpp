@@ -131,6 +131,15 @@ TEST(Trace, SafeFromSeveralThreads) {
     for (auto& t : threads) {
         t.join();
     }
-    OVTraceSample s;
-    EXPECT_TRUE(trace.findSample(u"0", s));
+    // 250 names race for the 200 samples: whichever came first, the pool is
+    // exactly full and nothing else was traced.
+    int traced = 0;
+    for (int n = 0; n < 250; ++n) {
+        OVTraceSample s;
+        if (trace.findSample(intToTString(n), s)) {
+            ++traced;
+            EXPECT_GT(s.calls, 0);
+        }
+    }
+    EXPECT_EQ(traced, OVTrace::kMaxSamples);
 }
