@@ -5,6 +5,7 @@
 
 #include "ai/OVHashTable.h"
 #include "core/AppClock.h"
+#include "core/OVTrace.h"
 
 namespace {
 struct Item {
@@ -275,4 +276,28 @@ TEST_F(OVHashTableTest, DestructionGivesStoredItemsBack) {
         insert(table, 1, 1);
     }
     EXPECT_EQ(owner.released.size(), 1u);
+}
+
+TEST_F(OVHashTableTest, TracesInsertsAndOnlyTheRehashesThatPassTheGate) {
+    gTrace.init();
+    auto calls = [](const char16_t* name) {
+        OVTraceSample sample;
+        return gTrace.findSample(name, sample) ? sample.calls : 0;
+    };
+    Table table(&owner, &Owner::release);
+    table.init(1);
+    for (int v = 0; v < 6; ++v) {
+        insert(table, v, static_cast<uint32_t>(2 * v));
+    }
+    EXPECT_EQ(calls(u"OVHashTable::insertItem"), 6);
+    EXPECT_EQ(calls(u"OVHashTable::rehash"), 0);  // gated: no sample at all
+
+    gAppTime = 10.0;
+    insert(table, 6, 12);
+    EXPECT_EQ(table.getBucketCount(), 5u);
+    EXPECT_EQ(calls(u"OVHashTable::rehash"), 1);
+    // Each of the seven moved entries counts as one more insert.
+    EXPECT_EQ(calls(u"OVHashTable::insertItem"), 14);
+    EXPECT_EQ(table.getFirstItemWithPrimaryHashValue(12)->value, 6);
+    EXPECT_EQ(calls(u"OVHashTable::getFirstItemWithPrimaryHashValue"), 1);
 }
