@@ -1,0 +1,322 @@
+#include "ai/AISolverManager.h"
+
+#include "ai/AICardStack.h"
+#include "ai/AIPileKind.h"
+#include "ai/AITraceScope.h"
+#include "core/OVLog.h"
+#include "platform/Thread.h"
+
+namespace {
+struct Budget {
+    uint32_t perPass;
+    uint32_t passes;
+    uint32_t movesKept;
+};
+
+// Golf and Speed Frog positions branch less but cost more to expand.
+bool budgetForGameType(int32_t gameType, Budget& out) {
+    switch (gameType) {
+        case eGameTypeKlondike:
+        case eGameTypeFreecell:
+        case eGameTypeThirteen:
+            out = Budget{100, 10, 10};
+            return true;
+        case eGameTypeGolf:
+        case eGameTypeSpeedFrog:
+            out = Budget{30, 10, 10};
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Game indices travel in four bits, and order keys are at most 16 long.
+constexpr int32_t kMaxPilesPerArray = 16;
+
+bool fitsArray(int32_t n) {
+    return n >= 0 && n <= kMaxPilesPerArray;
+}
+
+void defaultSleep(uint32_t ms) {
+    plat::sleepMs(ms);
+}
+
+const TString& canMakeMoveLabel() {
+    static const TString label(u"AISolverManager::canMakeMove");
+    return label;
+}
+
+// One rank apart, suits aside; ace and king are not neighbours.
+bool isNeighbourRank(uint8_t a, uint8_t b) {
+    const int difference = static_cast<int>(aiCardRank(a)) - static_cast<int>(aiCardRank(b));
+    return difference == 1 || difference == -1;
+}
+}  // namespace
+
+AISolverManager::AISolverManager() : sleepFunction(defaultSleep) {}
+
+AISolverManager::~AISolverManager() = default;
+
+bool AISolverManager::isPlayerIndexValid(uint8_t player, const char16_t* operation) const {
+    if (player < kMaxPlayers) {
+        return true;
+    }
+    gLog.logMessage(1, u"AISolverManager::%ls--> invalid player index [%d]", operation,
+                    static_cast<int>(player));
+    return false;
+}
+
+void AISolverManager::getNextMove(AIMove& move, uint8_t player) {
+    move = AIMove::nothingQueued();
+    if (!isPlayerIndexValid(player, u"getNextMove")) {
+        return;
+    }
+    plat::ScopedLock hold(queueLock);
+    std::vector<AIMove>& queue = moveQueues[player];
+    if (!queue.empty()) {
+        move = queue.back();
+        queue.pop_back();
+    }
+}
+
+void AISolverManager::clearMoves(uint8_t player) {
+    if (!isPlayerIndexValid(player, u"clearMoves")) {
+        return;
+    }
+    plat::ScopedLock hold(queueLock);
+    moveQueues[player].clear();
+}
+
+void AISolverManager::pushNoMove(uint8_t player, bool interrupted) {
+    if (interrupted || !isPlayerIndexValid(player, u"pushNoMove")) {
+        return;
+    }
+    plat::ScopedLock hold(queueLock);
+    moveQueues[player].push_back(AIMove::noPlan());
+}
+
+void AISolverManager::pushMoves(std::deque<AIMove>& moves, uint8_t player) {
+    if (!isPlayerIndexValid(player, u"pushMoves")) {
+        moves.clear();
+        return;
+    }
+    plat::ScopedLock hold(queueLock);
+    while (!moves.empty()) {
+        moveQueues[player].push_back(moves.front());
+        moves.pop_front();
+    }
+}
+
+size_t AISolverManager::getQueuedMoveCount(uint8_t player) {
+    if (!isPlayerIndexValid(player, u"getQueuedMoveCount")) {
+        return 0;
+    }
+    plat::ScopedLock hold(queueLock);
+    return moveQueues[player].size();
+}
+
+void AISolverManager::signalWork() {
+    plat::ScopedLock hold(queueLock);
+    if (pendingWork == 0 && !stopFlag.load()) {
+        workEvent.set();
+    }
+    ++pendingWork;
+}
+
+int32_t AISolverManager::getPendingWork() {
+    plat::ScopedLock hold(queueLock);
+    return pendingWork;
+}
+
+void AISolverManager::appendMoveMade(const AIMoveRecord& record) {
+    plat::ScopedLock hold(queueLock);
+    movesMade.push_back(record);
+}
+
+void AISolverManager::takeMovesMade(std::deque<AIMoveRecord>& out) {
+    plat::ScopedLock hold(queueLock);
+    while (!movesMade.empty()) {
+        out.push_back(movesMade.front());
+        movesMade.pop_front();
+    }
+}
+
+void AISolverManager::requestMoves(bool flag) {
+    {
+        plat::ScopedLock hold(flagLock);
+        requestFlag = flag;
+    }
+    // Outside the flag lock: the two locks are never held together.
+    signalWork();
+}
+
+bool AISolverManager::isMoveRequested() {
+    plat::ScopedLock hold(flagLock);
+    return requestFlag;
+}
+
+bool AISolverManager::isPlannedGameType(int32_t gameType) {
+    Budget unused{};
+    return budgetForGameType(gameType, unused);
+}
+
+bool AISolverManager::applyGameSettings(const CMNGameSettings& newSettings) {
+    const CMNGameSettings& s = newSettings;
+    if (isPlannedGameType(s.gameType)) {
+        const bool fits = s.numPlayers >= 1 && s.numPlayers <= kMaxPlayers &&
+                          s.numCommonStacksPerPlayer >= 0 && s.numCommonStacksPerPlayer <= 4 &&
+                          fitsArray(s.numPlayers * s.numCommonStacksPerPlayer) &&
+                          fitsArray(s.numTableaus) && fitsArray(s.numFreeCells) &&
+                          fitsArray(s.numGolfTableaus) && fitsArray(s.numSpeedFrogTableaus) &&
+                          fitsArray(s.numSpeedFrogCommonStacks) && s.numOpponents >= 0 &&
+                          s.numCardsPerStockClick >= 0 && s.numCardsPerStockClick <= 52;
+        if (!fits) {
+            gLog.logMessage(1,
+                            u"AISolverManager::applyGameSettings--> settings out of range "
+                            u"type=[%d],players=[%d],tableaus=[%d]",
+                            s.gameType, s.numPlayers, s.numTableaus);
+            return false;
+        }
+    }
+    settings = s;
+    Budget budget{};
+    if (budgetForGameType(settings.gameType, budget)) {
+        budgetPerPass = budget.perPass;
+        passesPerSearch = budget.passes;
+        movesKept = budget.movesKept;
+        if (settings.numOpponents > 0) {
+            budgetPerPass /= static_cast<uint32_t>(settings.numOpponents);
+        }
+    }
+    return true;
+}
+
+uint32_t AISolverManager::getNodeBudget(uint8_t player) const {
+    return player == 0 ? budgetPerPass * 2 : budgetPerPass;
+}
+
+uint8_t AISolverManager::getHeuristicMode(uint8_t player) const {
+    return player < kMaxPlayers ? heuristicModes[player] : kNoHeuristicMode;
+}
+
+void AISolverManager::setHeuristicMode(uint8_t player, uint8_t mode) {
+    if (isPlayerIndexValid(player, u"setHeuristicMode")) {
+        heuristicModes[player] = mode;
+    }
+}
+
+void AISolverManager::setPoints(uint8_t player, int32_t value) {
+    if (isPlayerIndexValid(player, u"setPoints")) {
+        points[player] = value;
+    }
+}
+
+int32_t AISolverManager::getPoints(uint8_t player) const {
+    return player < kMaxPlayers ? points[player] : 0;
+}
+
+void AISolverManager::setSleepFunction(SleepFunction function) {
+    sleepFunction = function ? function : defaultSleep;
+}
+
+bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& destination,
+                                  uint8_t& count, int32_t& stepCost, uint8_t& anyCount,
+                                  int32_t cardLimit) {
+    AITraceScope sample(canMakeMoveLabel());
+    count = 0;
+    stepCost = 0;
+    anyCount = 0;
+    if (source.isEmpty() || !aiCardFaceUp(source.topCard()) || &source == &destination ||
+        (!destination.isEmpty() && !aiCardFaceUp(destination.topCard()))) {
+        return false;
+    }
+    stepCost = source.getType() == eAIPileCommon ? 2 : 1;
+    const uint8_t s = source.topCard();
+    switch (destination.getType()) {
+        case eAIPileCommon: {
+            count = 1;
+            if (destination.isEmpty()) {
+                return aiCardRank(s) == 1;
+            }
+            const uint8_t d = destination.topCard();
+            return aiCardRank(d) != 13 && aiCardSuit(s) == aiCardSuit(d) &&
+                   aiCardRank(s) == aiCardRank(d) + 1;
+        }
+        case eAIPileFreeCell:
+            count = 1;
+            return destination.isEmpty();
+        case eAIPileGolfWaste:
+        case eAIPileSpeedFrogCommon:
+            count = 1;
+            // An empty pile's slot holds whatever card it last showed; the
+            // game accepts nothing there, so neither does the search.
+            if (destination.isEmpty()) {
+                return false;
+            }
+            return isNeighbourRank(s, destination.cardAt(0));
+        case eAIPileTableau:
+            return canMakeMoveOntoTableau(source, destination, count, anyCount, cardLimit);
+        default:
+            return false;
+    }
+}
+
+bool AISolverManager::canMakeMoveOntoTableau(const AICardStack& source,
+                                             const AICardStack& destination, uint8_t& count,
+                                             uint8_t& anyCount, int32_t cardLimit) const {
+    const int32_t gameType = settings.gameType;
+    const uint8_t s = source.topCard();
+    switch (source.getType()) {
+        case eAIPileCommon:
+        case eAIPileWaste:
+        case eAIPileFreeCell:
+        case eAIPileThirteen: {
+            count = 1;
+            if (destination.isEmpty()) {
+                return gameType != eGameTypeKlondike || aiCardRank(s) == 13;
+            }
+            const uint8_t d = destination.topCard();
+            return aiCardRank(s) + 1 == aiCardRank(d) && aiCardIsRed(s) != aiCardIsRed(d);
+        }
+        case eAIPileTableau:
+            break;
+        default:
+            return false;
+    }
+    const uint8_t runStart = AICardStack::movableRunStart(source);
+    const uint8_t runLength = static_cast<uint8_t>(source.getCount() - runStart);
+    if (!destination.isEmpty()) {
+        const uint8_t d = destination.topCard();
+        for (uint8_t i = runStart; i < source.getCount(); ++i) {
+            const uint8_t c = source.cardAt(i);
+            if (aiCardRank(c) + 1 != aiCardRank(d)) {
+                continue;
+            }
+            if (aiCardIsRed(c) == aiCardIsRed(d)) {
+                return false;
+            }
+            count = static_cast<uint8_t>(source.getCount() - i);
+            return cardLimit == -1 || count <= cardLimit + 1;
+        }
+        return false;
+    }
+    switch (gameType) {
+        case eGameTypeThirteen:
+            count = source.getCount();
+            anyCount = 1;
+            return true;
+        case eGameTypeFreecell:
+            anyCount = 1;
+            count = runLength;
+            if (cardLimit != -1 && runLength > cardLimit) {
+                count = static_cast<uint8_t>(cardLimit < 0 ? 0 : cardLimit);
+            }
+            // A limit of nothing to move is no move at all.
+            return count > 0;
+        case eGameTypeKlondike:
+            count = runLength;
+            return runLength > 0 && aiCardRank(source.cardAt(runStart)) == 13;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "ai/AIMove.h"
+#include "platform/Event.h"
+#include "platform/RecursiveLock.h"
+#include "rules/CMNGameSettings.h"
+
+class AICardStack;
+
+/*
+================================================================================
+AISolverManager
+
+Owns the planning of the computer players: the copy of the running game's
+settings with the search budgets, one queue of planned moves per player, the
+moves made in the game that the solver has not seen yet, the work signal and
+the hint request flag.
+
+Players are named by their index in the game's player list (the local player
+is 0). A plan queue hands out its most recent entry first:
+
+  - getNextMove on an empty queue gives 255, 255, 255 (nothingQueued);
+  - a search that found nothing queues 0, 0, 0 (noPlan) once;
+  - pushMoves(m3, m2, m1) hands out m1, then m2, then m3.
+
+Locks. The queue lock guards the queues, the moves made, the pending work and
+the solver's base snapshots while they are rebuilt or copied; the flag lock
+guards the request flag. Both are re-entrant (the think step holds the queue
+lock across clearMoves and signalWork); neither is ever taken while the other
+is held.
+
+Threads. getNextMove, clearMoves and signalWork come from the window thread;
+pushMoves, pushNoMove, canMakeMove and requestMoves(false) from the AI thread.
+The searches' sleeps go through sleep(), whose function tests replace.
+================================================================================
+*/
+class AISolverManager {
+public:
+    static constexpr uint8_t kMaxPlayers = 4;
+    static constexpr uint8_t kNoHeuristicMode = 255;
+    using SleepFunction = void (*)(uint32_t ms);
+
+    AISolverManager();
+    ~AISolverManager();
+    AISolverManager(const AISolverManager&) = delete;
+    AISolverManager& operator=(const AISolverManager&) = delete;
+
+    // --- Plan queues (queue lock) ---
+    void getNextMove(AIMove& move, uint8_t player);
+    void clearMoves(uint8_t player);
+    void pushNoMove(uint8_t player, bool interrupted);
+    // Moves the list's entries, front first, onto the player's queue; the
+    // list ends empty.
+    void pushMoves(std::deque<AIMove>& moves, uint8_t player);
+    size_t getQueuedMoveCount(uint8_t player);
+
+    // Raises the work signal: sets the work event when no work is pending and
+    // the manager is not stopping, then counts one more pending work.
+    void signalWork();
+    int32_t getPendingWork();
+    plat::RecursiveLock& getQueueLock() { return queueLock; }
+    plat::Event& getWorkEvent() { return workEvent; }
+    plat::Event& getIdleEvent() { return idleEvent; }
+    plat::Event& getQuitEvent() { return quitEvent; }
+
+    // Moves made in the game, oldest first, not yet applied by the solver.
+    void appendMoveMade(const AIMoveRecord& record);
+    // Takes every queued record out in one step, oldest first.
+    void takeMovesMade(std::deque<AIMoveRecord>& out);
+
+    // --- Hint request (flag lock) ---
+    void requestMoves(bool flag);
+    bool isMoveRequested();
+
+    // --- Game and budgets ---
+    // Copies the settings and, for a game type the planner plays, sets its
+    // budgets (the budget per pass divided by the opponent count). False, with
+    // a log line and nothing changed, when the settings hold more players or
+    // piles than the planner can name.
+    bool applyGameSettings(const CMNGameSettings& settings);
+    // Klondike, Freecell, 13 In The Middle, Golf and Speed Frog.
+    static bool isPlannedGameType(int32_t gameType);
+    const CMNGameSettings& getSettings() const { return settings; }
+    uint8_t getPlayerCount() const { return static_cast<uint8_t>(settings.numPlayers); }
+    uint32_t getBudgetPerPass() const { return budgetPerPass; }
+    uint32_t getPassesPerSearch() const { return passesPerSearch; }
+    uint32_t getMovesKept() const { return movesKept; }
+    // Node expansions per pass: doubled for player 0.
+    uint32_t getNodeBudget(uint8_t player) const;
+
+    uint8_t getHeuristicMode(uint8_t player) const;
+    void setHeuristicMode(uint8_t player, uint8_t mode);
+    uint8_t getCurrentHeuristicMode() const { return currentHeuristicMode; }
+    void setCurrentHeuristicMode(uint8_t mode) { currentHeuristicMode = mode; }
+
+    // Set when a game's planning stops; every loop of the AI thread and of the
+    // searches ends at its next check.
+    bool isStopping() const { return stopFlag.load(); }
+    void setStopFlag(bool stop) { stopFlag.store(stop); }
+    bool isActive() const { return active; }
+    void setActive(bool isActive) { active = isActive; }
+
+    void setPoints(uint8_t player, int32_t value);
+    int32_t getPoints(uint8_t player) const;
+    void setShotClockDeadline(float deadline) { shotClockDeadline = deadline; }
+    float getShotClockDeadline() const { return shotClockDeadline; }
+
+    // --- The move rule the snapshots generate moves with ---
+    // Whether the source's top cards may go onto the destination in the
+    // running game, how many (count), at what step cost, and whether any
+    // smaller count is also a move (anyCount). cardLimit is -1 for none.
+    bool canMakeMove(const AICardStack& source, const AICardStack& destination, uint8_t& count,
+                     int32_t& stepCost, uint8_t& anyCount, int32_t cardLimit);
+
+    // --- Sleeping on the AI thread ---
+    void sleep(uint32_t ms) const { sleepFunction(ms); }
+    void setSleepFunction(SleepFunction function);
+
+private:
+    bool isPlayerIndexValid(uint8_t player, const char16_t* operation) const;
+    bool canMakeMoveOntoTableau(const AICardStack& source, const AICardStack& destination,
+                                uint8_t& count, uint8_t& anyCount, int32_t cardLimit) const;
+
+    std::atomic<bool> stopFlag{false};
+    std::deque<AIMoveRecord> movesMade;
+    int32_t pendingWork = 0;
+    std::vector<AIMove> moveQueues[kMaxPlayers];  // back = next move out
+    plat::RecursiveLock queueLock;
+    plat::RecursiveLock flagLock;
+    uint8_t currentHeuristicMode = kNoHeuristicMode;
+    bool active = false;
+    uint32_t budgetPerPass = 0;
+    uint32_t passesPerSearch = 0;
+    uint32_t movesKept = 0;
+    CMNGameSettings settings;
+    plat::Event quitEvent{plat::Event::Reset::Manual};
+    plat::Event workEvent{plat::Event::Reset::Manual};
+    plat::Event idleEvent{plat::Event::Reset::Manual};
+    uint8_t heuristicModes[kMaxPlayers] = {};
+    int32_t points[kMaxPlayers] = {};
+    float shotClockDeadline = 0.0f;
+    bool requestFlag = false;
+    SleepFunction sleepFunction;
+};

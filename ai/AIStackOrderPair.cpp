@@ -1,0 +1,31 @@
+#include "ai/AIStackOrderPair.h"
+
+#include <cstring>
+
+#include "ai/AIHash.h"
+
+void AIStackOrderPair::clear() {
+    for (AIStackOrder*& key : keys) {
+        key = nullptr;
+    }
+}
+
+bool AIStackOrderPair::isSame(const AIStackOrderPair& other) const {
+    for (int i = 0; i < kMaxKeys; ++i) {
+        if (keys[i] != other.keys[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AIStackOrderPair::hash(uint8_t keyCount, uint32_t& primary, uint32_t& secondary) const {
+    if (keyCount > kMaxKeys) {
+        keyCount = kMaxKeys;
+    }
+    uint8_t bytes[kMaxKeys * sizeof(AIStackOrder*)];
+    const size_t length = keyCount * sizeof(AIStackOrder*);
+    std::memcpy(bytes, keys, length);
+    primary = hashBytes(bytes, length);
+    secondary = hashBytesTimes33(bytes, length);
+}

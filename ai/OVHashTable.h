@@ -1,0 +1,297 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ai/AITraceScope.h"
+#include "core/AppClock.h"
+#include "core/TextUtils.h"
+
+// Default equality of interned items; a table of items compared some other way
+// names its own test.
+template <typename T>
+struct OVHashItemEqual {
+    bool operator()(const T& a, const T& b) const { return a == b; }
+};
+
+template <typename T>
+struct OVHashTableEntry {
+    uint32_t primary = 0;
+    uint32_t secondary = 0;
+    T* item = nullptr;  // null while the entry is a spare
+    OVHashTableEntry* next = nullptr;
+};
+
+namespace ovhash {
+inline const TString& insertLabel() {
+    static const TString label(u"OVHashTable::insertItem");
+    return label;
+}
+inline const TString& rehashLabel() {
+    static const TString label(u"OVHashTable::rehash");
+    return label;
+}
+inline const TString& lookupLabel() {
+    static const TString label(u"OVHashTable::getFirstItemWithPrimaryHashValue");
+    return label;
+}
+}  // namespace ovhash
+
+/*
+================================================================================
+OVHashTable
+
+Interns small objects: the caller builds a fresh object, computes its two
+hashes and calls insertItem(). If an equal object (equal primary, equal
+secondary, equal by the table's test) is stored, the fresh one is handed to the
+owner's release function (back to its pool) and the caller's pointer is set
+to the stored one; otherwise the fresh one is stored. Equal objects therefore
+exist once per table and everything above compares them by address.
+
+The table never computes a hash and never frees an item: every item it gives
+up goes to the release function named at construction. It owns only its
+entries, which are created in batches of half the bucket count when no spare
+is left and live until clear().
+
+Buckets keep recently used entries first (a hit moves to the front). A bucket
+that reaches 6 entries asks for a rehash, which doubles the bucket count to
+the next prime, but at most once per 10 seconds of gAppTime and only while the
+new count stays below 7000; past that, chains simply grow.
+
+No locking: one thread uses a table at a time.
+
+  OVHashTable<AICardStack, AISolver> table(this, &AISolver::releaseCardStack);
+  table.init(400);
+  stack->hash(primary, secondary);
+  table.insertItem(stack, primary, secondary);   // stack may now be another object
+================================================================================
+*/
+template <typename T, typename Owner, typename Equal = OVHashItemEqual<T>>
+class OVHashTable {
+public:
+    using Entry = OVHashTableEntry<T>;
+    using ReleaseFunction = void (Owner::*)(T*);
+
+    static constexpr double kRehashIntervalSeconds = 10.0;
+    static constexpr uint32_t kBucketLimit = 7000;
+    static constexpr uint32_t kLongestChain = 5;
+
+    OVHashTable(Owner* releaseOwner, ReleaseFunction releaseFunction)
+        : owner(releaseOwner), release(releaseFunction) {}
+    ~OVHashTable() { clear(); }
+    OVHashTable(const OVHashTable&) = delete;
+    OVHashTable& operator=(const OVHashTable&) = delete;
+
+    // Creates the buckets and the first spare entries; a table that already
+    // has buckets is left as it is.
+    void init(uint32_t requestedBuckets) {
+        if (hasBuckets()) {
+            return;
+        }
+        bucketCount = nextPrime(requestedBuckets);
+        buckets.assign(bucketCount, nullptr);
+        entryBatch = bucketCount / 2;
+        createEntries(entryBatch);
+    }
+
+    void insertItem(T*& item, uint32_t primary, uint32_t secondary) {
+        AITraceScope sample(ovhash::insertLabel());
+        const uint32_t b = primary % bucketCount;
+        Entry* previous = nullptr;
+        uint32_t length = 0;
+        for (Entry* e = buckets[b]; e != nullptr; previous = e, e = e->next) {
+            ++length;
+            if (e->primary == primary && e->secondary == secondary && equal(*item, *e->item)) {
+                (owner->*release)(item);
+                item = e->item;
+                moveToFront(b, previous, e);
+                return;
+            }
+        }
+        Entry* entry = takeSpare();
+        entry->primary = primary;
+        entry->secondary = secondary;
+        entry->item = item;
+        entry->next = buckets[b];
+        buckets[b] = entry;
+        ++itemCount;
+        if (length + 1 > kLongestChain) {
+            rehash();
+        }
+    }
+
+    // The first stored item whose primary hash is exactly this one; the
+    // secondary is not looked at.
+    T* getFirstItemWithPrimaryHashValue(uint32_t primary) {
+        AITraceScope sample(ovhash::lookupLabel());
+        return findFirst(primary, false, 0);
+    }
+
+    // As above, but the secondary must match too: for keys wider than 32 bits
+    // that are split over the two hashes.
+    T* getFirstItemWithHashValues(uint32_t primary, uint32_t secondary) {
+        AITraceScope sample(ovhash::lookupLabel());
+        return findFirst(primary, true, secondary);
+    }
+
+    // Gives every stored item back; buckets and entries stay for reuse.
+    void removeAllItems() {
+        for (uint32_t b = 0; b < bucketCount; ++b) {
+            while (Entry* e = buckets[b]) {
+                buckets[b] = e->next;
+                (owner->*release)(e->item);
+                giveSpare(e);
+            }
+        }
+        itemCount = 0;
+    }
+
+    // Gives every stored item back and frees the entries and buckets. The
+    // release function is kept, so the table can be initialised again.
+    void clear() {
+        if (!hasBuckets()) {
+            return;
+        }
+        removeAllItems();
+        spares = nullptr;
+        spareCount = 0;
+        entryBlocks.clear();
+        entryCount = 0;
+        buckets.clear();
+        buckets.shrink_to_fit();
+        bucketCount = 0;
+        entryBatch = 0;
+    }
+
+    bool hasBuckets() const { return bucketCount != 0; }
+    uint32_t getBucketCount() const { return bucketCount; }
+    uint32_t getEntryBatch() const { return entryBatch; }
+    double getLastRehashTime() const { return lastRehashTime; }
+    size_t getItemCount() const { return itemCount; }
+    size_t getEntryCount() const { return entryCount; }
+    size_t getSpareCount() const { return spareCount; }
+    uint32_t getBucketLength(uint32_t b) const {
+        uint32_t n = 0;
+        for (const Entry* e = buckets[b]; e != nullptr; e = e->next) {
+            ++n;
+        }
+        return n;
+    }
+    // The item at a place in a bucket, front first; null past the end.
+    T* getBucketItem(uint32_t b, uint32_t place) const {
+        const Entry* e = buckets[b];
+        for (; e != nullptr && place > 0; e = e->next) {
+            --place;
+        }
+        return e ? e->item : nullptr;
+    }
+
+private:
+    T* findFirst(uint32_t primary, bool matchSecondary, uint32_t secondary) {
+        const uint32_t b = primary % bucketCount;
+        Entry* previous = nullptr;
+        for (Entry* e = buckets[b]; e != nullptr; previous = e, e = e->next) {
+            if (e->primary == primary && (!matchSecondary || e->secondary == secondary)) {
+                moveToFront(b, previous, e);
+                return e->item;
+            }
+        }
+        return nullptr;
+    }
+
+    void moveToFront(uint32_t b, Entry* previous, Entry* e) {
+        if (previous == nullptr) {
+            return;
+        }
+        previous->next = e->next;
+        e->next = buckets[b];
+        buckets[b] = e;
+    }
+
+    void rehash() {
+        const double now = gAppTime.load();
+        if (now - lastRehashTime < kRehashIntervalSeconds) {
+            return;
+        }
+        AITraceScope sample(ovhash::rehashLabel());
+        lastRehashTime = now;
+        const uint32_t n = nextPrime(2 * bucketCount);
+        if (n <= bucketCount || n >= kBucketLimit) {
+            return;
+        }
+        std::vector<Entry*> old(n, nullptr);
+        old.swap(buckets);
+        bucketCount = n;
+        entryBatch = n / 2;
+        for (Entry* head : old) {
+            // Walking the old chain back to front and pushing each at a new
+            // front keeps entries that land together in their old order.
+            Entry* reversed = nullptr;
+            while (head != nullptr) {
+                Entry* next = head->next;
+                head->next = reversed;
+                reversed = head;
+                head = next;
+            }
+            for (Entry* e = reversed; e != nullptr; e = e->next) {
+                AITraceScope moved(ovhash::insertLabel());
+                Entry* entry = takeSpare();
+                entry->primary = e->primary;
+                entry->secondary = e->secondary;
+                entry->item = e->item;
+                const uint32_t b = e->primary % bucketCount;
+                entry->next = buckets[b];
+                buckets[b] = entry;
+            }
+            while (reversed != nullptr) {
+                Entry* next = reversed->next;
+                giveSpare(reversed);
+                reversed = next;
+            }
+        }
+    }
+
+    Entry* takeSpare() {
+        if (spares == nullptr) {
+            createEntries(entryBatch);
+        }
+        Entry* e = spares;
+        spares = e->next;
+        --spareCount;
+        return e;
+    }
+
+    void giveSpare(Entry* e) {
+        e->item = nullptr;
+        e->next = spares;
+        spares = e;
+        ++spareCount;
+    }
+
+    void createEntries(uint32_t n) {
+        if (n == 0) {
+            n = 1;
+        }
+        entryBlocks.push_back(std::make_unique<Entry[]>(n));
+        Entry* block = entryBlocks.back().get();
+        for (uint32_t i = 0; i < n; ++i) {
+            giveSpare(&block[i]);
+        }
+        entryCount += n;
+    }
+
+    double lastRehashTime = 0.0;
+    uint32_t entryBatch = 0;
+    uint32_t bucketCount = 0;
+    std::vector<Entry*> buckets;
+    Entry* spares = nullptr;
+    size_t spareCount = 0;
+    size_t itemCount = 0;
+    std::vector<std::unique_ptr<Entry[]>> entryBlocks;
+    size_t entryCount = 0;
+    Owner* owner;
+    ReleaseFunction release;
+    [[no_unique_address]] Equal equal;
+};

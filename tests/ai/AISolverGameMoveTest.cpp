@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/AISolver.h"
+#include "tests/ai/AIMockSnapShot.h"
+
+namespace {
+constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
+constexpr uint8_t up(uint8_t rank, uint8_t suit) {
+    return aiCardByte(rank, suit, true);
+}
+constexpr uint8_t down(uint8_t rank, uint8_t suit) {
+    return aiCardByte(rank, suit, false);
+}
+
+using Solver = AISolver<AIMockSnapShot>;
+
+class AISolverGameMoveTest : public ::testing::Test {
+protected:
+    void start(int32_t gameType, int32_t players = 3) {
+        CMNGameSettings s;
+        s.gameType = gameType;
+        s.numPlayers = players;
+        s.numOpponents = players - 1;
+        s.numCommonStacksPerPlayer = 2;
+        s.numTableaus = 4;
+        s.numSpeedFrogTableaus = 4;
+        s.numSpeedFrogCommonStacks = 4;
+        s.numCardsPerStockClick = 3;
+        ASSERT_TRUE(manager.applyGameSettings(s));
+        solver = std::make_unique<Solver>(manager);
+        solver->initSolver();
+    }
+    AIMockSnapShot& base(uint8_t seat) { return solver->getBaseSnapShot(seat); }
+    AIStackOrderPair* keys(uint8_t seat) { return solver->getBaseOrderKeys(seat); }
+    AICardStack* pile(uint8_t seat, uint8_t kind, uint8_t index) {
+        return base(seat).getStack(kind, index, keys(seat));
+    }
+
+    AISolverManager manager;
+    std::unique_ptr<Solver> solver;
+};
+}  // namespace
+
+TEST_F(AISolverGameMoveTest, MoveBetweenOwnPilesChangesOnlyTheMover) {
+    start(eGameTypeKlondike);
+    AIMockSnapShot::setCards(pile(1, eAIPileTableau, 3), {down(2, kClubs), up(5, kHearts)});
+    AIMockSnapShot::setCards(pile(1, eAIPileTableau, 1), {up(6, kSpades)});
+    solver->applyGameMove(AIMoveRecord{0x32, 0x12, 1, 1});
+    EXPECT_EQ(pile(1, eAIPileTableau, 1)->getCount(), 2);
+    EXPECT_EQ(pile(1, eAIPileTableau, 3)->topCard(), up(2, kClubs));  // uncovered
+    // The snapshot is sorted again; game indices still find their piles.
+    EXPECT_EQ(*keys(1)->keys[1]->at(0), 1);
+    EXPECT_EQ(pile(0, eAIPileTableau, 1)->getCount(), 0);
+}
+
+TEST_F(AISolverGameMoveTest, MoveOntoACommonPileReachesEverySeat) {
+    start(eGameTypeKlondike);
+    AIMockSnapShot::setCards(pile(2, eAIPileWaste, 0), {up(1, kDiamonds)});
+    solver->applyGameMove(AIMoveRecord{0x04, 0x53, 1, 2});
+    for (uint8_t seat = 0; seat < 3; ++seat) {
+        EXPECT_EQ(pile(seat, eAIPileCommon, 5)->topCard(), up(1, kDiamonds)) << int(seat);
+        EXPECT_EQ(*keys(seat)->keys[0]->at(0), 5) << int(seat);
+    }
+    EXPECT_TRUE(pile(2, eAIPileWaste, 0)->isEmpty());
+}
+
+TEST_F(AISolverGameMoveTest, CardPutOnOnePileGoesOntoItForEverySeat) {
+    start(eGameTypeKlondike);
+    solver->applyGameMove(AIMoveRecord{254, 0x23, up(1, kSpades), 255});
+    solver->applyGameMove(AIMoveRecord{254, 0x23, up(2, kSpades), 255});
+    for (uint8_t seat = 0; seat < 3; ++seat) {
+        AICardStack* common = pile(seat, eAIPileCommon, 2);
+        EXPECT_EQ(common->getCount(), 1);
+        EXPECT_EQ(common->topCard(), up(2, kSpades));
+    }
+    EXPECT_EQ(pile(3, eAIPileCommon, 2)->getCount(), 0);  // beyond the player count
+}
+
+TEST_F(AISolverGameMoveTest, StockClicksDealAndTurnOver) {
+    start(eGameTypeKlondike);
+    AIMockSnapShot::setCards(pile(0, eAIPileStock, 0),
+                             {down(3, kClubs), down(4, kClubs), down(5, kClubs), down(6, kClubs)});
+    solver->applyGameMove(AIMoveRecord{0x01, 0x04, 3, 0});
+    EXPECT_EQ(pile(0, eAIPileStock, 0)->getCount(), 1);
+    EXPECT_EQ(pile(0, eAIPileWaste, 0)->getCount(), 3);
+    solver->applyGameMove(AIMoveRecord{0x01, 0x04, 3, 0});
+    solver->applyGameMove(AIMoveRecord{0x04, 0x01, 4, 0});  // the waste over to the stock
+    EXPECT_EQ(pile(0, eAIPileStock, 0)->getCount(), 4);
+    EXPECT_EQ(pile(0, eAIPileStock, 0)->topCard(), down(6, kClubs));  // the stock as dealt
+    EXPECT_EQ(pile(0, eAIPileWaste, 0)->getCount(), 0);
+}
+
+TEST_F(AISolverGameMoveTest, RecordsThatDoNotFitAreLeftOut) {
+    start(eGameTypeKlondike);
+    AIMockSnapShot::setCards(pile(1, eAIPileTableau, 0), {up(5, kHearts)});
+    const AIMoveRecord bad[] = {
+        {0x02, 0x12, 2, 1},  // more cards than the pile holds
+        {0x02, 0x12, 0, 1},  // no card
+        {0x02, 0x15, 1, 1},  // the mock has no free cells
+        {0x02, 0x12, 1, 3},  // a seat beyond the player count
+        {0x02, 0x02, 1, 1},  // a pile onto itself
+    };
+    for (const AIMoveRecord& record : bad) {
+        solver->applyGameMove(record);
+        EXPECT_EQ(pile(1, eAIPileTableau, 0)->getCount(), 1);
+    }
+    // A tableau full to its capacity takes no more.
+    AICardStack* full = pile(1, eAIPileTableau, 2);
+    for (int i = 0; i < 20; ++i) {
+        AICardStack::pushCard(up(9, kClubs), *full);
+    }
+    solver->applyGameMove(AIMoveRecord{0x02, 0x22, 1, 1});
+    EXPECT_EQ(full->getCount(), 20);
+}
+
+TEST_F(AISolverGameMoveTest, GolfCountsPlaysOntoTheWaste) {
+    start(eGameTypeGolf);
+    solver->setStreakCount(1, 4);
+    solver->applyGameMove(AIMoveRecord{254, 0x07, up(5, kClubs), 255});
+    solver->applyGameMove(AIMoveRecord{254, 0x07, up(6, kClubs), 255});
+    EXPECT_EQ(solver->getStreakCount(0), 2);
+    EXPECT_EQ(solver->getStreakCount(1), 6);
+    EXPECT_EQ(solver->getStreakCount(2), 2);
+    solver->applyGameMove(AIMoveRecord{254, 0x03, up(6, kClubs), 255});
+    for (uint8_t seat = 0; seat < 3; ++seat) {
+        EXPECT_EQ(solver->getStreakCount(seat), 0);
+    }
+}
+
+TEST_F(AISolverGameMoveTest, SpeedFrogCountsPlaysOntoOneCommonStack) {
+    start(eGameTypeSpeedFrog);
+    AIMockSnapShot::setCards(pile(0, eAIPileSpeedFrogTableau, 0),
+                             {up(9, kClubs), up(8, kClubs), up(7, kClubs), up(6, kClubs)});
+    solver->setStreakCount(1, (5 << 2) | 2);
+    solver->setStreakCount(2, (5 << 2) | 1);
+    const uint8_t expected[] = {6, 10, 14};
+    for (uint8_t b : expected) {
+        solver->applyGameMove(AIMoveRecord{0x0a, 0x2b, 1, 0});
+        EXPECT_EQ(solver->getStreakCount(0), b);
+    }
+    EXPECT_EQ(solver->getStreakCount(1), 2);  // another seat's stack index kept, count 0
+    EXPECT_EQ(solver->getStreakCount(2), (5 << 2) | 1);
+    solver->applyGameMove(AIMoveRecord{0x0a, 0x1b, 1, 0});
+    EXPECT_EQ(solver->getStreakCount(0), 5);
+    EXPECT_EQ(solver->getStreakCount(2), 1);
+    // The card reaches the common stack of every seat.
+    EXPECT_EQ(pile(2, eAIPileSpeedFrogCommon, 1)->topCard(), up(9, kClubs));
+
+    // At 63 the count stays.
+    solver->setStreakCount(0, (63 << 2) | 1);
+    AIMockSnapShot::setCards(pile(0, eAIPileSpeedFrogTableau, 0), {up(9, kClubs)});
+    solver->applyGameMove(AIMoveRecord{0x0a, 0x1b, 1, 0});
+    EXPECT_EQ(solver->getStreakCount(0), (63 << 2) | 1);
+
+    // A card put on a common stack by the deck ends the streaks on it.
+    solver->applyGameMove(AIMoveRecord{254, 0x1b, up(3, kHearts), 255});
+    EXPECT_EQ(solver->getStreakCount(0), 1);
+}
