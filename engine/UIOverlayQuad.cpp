@@ -132,6 +132,14 @@ void UIOverlayQuad::render() {
         return;
     }
     gfx::RenderDevice& d = *device;
+    // The fade's alpha is the vertices' own: the stage modulates the texture
+    // (opaque white when there is none) by the diffuse colour.
+    d.setTextureStageState(0, StageState::ColorOp, gfx::TexOp::Modulate);
+    d.setTextureStageState(0, StageState::ColorArg1, gfx::TexArg::Texture);
+    d.setTextureStageState(0, StageState::ColorArg2, gfx::TexArg::Diffuse);
+    d.setTextureStageState(0, StageState::AlphaOp, gfx::TexOp::Modulate);
+    d.setTextureStageState(0, StageState::AlphaArg1, gfx::TexArg::Texture);
+    d.setTextureStageState(0, StageState::AlphaArg2, gfx::TexArg::Diffuse);
     if (mode == eOverlayPicture) {
         gfx::Texture* picture =
             gResourceManager ? gResourceManager->getTexture(textureIndex) : nullptr;

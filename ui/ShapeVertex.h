@@ -21,11 +21,20 @@ inline ShapeVertex shapeVertex(float x, float y, uint32_t color) {
 }
 
 // The state shapes are drawn in: no depth test, lighting or texture, and
-// optionally source-alpha blending.
+// optionally source-alpha blending. A stage without a texture samples opaque
+// white, so colour and alpha are the vertex's own only when the stage
+// modulates by the diffuse colour; otherwise every translucent fill would
+// come out opaque.
 inline void beginShapes(gfx::RenderDevice& d, bool blend) {
     d.setRenderState(gfx::RenderState::DepthTest, 0u);
     d.setRenderState(gfx::RenderState::Lighting, 0u);
     d.setTexture(0, nullptr);
+    d.setTextureStageState(0, gfx::StageState::ColorOp, gfx::TexOp::Modulate);
+    d.setTextureStageState(0, gfx::StageState::ColorArg1, gfx::TexArg::Texture);
+    d.setTextureStageState(0, gfx::StageState::ColorArg2, gfx::TexArg::Diffuse);
+    d.setTextureStageState(0, gfx::StageState::AlphaOp, gfx::TexOp::Modulate);
+    d.setTextureStageState(0, gfx::StageState::AlphaArg1, gfx::TexArg::Texture);
+    d.setTextureStageState(0, gfx::StageState::AlphaArg2, gfx::TexArg::Diffuse);
     if (blend) {
         d.setRenderState(gfx::RenderState::AlphaBlend, 1u);
         d.setRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);

@@ -177,6 +177,10 @@ TEST_F(ScreenQuadTest, OverlayCoversTheWholeBackBufferOnlyWhileItHasAMode) {
     const auto& draw = scope.recording().draws()[0];
     EXPECT_EQ(draw.primitive, gfx::Primitive::TriangleStrip);
     EXPECT_EQ(draw.state.textures[0], nullptr);
+    EXPECT_EQ(draw.state.get(0, gfx::StageState::AlphaOp),
+              static_cast<uint32_t>(gfx::TexOp::Modulate));
+    EXPECT_EQ(draw.state.get(0, gfx::StageState::AlphaArg2),
+              static_cast<uint32_t>(gfx::TexArg::Diffuse));
     const float corners[4][2] = {{0, 768}, {0, 0}, {1024, 768}, {1024, 0}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(vertexOf(draw, i).x, corners[i][0]);
