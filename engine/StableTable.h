@@ -28,7 +28,7 @@ public:
     static constexpr size_t kCapacity = ChunkSize * ChunkCount;
 
     StableTable() {
-        for (auto& c : chunks) {
+        for (auto& c : published) {
             c.store(nullptr, std::memory_order_relaxed);
         }
     }
@@ -44,7 +44,7 @@ public:
             return nullptr;
         }
         const size_t i = static_cast<size_t>(index);
-        Chunk* chunk = chunks[i / ChunkSize].load(std::memory_order_acquire);
+        Chunk* chunk = published[i / ChunkSize].load(std::memory_order_acquire);
         return chunk ? chunk->entries[i % ChunkSize].get() : nullptr;
     }
 
@@ -54,10 +54,10 @@ public:
         if (i >= kCapacity || !entry) {
             return -1;
         }
-        Chunk* chunk = chunks[i / ChunkSize].load(std::memory_order_relaxed);
+        std::unique_ptr<Chunk>& chunk = owned[i / ChunkSize];
         if (!chunk) {
-            chunk = new Chunk();
-            chunks[i / ChunkSize].store(chunk, std::memory_order_release);
+            chunk = std::make_unique<Chunk>();
+            published[i / ChunkSize].store(chunk.get(), std::memory_order_release);
         }
         chunk->entries[i % ChunkSize] = std::move(entry);
         count.store(static_cast<int>(i + 1), std::memory_order_release);
@@ -66,8 +66,11 @@ public:
 
     void clear() {
         count.store(0, std::memory_order_release);
-        for (auto& c : chunks) {
-            delete c.exchange(nullptr, std::memory_order_acq_rel);
+        for (auto& c : published) {
+            c.store(nullptr, std::memory_order_release);
+        }
+        for (auto& c : owned) {
+            c.reset();
         }
     }
 
@@ -75,6 +78,9 @@ private:
     struct Chunk {
         std::array<std::unique_ptr<T>, ChunkSize> entries;
     };
-    std::array<std::atomic<Chunk*>, ChunkCount> chunks;
+    // The writer's side owns the chunks; readers find them through the
+    // published copies of the same pointers.
+    std::array<std::unique_ptr<Chunk>, ChunkCount> owned;
+    std::array<std::atomic<Chunk*>, ChunkCount> published;
     std::atomic<int> count{0};
 };

@@ -188,6 +188,19 @@ TEST_F(SystemFontDrawing, LineFeedStartsOneSpaceInAndOneLineDown) {
     EXPECT_EQ(extent.cy, 0);
 }
 
+TEST_F(SystemFontDrawing, CentringHalvesWithIntegersAroundTheRectanglesMiddle) {
+    FontExtent extent;
+    font.getTextExtent(u"Ok", extent);
+    font.drawTextCentered({10, 20, 111, 71}, 0xFFFFFFFFu, u"Ok", 0);
+    font.drawTextCenteredVertically(7.9f, {10, 20, 111, 71}, 0xFFFFFFFFu, u"Ok", 0);
+    const auto quads = quadOrigins(device);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_FLOAT_EQ(quads[0].first, static_cast<float>(10 + 101 / 2 - 1 - extent.cx / 2) - 0.5f);
+    EXPECT_FLOAT_EQ(quads[0].second, static_cast<float>(20 + 51 / 2 - 1 - extent.cy / 2) - 0.5f);
+    EXPECT_FLOAT_EQ(quads[2].first, 6.5f);
+    EXPECT_FLOAT_EQ(quads[2].second, quads[0].second);
+}
+
 TEST_F(SystemFontDrawing, TabsAndForeignCodesAdvanceWithoutDrawing) {
     const struct {
         std::u16string text;
