@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BitmapGlyphFile file;
     file.parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    int64_t sum = file.bitmapWidth + file.bitmapHeight;
+    int64_t sum = static_cast<int64_t>(file.bitmapWidth) + file.bitmapHeight;
     for (const auto& [code, glyph] : file.glyphs) {
         if (file.find(code) != &glyph) {
             __builtin_trap();
