@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+
+#include "ui/UITextMetrics.h"
+
+// Character metrics for text-control tests: every character `width` x
+// `height` pixels, except the ones given their own extent.
+class FixedWidthMetrics : public UITextMetrics {
+public:
+    explicit FixedWidthMetrics(int width = 10, int height = 15) : width(width), height(height) {}
+    void setExtent(char16_t code, int w, int h) { special[code] = FontExtent{w, h}; }
+    FontExtent charExtent(char16_t code) const override {
+        const auto found = special.find(code);
+        return found != special.end() ? found->second : FontExtent{width, height};
+    }
+
+    int width;
+    int height;
+
+private:
+    std::map<char16_t, FontExtent> special;
+};
