@@ -112,6 +112,8 @@ public:
 
     // Waits up to `ms` for the init thread's current build; true when none runs.
     bool waitForInitDone(uint32_t ms);
+    // Set when the window closes: a long build may watch it and stop early.
+    plat::Event& quitSignal() { return quitEvent; }
 
     static bool isShiftDown();
     static bool isControlDown();

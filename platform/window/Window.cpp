@@ -190,6 +190,8 @@ bool Window::setIconFromFile(const std::string& path) {
 
 void Window::setMinimumSize(int width, int height) {
     SDL_SetWindowMinimumSize(sdl(window), width, height);
+    // A smaller window has just grown to the minimum.
+    trackNormalRect();
 }
 
 WindowRect Window::bounds() const {
