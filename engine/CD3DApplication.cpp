@@ -8,6 +8,7 @@
 #include "core/TFormat.h"
 #include "core/TextUtils.h"
 #include "engine/SoundManager.h"
+#include "platform/Clock.h"
 #include "platform/gfx/TextureLoader.h"
 
 CD3DApplication* gD3DApplication = nullptr;
@@ -101,14 +102,18 @@ CD3DApplication::CD3DApplication() {
 }
 
 CD3DApplication::~CD3DApplication() {
-    if (!initThread.stop(quitEvent)) {
-        gLog.logMessage(1, u"CD3DApplication::~CD3DApplication--> the init thread did not stop");
-    }
+    stopInitThread();
     // The device goes before the window it draws into.
     device.reset();
     hWnd.reset();
     if (gD3DApplication == this) {
         gD3DApplication = nullptr;
+    }
+}
+
+void CD3DApplication::stopInitThread() {
+    if (!initThread.stop(quitEvent)) {
+        gLog.logMessage(1, u"CD3DApplication::stopInitThread--> the init thread did not stop");
     }
 }
 
@@ -124,6 +129,12 @@ void CD3DApplication::initThreadProc() {
         gLog.logMessage(1, u"CD3DApplication::initThreadProc() wait released");
         if (which == 0) {
             gLog.logMessage(1, u"CD3DApplication::initThreadProc() quit event notified");
+            // A build asked for but never started is over too.
+            if (initBusy) {
+                loading = false;
+                initBusy = false;
+                initDoneEvent.set();
+            }
             return;
         }
         if (which != 1) {
@@ -158,17 +169,25 @@ void CD3DApplication::initThreadProc() {
 }
 
 bool CD3DApplication::startBuild() {
+    // A signal left from an earlier build must not end the wait for this one.
+    initDoneEvent.reset();
     initBusy = true;
     initEvent.set();
     return true;
 }
 
 bool CD3DApplication::waitForInitDone(uint32_t ms) {
-    if (!initBusy) {
-        return true;
-    }
-    if (!initDoneEvent.wait(ms)) {
-        return !initBusy;
+    const double start = plat::monotonicSeconds();
+    while (initBusy) {
+        uint32_t left = plat::kWaitForever;
+        if (ms != plat::kWaitForever) {
+            const double waited = (plat::monotonicSeconds() - start) * 1000.0;
+            if (waited >= ms) {
+                return false;
+            }
+            left = ms - static_cast<uint32_t>(waited);
+        }
+        initDoneEvent.wait(left);
     }
     return true;
 }
@@ -721,6 +740,7 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
                 }
             }
             Cleanup3DEnvironment();
+            stopInitThread();
             device.reset();
             hWnd.reset();
             windowClosed = true;

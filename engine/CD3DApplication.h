@@ -114,6 +114,11 @@ public:
     bool waitForInitDone(uint32_t ms);
     // Set when the window closes: a long build may watch it and stop early.
     plat::Event& quitSignal() { return quitEvent; }
+    // Ends the init thread (quit event, then up to 7000 ms). The window's
+    // close does it; a derived application whose destructor may run while a
+    // build is still going (create without Run) calls it first, since the
+    // build calls the derived overrides.
+    void stopInitThread();
 
     static bool isShiftDown();
     static bool isControlDown();

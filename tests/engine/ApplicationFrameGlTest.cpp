@@ -97,6 +97,7 @@ TEST_F(ApplicationFrameGl, ClosesCleanlyWhileTheInitThreadIsLoading) {
     ASSERT_EQ(app.create(), 0);
     app.runFrames(2);
     ASSERT_TRUE(app.loading);
+    ASSERT_TRUE(app.buildStarted.wait(CD3DApplication::kDeviceChangeWaitMs));
     app.window()->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
     EXPECT_EQ(app.Run(), 0);
     const Calls calls = app.log.take();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/OVConfig.h"
 #include "tests/engine/FrameTestApp.h"
@@ -63,15 +64,19 @@ TEST_F(ApplicationFrame, InitThreadBuildsBehindTheLoadingFlag) {
     EXPECT_FALSE(contains(calls, "key 112"));
     EXPECT_FALSE(contains(calls, "char 97"));
     EXPECT_EQ(calls[0], "frame.create");
-    EXPECT_TRUE(contains(calls, "sounds"));
 
     app.gate.set();
     ASSERT_TRUE(app.waitForInitDone(CD3DApplication::kDeviceChangeWaitMs));
     EXPECT_FALSE(app.loading);
     EXPECT_TRUE(app.active);
     EXPECT_EQ(app.currentSystemCursor.load(), plat::SystemCursor::Arrow);
-    calls = app.log.take();
-    EXPECT_EQ(calls, (Calls{"init", "restore", "highScores"}));
+    const Calls later = app.log.take();
+    calls.insert(calls.end(), later.begin(), later.end());
+    Calls build;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(build), [](const std::string& c) {
+        return c == "sounds" || c == "init" || c == "restore" || c == "highScores";
+    });
+    EXPECT_EQ(build, (Calls{"sounds", "init", "restore", "highScores"}));
 
     app.runFrames(2);
     EXPECT_EQ(app.log.take(), (Calls{"frameMove", "render", "frameMove", "render"}));
@@ -136,6 +141,21 @@ TEST_F(ApplicationFrame, MessageTable) {
             << int(s.message) << " " << s.wParam;
     }
     EXPECT_EQ(app->MsgProc(*app->window(), Msg::NcLeftDoubleClick, 0, 0), 1);
+}
+
+TEST_F(ApplicationFrame, FrameStatisticsChangeOncePerSecondOfDrawing) {
+    auto app = loadedApp();
+    // Each frame of the test application is a quarter second of game time.
+    app->runFrames(4);
+    EXPECT_EQ(app->frameStats.size(), 0u) << "exactly one second is not more than one";
+    app->runFrames(1);
+    EXPECT_EQ(app->frameStats, TString(u"4.00 FPS : fake adapter V1.60.r.n"));
+    EXPECT_DOUBLE_EQ(app->framesPerSecond, 4.0);
+    const TString before = app->frameStats;
+    app->send(plat::Msg::Size, plat::kSizeMinimized);
+    app->runOnce();
+    app->runOnce();
+    EXPECT_EQ(app->frameStats, before) << "nothing drawn, nothing counted";
 }
 
 TEST_F(ApplicationFrame, MinimisingStopsFramesAndRestoringResumesThem) {
@@ -265,6 +285,7 @@ TEST_F(ApplicationFrame, ClosingWhileLoadingStopsTheBuildFirst) {
     FrameTestApp app;
     ASSERT_EQ(app.create(std::make_unique<FakeDisplaySystem>()), 0);
     app.runFrames(2);
+    ASSERT_TRUE(app.buildStarted.wait(CD3DApplication::kDeviceChangeWaitMs));
     app.window()->postMessage(plat::WindowMessage{Msg::Close, 0, 0});
     EXPECT_EQ(app.Run(), 0);
     const Calls calls = app.log.take();

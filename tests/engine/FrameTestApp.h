@@ -70,6 +70,7 @@ public:
     }
 
     int32_t initDeviceObjects() override {
+        buildStarted.set();
         if (plat::waitAny({&gate, &quitSignal()}, plat::kWaitForever) != 0) {
             log.add("init.stopped");
             return kResultFail;
@@ -147,6 +148,7 @@ public:
     }
 
     plat::Event gate{plat::Event::Reset::Manual};
+    plat::Event buildStarted{plat::Event::Reset::Manual};
     CallLog log;
     RecordingFrameObjects* recordingObjects = nullptr;
     std::vector<std::string> boxes;
