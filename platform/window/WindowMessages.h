@@ -92,6 +92,8 @@ enum MouseKeys : uint32_t {
 };
 
 inline constexpr int kWheelDelta = 120;
+// Two presses of a button closer than this are a double click.
+inline constexpr uint32_t kDoubleClickTimeMs = 500;
 
 // Virtual-key codes: letters and digits are their upper-case ASCII codes.
 enum VirtualKey : uint32_t {
