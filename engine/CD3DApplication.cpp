@@ -638,10 +638,10 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
         }
     }
     const plat::WindowMessage original{message, wParam, lParam};
-    const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
     switch (message) {
         case Msg::Size: {
             const uint32_t kind = static_cast<uint32_t>(wParam);
+            const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
             if (loading) {
                 if (kind == plat::kSizeMaximized) {
                     resizeAfterLoad = true;

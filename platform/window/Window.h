@@ -122,7 +122,6 @@ private:
     WindowRect normalRect;
     int mouseX = 0, mouseY = 0;
     uint32_t heldButtons = 0;
-    bool destroyed = false;
 };
 
 // The desktop of the primary display, in pixels; false when unknown.
