@@ -143,6 +143,30 @@ TEST_F(ApplicationFrame, MessageTable) {
     EXPECT_EQ(app->MsgProc(*app->window(), Msg::NcLeftDoubleClick, 0, 0), 1);
 }
 
+TEST_F(ApplicationFrame, SizeMessagesWhileLoading) {
+    FrameTestApp app;
+    ASSERT_EQ(app.create(std::make_unique<FakeDisplaySystem>()), 0);
+    EXPECT_TRUE(app.ignoreRestore);
+    // The restore that follows the window's creation is swallowed once.
+    app.drainMessages();
+    EXPECT_FALSE(app.ignoreRestore);
+    EXPECT_FALSE(app.resizeAfterLoad);
+
+    app.send(Msg::Size, plat::kSizeRestored, plat::packPoint(1000, 700));
+    EXPECT_TRUE(app.resizeAfterLoad) << "the device follows once loading is done";
+    app.resizeAfterLoad = false;
+    app.send(Msg::Size, plat::kSizeMaximized, plat::packPoint(1280, 1000));
+    EXPECT_TRUE(app.resizeAfterLoad);
+    EXPECT_EQ(gLoadingProgressTotal.load(), 2192);
+    gLoadingProgressTotal = 1382;
+
+    // The title bar cannot maximise the window while loading.
+    EXPECT_EQ(app.MsgProc(*app.window(), Msg::NcLeftDoubleClick, 0, 0), 1);
+    EXPECT_FALSE(app.window()->isMaximized());
+    EXPECT_EQ(app.log.count("invalidate"), 0) << "nothing is reset while the build runs";
+    app.gate.set();
+}
+
 TEST_F(ApplicationFrame, FrameStatisticsChangeOncePerSecondOfDrawing) {
     auto app = loadedApp();
     // Each frame of the test application is a quarter second of game time.
