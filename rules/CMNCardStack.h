@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class AICardStack;
 class CMNCard;
 class CMNGameInstance;
 class CMNPlayer;
@@ -125,6 +126,10 @@ public:
     uint8_t getIndex() const { return index; }
     void setIndex(uint8_t value) { index = value; }
     int32_t getKind() const { return kind; }
+    // Writes the pile in the computer opponents' byte form (defined with them,
+    // in ai/); the caller has given the AI stack its kind. False, with the AI
+    // stack left empty, when the pile holds more cards than it can.
+    bool copyToAIStack(AICardStack& out) const;
     void setKind(int32_t value) { kind = value; }
     bool isKingsOnly() const { return kingsOnly; }
     void setKingsOnly(bool value) { kingsOnly = value; }
