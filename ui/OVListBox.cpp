@@ -1,6 +1,7 @@
 #include "ui/OVListBox.h"
 
 #include <algorithm>
+#include "ui/UIScrollArrows.h"
 
 #include "core/AppClock.h"
 #include "engine/CD3DFont.h"
@@ -471,21 +472,9 @@ void OVListBox::onKey(uint32_t code, bool isCharacter) {
 // --- Device objects and drawing ------------------------------------------------------------
 
 void OVListBox::oneTimeSceneInit() {
-    auto makeArrow = [this](const char16_t* n, const char16_t* h, const char16_t* p,
-                            const char16_t* d) {
-        auto arrow = std::make_unique<OVButton>(1);
-        arrow->focusable = false;
-        arrow->tabStop = false;
-        arrow->setTextures(n, h, p, d);
-        OVButton* raw = static_cast<OVButton*>(addChild(std::move(arrow)));
-        raw->hide();
-        raw->disable();
-        return raw;
-    };
-    upArrow = makeArrow(u"dropdownnormalUp.png", u"dropdownhighlightUp.png",
-                        u"dropdownnormalPressedUp.png", u"dropdownDisabledUp.png");
-    downArrow = makeArrow(u"dropdownnormalDown.png", u"dropdownhighlightDown.png",
-                          u"dropdownnormalPressedDown.png", u"dropdownDisabledDown.png");
+    const UIScrollArrows arrows = addScrollArrows(*this);
+    upArrow = arrows.up;
+    downArrow = arrows.down;
     if (static_cast<int>(items.size()) > visibleRows) {
         showArrows(true);
     }

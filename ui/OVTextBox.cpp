@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "ui/UIScrollArrows.h"
 
 #include "core/AppClock.h"
 #include "ui/ShapeVertex.h"
@@ -755,21 +756,9 @@ void OVTextBox::onRectChanged() {
 // --- Scroll arrows, thumb and track -------------------------------------------------------
 
 void OVTextBox::oneTimeSceneInit() {
-    auto makeArrow = [this](const char16_t* n, const char16_t* h, const char16_t* p,
-                            const char16_t* d) {
-        auto arrow = std::make_unique<OVButton>(1);
-        arrow->focusable = false;
-        arrow->tabStop = false;
-        arrow->setTextures(n, h, p, d);
-        OVButton* raw = static_cast<OVButton*>(addChild(std::move(arrow)));
-        raw->hide();
-        raw->disable();
-        return raw;
-    };
-    upArrow = makeArrow(u"dropdownnormalUp.png", u"dropdownhighlightUp.png",
-                        u"dropdownnormalPressedUp.png", u"dropdownDisabledUp.png");
-    downArrow = makeArrow(u"dropdownnormalDown.png", u"dropdownhighlightDown.png",
-                          u"dropdownnormalPressedDown.png", u"dropdownDisabledDown.png");
+    const UIScrollArrows arrows = addScrollArrows(*this);
+    upArrow = arrows.up;
+    downArrow = arrows.down;
 }
 
 int OVTextBox::trackLength() const {
