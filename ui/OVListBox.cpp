@@ -1,13 +1,13 @@
 #include "ui/OVListBox.h"
 
 #include <algorithm>
-#include "ui/UIScrollArrows.h"
 
 #include "core/AppClock.h"
 #include "engine/CD3DFont.h"
 #include "ui/ShapeVertex.h"
 #include "ui/UIApplication.h"
 #include "ui/UICharClass.h"
+#include "ui/UIScrollArrows.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include "ui/UIScrollArrows.h"
 
 #include "core/AppClock.h"
 #include "ui/ShapeVertex.h"
 #include "ui/UIApplication.h"
 #include "ui/UICharClass.h"
+#include "ui/UIScrollArrows.h"
 
 namespace {
 
