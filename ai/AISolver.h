@@ -73,8 +73,8 @@ The A* planner over the position snapshots of one game type T; it plans one
 player (a "seat" index into the game's player list) at a time on the AI
 thread. T is called directly, never through virtual operations; it provides:
 
-  T(const CMNGameSettings&)            a snapshot with unset slots, sized by
-                                       the settings
+  T(AISolverManager*)                  a snapshot with unset slots, sized by
+                                       the manager's settings
   allocateStacks(solver) -> pair       gives a base snapshot pooled stacks/keys
   releaseStacks(pair, solver)          gives them back
   copyFrom(other)                      shallow copy of every stack pointer
@@ -128,8 +128,7 @@ public:
 
     explicit AISolver(AISolverManager& owner)
         : manager(owner),
-          baseSnapShots{T(owner.getSettings()), T(owner.getSettings()), T(owner.getSettings()),
-                        T(owner.getSettings())},
+          baseSnapShots{T(&owner), T(&owner), T(&owner), T(&owner)},
           nodeTable(this, &AISolver::releaseSearchNode),
           stackTable(this, &AISolver::releaseCardStack),
           snapShotTable(this, &AISolver::releaseSnapShot),
@@ -160,7 +159,7 @@ public:
         snapShotTable.init(kRequestedBuckets);
         orderKeyTable.init(kRequestedBuckets);
         orderPairTable.init(kRequestedBuckets);
-        snapShotPool.fill(kSnapShotBatch, settings);
+        snapShotPool.fill(kSnapShotBatch, &manager);
         pairPool.fill(kPairBatch);
 
         const uint8_t commons =
@@ -540,7 +539,7 @@ public:
         return pair;
     }
     // Handed out as it was released: callers overwrite every slot.
-    T* getSnapShot() { return snapShotPool.take(kSnapShotBatch, manager.getSettings()); }
+    T* getSnapShot() { return snapShotPool.take(kSnapShotBatch, &manager); }
     uint8_t* getStreakByte() {
         uint8_t* streak = streakPool.take(streakBatch, uint8_t{0});
         *streak = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class AICardStack;
 class CMNCard;
 class CMNGameInstance;
 class CMNPlayer;
@@ -118,6 +119,10 @@ public:
 
     bool isInSequence() const;
     bool canStackOn(const CMNCard* lower, const CMNCard* upper) const;
+
+    // The planner's picture of this pile (defined with the planner, in ai/):
+    // the card bytes bottom first, or only the top card for a one-card pile.
+    void copyToAIStack(AICardStack& out) const;
 
     void getRecord(CMNStackRecord& out) const;
     void setRecord(const CMNStackRecord& record);

@@ -40,6 +40,7 @@ public:
         expansions = 0;
     }
 
+    explicit AIMockSnapShot(AISolverManager* manager) : AIMockSnapShot(manager->getSettings()) {}
     explicit AIMockSnapShot(const CMNGameSettings& settings) {
         const bool speedFrog = settings.gameType == eGameTypeSpeedFrog;
         foundationKind = speedFrog ? eAIPileSpeedFrogCommon : eAIPileCommon;
