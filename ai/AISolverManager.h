@@ -86,6 +86,9 @@ public:
     // read it to know that a cycle has happened).
     uint32_t getCycleCount() const { return cycleCount.load(); }
     bool isCycleRunning();
+    // Returns once no cycle runs and no work is pending (or the manager is
+    // stopping): the thread has caught up with everything signalled so far.
+    void waitForIdle();
 
     // --- A game's planning ---
     void startGame(CMNGameInstance& game);

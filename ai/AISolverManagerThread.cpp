@@ -1,5 +1,6 @@
 // The AI thread and the control of a game's planning.
 #include <memory>
+#include <thread>
 
 #include "ai/AIGameSnapShot13InMiddle.h"
 #include "ai/AIGameSnapShotFreecell.h"
@@ -97,6 +98,25 @@ void AISolverManager::shutdown() {
 bool AISolverManager::isCycleRunning() {
     std::lock_guard<std::mutex> hold(cycleLock);
     return cycleRunning;
+}
+
+void AISolverManager::waitForIdle() {
+    for (;;) {
+        bool running = false;
+        {
+            std::lock_guard<std::mutex> hold(cycleLock);
+            running = cycleRunning;
+            if (!running && (stopFlag.load() || getPendingWork() == 0 || !thread.isRunning())) {
+                return;
+            }
+        }
+        if (running) {
+            idleEvent.wait(plat::kWaitForever);
+        } else {
+            // Work is signalled and the thread is about to take it.
+            std::this_thread::yield();
+        }
+    }
 }
 
 void AISolverManager::initAIThreadProc() {
