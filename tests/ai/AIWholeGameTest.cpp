@@ -107,8 +107,8 @@ TEST_P(AIWholeGameTest, ComputersPlayFromTheDealToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, AIWholeGameTest,
-                         ::testing::Values(std::make_tuple(eGameTypeKlondike, 2),
-                                           std::make_tuple(eGameTypeFreecell, 3),
+                         ::testing::Values(std::make_tuple(eGameTypeKlondike, 3),
+                                           std::make_tuple(eGameTypeFreecell, 2),
                                            std::make_tuple(eGameTypeThirteen, 4),
-                                           std::make_tuple(eGameTypeGolf, 2),
+                                           std::make_tuple(eGameTypeGolf, 3),
                                            std::make_tuple(eGameTypeSpeedFrog, 4)));
