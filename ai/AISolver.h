@@ -594,6 +594,9 @@ public:
     AISearchNode* getCurrentNode() const { return currentNode; }
     int32_t getBestCost() const { return bestCost; }
     uint32_t getExpansionCount() const { return expansionCount; }
+    // Whether the last search reached a solved position (its plan, for a
+    // computer player, is cut to the moves nearest the root).
+    bool wasLastSearchSolved() const { return lastSearchSolved; }
     uint8_t getPassCount() const { return passCount; }
     T* getRootSnapShot(uint8_t seat) const { return rootSnapShots[seat]; }
     AIOpenList& getOpenList() { return openList; }
@@ -633,6 +636,7 @@ private:
     // The passes of one search; true when a change of the request flag
     // interrupted it.
     bool runPasses(uint8_t seat) {
+        lastSearchSolved = false;
         const uint32_t maxPasses = manager.getPassesPerSearch() * (seat == 0 ? 2u : 1u);
         const uint32_t budget = manager.getNodeBudget(seat);
         if (maxPasses == 0) {
@@ -674,6 +678,7 @@ private:
                     solved = currentNode->snapShotAs<T>()->evaluateChildren(*this, currentNode);
                 }
                 if (solved) {
+                    lastSearchSolved = true;
                     break;
                 }
                 currentNode->closed = true;
@@ -706,14 +711,16 @@ private:
             AICardStack::pushCard(card, *pile);
             baseSnapShots[i].sortStacks(baseOrderKeys[i]);
         }
+        // Bounded by the array as well: the optimiser cannot see players <= 4.
+        const uint8_t seats = players < kMaxSeats ? players : kMaxSeats;
         if (gameType == eGameTypeGolf) {
-            for (uint8_t i = 0; i < players; ++i) {
+            for (uint8_t i = 0; i < seats && i < kMaxSeats; ++i) {
                 streakCounts[i] =
                     kind == eAIPileGolfWaste ? static_cast<uint8_t>(streakCounts[i] + 1) : 0;
             }
         } else if (gameType == eGameTypeSpeedFrog) {
             const uint8_t d = clampPileIndex(index);
-            for (uint8_t i = 0; i < players; ++i) {
+            for (uint8_t i = 0; i < seats && i < kMaxSeats; ++i) {
                 if ((streakCounts[i] & 3) == d) {
                     streakCounts[i] = d;
                 }
@@ -745,6 +752,7 @@ private:
     AISearchNode* rootNode = nullptr;
     AISearchNode* currentNode = nullptr;
     bool initialised = false;
+    bool lastSearchSolved = false;
     int32_t gameType = -1;
     uint32_t streakBatch = 1;
     AIOpenList openList;

@@ -153,6 +153,12 @@ public:
     uint32_t getBudgetPerPass() const { return budgetPerPass; }
     uint32_t getPassesPerSearch() const { return passesPerSearch; }
     uint32_t getMovesKept() const { return movesKept; }
+    // Replaces the budgets of the running game type (benchmarks and tools
+    // that plan whole deals).
+    void setBudgets(uint32_t perPass, uint32_t passes) {
+        budgetPerPass = perPass;
+        passesPerSearch = passes;
+    }
     // Node expansions per pass: doubled for player 0.
     uint32_t getNodeBudget(uint8_t player) const;
 

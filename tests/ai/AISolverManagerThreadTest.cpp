@@ -182,3 +182,15 @@ TEST_F(AISolverManagerThreadTest, MovesMadeClearTheRightQueues) {
     EXPECT_EQ(manager->getPoints(2), 40);
     EXPECT_FLOAT_EQ(manager->getShotClockDeadline(), 5.0f);
 }
+
+TEST(AISolverManagerProcessTest, BuiltStartedAndStoppedExplicitly) {
+    EXPECT_EQ(gAISolverManager, nullptr);
+    createAISolverManager();
+    ASSERT_NE(gAISolverManager, nullptr);
+    EXPECT_TRUE(gAISolverManager->isThreadRunning());
+    EXPECT_EQ(getMovePlanner(), gAISolverManager);
+    destroyAISolverManager();
+    EXPECT_EQ(gAISolverManager, nullptr);
+    EXPECT_EQ(getMovePlanner(), nullptr);
+    destroyAISolverManager();  // twice is harmless
+}
