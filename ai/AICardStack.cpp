@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "ai/AIHash.h"
-#include "ai/AIPileKind.h"
 #include "ai/AIStackOrder.h"
+#include "rules/CMNCardStack.h"
 
 namespace {
 // Longest byte string a stack hashes: kind, count and 52 cards.
@@ -18,16 +18,16 @@ AICardStack::AICardStack(uint8_t kind)
 
 uint8_t AICardStack::capacityForType(uint32_t kind) {
     switch (kind) {
-        case eAIPileDeck:
-        case eAIPileStock:
-        case eAIPileWaste:
+        case eStackTypeDeck:
+        case eStackTypeStock:
+        case eStackTypeWaste:
             return 52;
-        case eAIPileTableau:
+        case eStackTypeTableau:
             return 20;
-        case eAIPileThirteen:
+        case eStackTypeThirteen:
             return 13;
-        case eAIPileGolfTableau:
-        case eAIPileSpeedFrogTableau:
+        case eStackTypeGolfTableau:
+        case eStackTypeSpeedFrogTableau:
             return 7;
         default:
             // Foundations, free cells, the Golf and Speed Frog wastes and
@@ -73,7 +73,8 @@ void AICardStack::moveCards(AICardStack& source, AICardStack& destination, uint8
     if (destination.capacity == 1) {
         // Only the moved run's top card shows on a one-card pile.
         uint8_t card = source.cards[source.count - 1];
-        if (destination.type == eAIPileGolfWaste || destination.type == eAIPileSpeedFrogCommon) {
+        if (destination.type == eStackTypeGolfWaste ||
+            destination.type == eStackTypeSpeedFrogCommon) {
             card = aiCardTurned(card, true);
         }
         destination.cards[0] = card;
@@ -81,16 +82,16 @@ void AICardStack::moveCards(AICardStack& source, AICardStack& destination, uint8
     } else {
         for (uint8_t i = 0; i < n; ++i) {
             uint8_t card = source.cards[k + i];
-            if (destination.type == eAIPileWaste) {
+            if (destination.type == eStackTypeWaste) {
                 card = aiCardTurned(card, true);
-            } else if (destination.type == eAIPileStock) {
+            } else if (destination.type == eStackTypeStock) {
                 card = aiCardTurned(card, false);
             }
             destination.cards[destination.count++] = card;
         }
     }
     source.count = k;
-    if (k > 0 && source.type == eAIPileTableau) {
+    if (k > 0 && source.type == eStackTypeTableau) {
         source.cards[k - 1] = aiCardTurned(source.cards[k - 1], true);
     }
 }

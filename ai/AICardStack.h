@@ -5,6 +5,10 @@
 
 class AIStackOrder;
 
+// Pile kinds 0 to 11 are the ones the planner keeps pools for; the Spider
+// kinds never reach it.
+inline constexpr uint8_t kAIPooledPileKinds = 12;
+
 /*
 ================================================================================
 Card byte
@@ -52,7 +56,7 @@ Stacks are pooled and interned by the solver, so equality, ordering and both
 hashes are part of their contract: equal stacks (same kind, count and held
 bytes) hash alike, and a stack is never changed while it is interned.
 
-  AICardStack tableau(eAIPileTableau);
+  AICardStack tableau(eStackTypeTableau);
   AICardStack::pushCard(aiCardByte(13, 4, true), tableau);
   uint32_t primary, secondary;
   tableau.hash(primary, secondary);

@@ -1,6 +1,5 @@
 #include "ai/AIGameSnapShot.h"
 
-#include "ai/AIPileKind.h"
 #include "core/OVLog.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
@@ -128,8 +127,8 @@ void AIGameSnapShot::sortStacks(AIStackOrderPair* pair) {
 
 void AIGameSnapShot::copyFoundations(const AIGameSnapShot& other, const AIStackOrderPair* otherPair,
                                      AIStackOrderPair* pair) {
-    const uint8_t kind = layout.arrayCount > 0 ? layout.arrayKinds[0] : uint8_t{eAIPileDeck};
-    if (kind != eAIPileCommon && kind != eAIPileSpeedFrogCommon) {
+    const uint8_t kind = layout.arrayCount > 0 ? layout.arrayKinds[0] : uint8_t{eStackTypeDeck};
+    if (kind != eStackTypeCommon && kind != eStackTypeSpeedFrogCommon) {
         return;  // Golf shares no pile
     }
     for (uint8_t p = 0; p < layout.arrayLengths[0]; ++p) {
@@ -148,14 +147,14 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
     for (uint8_t s = 0; s < layout.singleCount; ++s) {
         CMNCardStack* pile = nullptr;
         switch (layout.singleKinds[s]) {
-            case eAIPileStock:
+            case eStackTypeStock:
                 pile = player->getStock();
                 break;
-            case eAIPileWaste:
-            case eAIPileGolfWaste:
+            case eStackTypeWaste:
+            case eStackTypeGolfWaste:
                 pile = player->getWaste();
                 break;
-            case eAIPileThirteen:
+            case eStackTypeThirteen:
                 pile = player->getThirteenPile();
                 break;
             default:
@@ -173,15 +172,15 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
         for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
             CMNCardStack* pile = nullptr;
             switch (layout.arrayKinds[a]) {
-                case eAIPileCommon:
+                case eStackTypeCommon:
                     listLength = game.getNumCommonStacks();
                     pile = p < listLength ? game.getCommonStack(p) : nullptr;
                     break;
-                case eAIPileSpeedFrogCommon:
+                case eStackTypeSpeedFrogCommon:
                     listLength = game.getNumSpeedFrogCommonStacks();
                     pile = p < listLength ? game.getSpeedFrogCommonStack(p) : nullptr;
                     break;
-                case eAIPileFreeCell:
+                case eStackTypeFreeCell:
                     listLength = player->getNumFreeCells();
                     pile = player->getFreeCell(p);
                     break;

@@ -1,7 +1,7 @@
 #include "ai/AIGameSnapShot13InMiddle.h"
 
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 namespace {
@@ -16,9 +16,9 @@ const TString& cost2Label() {
 
 AIGameSnapShot::Layout thirteenLayout(const CMNGameSettings& settings) {
     return AIGameSnapShot::Layout{
-        {eAIPileStock, eAIPileWaste, eAIPileThirteen},
+        {eStackTypeStock, eStackTypeWaste, eStackTypeThirteen},
         3,
-        {eAIPileCommon, eAIPileTableau, 0},
+        {eStackTypeCommon, eStackTypeTableau, 0},
         {static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer),
          static_cast<uint8_t>(settings.numTableaus), 0},
         2};

@@ -1,7 +1,7 @@
 #include "ai/AIGameSnapShotFreecell.h"
 
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 namespace {
@@ -14,7 +14,7 @@ AIGameSnapShot::Layout freecellLayout(const CMNGameSettings& settings) {
     return AIGameSnapShot::Layout{
         {0, 0, 0},
         0,
-        {eAIPileCommon, eAIPileTableau, eAIPileFreeCell},
+        {eStackTypeCommon, eStackTypeTableau, eStackTypeFreeCell},
         {static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer),
          static_cast<uint8_t>(settings.numTableaus), static_cast<uint8_t>(settings.numFreeCells)},
         3};

@@ -1,7 +1,7 @@
 #include "ai/AIGameSnapShotGolf.h"
 
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 namespace {
@@ -11,9 +11,9 @@ const TString& costLabel() {
 }
 
 AIGameSnapShot::Layout golfLayout(const CMNGameSettings& settings) {
-    return AIGameSnapShot::Layout{{eAIPileStock, eAIPileGolfWaste, 0},
+    return AIGameSnapShot::Layout{{eStackTypeStock, eStackTypeGolfWaste, 0},
                                   2,
-                                  {eAIPileGolfTableau, 0, 0},
+                                  {eStackTypeGolfTableau, 0, 0},
                                   {static_cast<uint8_t>(settings.numGolfTableaus), 0, 0},
                                   1};
 }

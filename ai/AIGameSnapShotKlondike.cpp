@@ -1,7 +1,7 @@
 #include "ai/AIGameSnapShotKlondike.h"
 
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 namespace {
@@ -12,9 +12,9 @@ const TString& costLabel() {
 
 AIGameSnapShot::Layout klondikeLayout(const CMNGameSettings& settings) {
     return AIGameSnapShot::Layout{
-        {eAIPileStock, eAIPileWaste, 0},
+        {eStackTypeStock, eStackTypeWaste, 0},
         2,
-        {eAIPileCommon, eAIPileTableau, 0},
+        {eStackTypeCommon, eStackTypeTableau, 0},
         {static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer),
          static_cast<uint8_t>(settings.numTableaus), 0},
         2};

@@ -1,7 +1,7 @@
 #include "ai/AIGameSnapShotSpeedFrog.h"
 
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 namespace {
@@ -13,7 +13,7 @@ const TString& costLabel() {
 AIGameSnapShot::Layout speedFrogLayout(const CMNGameSettings& settings) {
     return AIGameSnapShot::Layout{{0, 0, 0},
                                   0,
-                                  {eAIPileSpeedFrogCommon, eAIPileSpeedFrogTableau, 0},
+                                  {eStackTypeSpeedFrogCommon, eStackTypeSpeedFrogTableau, 0},
                                   {static_cast<uint8_t>(settings.numSpeedFrogCommonStacks),
                                    static_cast<uint8_t>(settings.numSpeedFrogTableaus), 0},
                                   2};

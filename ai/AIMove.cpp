@@ -1,11 +1,11 @@
 #include "ai/AIMove.h"
 
-#include "ai/AIPileKind.h"
+#include "rules/CMNCardStack.h"
 
 namespace {
 bool isStockOrWaste(uint8_t pile) {
     const uint8_t kind = AIMove::pileKind(pile);
-    return kind == eAIPileStock || kind == eAIPileWaste;
+    return kind == eStackTypeStock || kind == eStackTypeWaste;
 }
 }  // namespace
 

@@ -19,7 +19,7 @@ The pool does not reset what it hands out: the solver's take operations do,
 each as its kind of object needs.
 
   AIPool<AICardStack> tableaus;
-  AICardStack* s = tableaus.take(200, eAIPileTableau);  // creates 200 when empty
+  AICardStack* s = tableaus.take(200, eStackTypeTableau);  // creates 200 when empty
   tableaus.give(s);
 ================================================================================
 */

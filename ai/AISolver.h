@@ -7,7 +7,6 @@
 #include "ai/AICardStack.h"
 #include "ai/AIMove.h"
 #include "ai/AIOpenList.h"
-#include "ai/AIPileKind.h"
 #include "ai/AIPool.h"
 #include "ai/AISearchNode.h"
 #include "ai/AISolverManager.h"
@@ -17,6 +16,9 @@
 #include "ai/OVHashTable.h"
 #include "core/OVLog.h"
 #include "platform/RecursiveLock.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameInstance.h"
+#include "rules/CMNPlayer.h"
 
 namespace aisolver {
 inline const TString& makeMoveLabel() {
@@ -33,6 +35,10 @@ inline const TString& innerLoopLabel() {
 }
 inline const TString& evaluateChildrenLabel() {
     static const TString label(u"AISolver::getNextMovesForPlayer--> evaluateChildren");
+    return label;
+}
+inline const TString& buildSnapShotsLabel() {
+    static const TString label(u"AISolver::buildSnapShotsForPlayers");
     return label;
 }
 inline const TString& clearNodesLabel() {
@@ -169,26 +175,27 @@ public:
         int32_t streakTableSize = 1;
         switch (gameType) {
             case eGameTypeKlondike:
-                fillStackPools({eAIPileStock, eAIPileWaste, eAIPileTableau, eAIPileCommon});
+                fillStackPools(
+                    {eStackTypeStock, eStackTypeWaste, eStackTypeTableau, eStackTypeCommon});
                 fillKeyPools({tableaus, commons});
                 break;
             case eGameTypeFreecell:
-                fillStackPools({eAIPileFreeCell, eAIPileTableau, eAIPileCommon});
+                fillStackPools({eStackTypeFreeCell, eStackTypeTableau, eStackTypeCommon});
                 fillKeyPools({tableaus, commons, static_cast<uint8_t>(settings.numFreeCells)});
                 break;
             case eGameTypeThirteen:
-                fillStackPools(
-                    {eAIPileStock, eAIPileWaste, eAIPileThirteen, eAIPileTableau, eAIPileCommon});
+                fillStackPools({eStackTypeStock, eStackTypeWaste, eStackTypeThirteen,
+                                eStackTypeTableau, eStackTypeCommon});
                 fillKeyPools({tableaus, commons});
                 break;
             case eGameTypeGolf:
-                fillStackPools({eAIPileStock, eAIPileGolfWaste, eAIPileGolfTableau});
+                fillStackPools({eStackTypeStock, eStackTypeGolfWaste, eStackTypeGolfTableau});
                 fillKeyPools({static_cast<uint8_t>(settings.numGolfTableaus)});
                 streakPrefill = 100;
                 streakTableSize = 400;
                 break;
             case eGameTypeSpeedFrog:
-                fillStackPools({eAIPileSpeedFrogCommon, eAIPileSpeedFrogTableau});
+                fillStackPools({eStackTypeSpeedFrogCommon, eStackTypeSpeedFrogTableau});
                 fillKeyPools({static_cast<uint8_t>(settings.numSpeedFrogTableaus),
                               static_cast<uint8_t>(settings.numSpeedFrogCommonStacks)});
                 streakPrefill = 100;
@@ -366,7 +373,7 @@ public:
         newSource->copyCards(*source);
         AICardStack* newDestination = getCardStack(destination->getType());
         newDestination->copyCards(*destination);
-        if (source->getType() == eAIPileStock && destination->getType() == eAIPileWaste) {
+        if (source->getType() == eStackTypeStock && destination->getType() == eStackTypeWaste) {
             AICardStack::dealOrRecycle(*newSource, *newDestination, count);
         } else {
             AICardStack::moveCards(*newSource, *newDestination, count);
@@ -434,6 +441,32 @@ public:
     // Moves made in the game
     // ------------------------------------------------------------------
 
+    // Rebuilds every player's base snapshot from the game, under the queue
+    // lock that searches copy them under; Golf and Speed Frog also take each
+    // player's streak.
+    void buildSnapShotsForPlayers(CMNGameInstance& game) {
+        AITraceScope sample(aisolver::buildSnapShotsLabel());
+        plat::ScopedLock hold(manager.getQueueLock());
+        int32_t players = game.getNumPlayers();
+        if (players > kMaxSeats) {
+            gLog.logMessage(1, u"AISolver::buildSnapShotsForPlayers--> [%d] players, planning [%d]",
+                            players, static_cast<int32_t>(kMaxSeats));
+            players = kMaxSeats;
+        }
+        for (int32_t i = 0; i < players; ++i) {
+            CMNPlayer* player = game.getPlayer(i);
+            if (player == nullptr) {
+                continue;
+            }
+            baseSnapShots[i].buildFromGame(player, baseOrderKeys[i]);
+            if (gameType == eGameTypeGolf) {
+                streakCounts[i] = static_cast<uint8_t>(player->getStreak());
+            } else if (gameType == eGameTypeSpeedFrog) {
+                streakCounts[i] = speedFrogStreakByte(game, *player);
+            }
+        }
+    }
+
     // Applies one move made in the game to the base snapshots. A record that
     // does not fit them (a pile the snapshot lacks, more cards than a pile
     // holds or can take) is logged and left out.
@@ -460,10 +493,10 @@ public:
             logRefusedRecord(record);
             return;
         }
-        if ((sourceKind == eAIPileStock && destinationKind == eAIPileWaste) ||
-            (sourceKind == eAIPileWaste && destinationKind == eAIPileStock)) {
-            AICardStack* stock = sourceKind == eAIPileStock ? source : destination;
-            AICardStack* waste = sourceKind == eAIPileStock ? destination : source;
+        if ((sourceKind == eStackTypeStock && destinationKind == eStackTypeWaste) ||
+            (sourceKind == eStackTypeWaste && destinationKind == eStackTypeStock)) {
+            AICardStack* stock = sourceKind == eStackTypeStock ? source : destination;
+            AICardStack* waste = sourceKind == eStackTypeStock ? destination : source;
             AICardStack::dealOrRecycle(*stock, *waste, record.count);
             return;
         }
@@ -616,9 +649,28 @@ public:
 private:
     bool usesStreaks() const { return gameType == eGameTypeGolf || gameType == eGameTypeSpeedFrog; }
     static bool isCommonKind(uint8_t kind) {
-        return kind == eAIPileCommon || kind == eAIPileSpeedFrogCommon;
+        return kind == eStackTypeCommon || kind == eStackTypeSpeedFrogCommon;
     }
     static uint8_t clampPileIndex(uint8_t index) { return index > 3 ? 3 : index; }
+
+    // The player's run of plays onto one Speed Frog common stack: the count
+    // (at most 63) in bits 2-7 and the stack's place (at most 3) in bits 0-1;
+    // 0 unless the player's last play went onto that stack and nobody has
+    // played there since.
+    static uint8_t speedFrogStreakByte(CMNGameInstance& game, CMNPlayer& player) {
+        CMNCardStack* last = player.getLastDestStack();
+        if (player.getStreak() <= 0 || last == nullptr || last->getLastPlayer() != &player) {
+            return 0;
+        }
+        for (int32_t j = 0; j < game.getNumSpeedFrogCommonStacks(); ++j) {
+            if (game.getSpeedFrogCommonStack(j) == last) {
+                const int32_t plays = player.getStreak() < 63 ? player.getStreak() : 63;
+                const int32_t place = j < 3 ? j : 3;
+                return static_cast<uint8_t>((plays << 2) | place);
+            }
+        }
+        return 0;
+    }
 
     void fillStackPools(std::initializer_list<uint8_t> kinds) {
         for (uint8_t kind : kinds) {
@@ -716,7 +768,7 @@ private:
         if (gameType == eGameTypeGolf) {
             for (uint8_t i = 0; i < seats && i < kMaxSeats; ++i) {
                 streakCounts[i] =
-                    kind == eAIPileGolfWaste ? static_cast<uint8_t>(streakCounts[i] + 1) : 0;
+                    kind == eStackTypeGolfWaste ? static_cast<uint8_t>(streakCounts[i] + 1) : 0;
             }
         } else if (gameType == eGameTypeSpeedFrog) {
             const uint8_t d = clampPileIndex(index);

@@ -6,7 +6,6 @@
 #include "ai/AIGameSnapShotGolf.h"
 #include "ai/AIGameSnapShotKlondike.h"
 #include "ai/AIGameSnapShotSpeedFrog.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
 #include "ai/AITraceScope.h"
 #include "core/OVLog.h"
@@ -241,10 +240,10 @@ bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& 
         (!destination.isEmpty() && !aiCardFaceUp(destination.topCard()))) {
         return false;
     }
-    stepCost = source.getType() == eAIPileCommon ? 2 : 1;
+    stepCost = source.getType() == eStackTypeCommon ? 2 : 1;
     const uint8_t s = source.topCard();
     switch (destination.getType()) {
-        case eAIPileCommon: {
+        case eStackTypeCommon: {
             count = 1;
             if (destination.isEmpty()) {
                 return aiCardRank(s) == 1;
@@ -253,11 +252,11 @@ bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& 
             return aiCardRank(d) != 13 && aiCardSuit(s) == aiCardSuit(d) &&
                    aiCardRank(s) == aiCardRank(d) + 1;
         }
-        case eAIPileFreeCell:
+        case eStackTypeFreeCell:
             count = 1;
             return destination.isEmpty();
-        case eAIPileGolfWaste:
-        case eAIPileSpeedFrogCommon:
+        case eStackTypeGolfWaste:
+        case eStackTypeSpeedFrogCommon:
             count = 1;
             // An empty pile's slot holds whatever card it last showed; the
             // game accepts nothing there, so neither does the search.
@@ -265,7 +264,7 @@ bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& 
                 return false;
             }
             return isNeighbourRank(s, destination.cardAt(0));
-        case eAIPileTableau:
+        case eStackTypeTableau:
             return canMakeMoveOntoTableau(source, destination, count, anyCount, cardLimit);
         default:
             return false;
@@ -278,10 +277,10 @@ bool AISolverManager::canMakeMoveOntoTableau(const AICardStack& source,
     const int32_t gameType = settings.gameType;
     const uint8_t s = source.topCard();
     switch (source.getType()) {
-        case eAIPileCommon:
-        case eAIPileWaste:
-        case eAIPileFreeCell:
-        case eAIPileThirteen: {
+        case eStackTypeCommon:
+        case eStackTypeWaste:
+        case eStackTypeFreeCell:
+        case eStackTypeThirteen: {
             count = 1;
             if (destination.isEmpty()) {
                 return gameType != eGameTypeKlondike || aiCardRank(s) == 13;
@@ -289,7 +288,7 @@ bool AISolverManager::canMakeMoveOntoTableau(const AICardStack& source,
             const uint8_t d = destination.topCard();
             return aiCardRank(s) + 1 == aiCardRank(d) && aiCardIsRed(s) != aiCardIsRed(d);
         }
-        case eAIPileTableau:
+        case eStackTypeTableau:
             break;
         default:
             return false;

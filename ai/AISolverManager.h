@@ -102,9 +102,6 @@ public:
     void onMakeMove(uint8_t kind, uint8_t index, uint8_t card, float deadline);
     void applyQueuedMoves();
     bool hasSolver() const;
-    // The Speed Frog streak byte of a player (the plays in a row onto one
-    // common stack, and that stack's place in the game's list).
-    static uint8_t speedFrogStreakByte(CMNGameInstance& game, CMNPlayer& player);
 
     // --- What the think step uses ---
     void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,

@@ -7,7 +7,6 @@
 #include "ai/AIGameSnapShotGolf.h"
 #include "ai/AIGameSnapShotKlondike.h"
 #include "ai/AIGameSnapShotSpeedFrog.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
 #include "ai/AISolverManager.h"
 #include "ai/AITraceScope.h"
@@ -25,17 +24,13 @@ const TString& updateLabel() {
     static const TString label(u"AISolverManager::updateSnapShots");
     return label;
 }
-const TString& buildLabel() {
-    static const TString label(u"AISolver::buildSnapShotsForPlayers");
-    return label;
-}
 const TString& onMakeMoveLabel() {
     static const TString label(u"AISolverManager::onMakeMove");
     return label;
 }
 
 bool isCommonKind(uint8_t kind) {
-    return kind == eAIPileCommon || kind == eAIPileSpeedFrogCommon;
+    return kind == eStackTypeCommon || kind == eStackTypeSpeedFrogCommon;
 }
 
 std::unique_ptr<AISolverManager> processManager;
@@ -262,47 +257,13 @@ void AISolverManager::startGame(CMNGameInstance& game) {
     updateSnapShots(game);
 }
 
-uint8_t AISolverManager::speedFrogStreakByte(CMNGameInstance& game, CMNPlayer& player) {
-    CMNCardStack* last = player.getLastDestStack();
-    if (player.getStreak() <= 0 || last == nullptr || last->getLastPlayer() != &player) {
-        return 0;
-    }
-    int32_t position = -1;
-    for (int32_t i = 0; i < game.getNumSpeedFrogCommonStacks(); ++i) {
-        if (game.getSpeedFrogCommonStack(i) == last) {
-            position = i;
-            break;
-        }
-    }
-    if (position < 0) {
-        return 0;
-    }
-    const int32_t plays = player.getStreak() < 63 ? player.getStreak() : 63;
-    return static_cast<uint8_t>((plays << 2) | (position < 3 ? position : 3));
-}
-
 void AISolverManager::updateSnapShots(CMNGameInstance& game) {
     if (!active.load()) {
         return;
     }
     AITraceScope sample(updateLabel());
     plat::ScopedLock hold(queueLock);
-    {
-        AITraceScope build(buildLabel());
-        const int32_t type = settings.gameType;
-        withSolver([&](auto& solver) {
-            for (int32_t i = 0; i < game.getNumPlayers() && i < kMaxPlayers; ++i) {
-                CMNPlayer* player = game.getPlayer(i);
-                const uint8_t seat = static_cast<uint8_t>(i);
-                solver.getBaseSnapShot(seat).buildFromGame(player, solver.getBaseOrderKeys(seat));
-                if (type == eGameTypeGolf) {
-                    solver.setStreakCount(seat, static_cast<uint8_t>(player->getStreak()));
-                } else if (type == eGameTypeSpeedFrog) {
-                    solver.setStreakCount(seat, speedFrogStreakByte(game, *player));
-                }
-            }
-        });
-    }
+    withSolver([&game](auto& solver) { solver.buildSnapShotsForPlayers(game); });
     signalWork();
 }
 

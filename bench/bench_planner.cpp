@@ -11,12 +11,12 @@
 #include <unordered_map>
 
 #include "ai/AIGameSnapShotFreecell.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
 #include "ai/AISolverManager.h"
 #include "core/AppClock.h"
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
 #include "rules/CMNPlayer.h"
 

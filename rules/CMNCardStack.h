@@ -120,16 +120,16 @@ public:
     bool isInSequence() const;
     bool canStackOn(const CMNCard* lower, const CMNCard* upper) const;
 
-    // The planner's picture of this pile (defined with the planner, in ai/):
-    // the card bytes bottom first, or only the top card for a one-card pile.
-    void copyToAIStack(AICardStack& out) const;
-
     void getRecord(CMNStackRecord& out) const;
     void setRecord(const CMNStackRecord& record);
 
     uint8_t getIndex() const { return index; }
     void setIndex(uint8_t value) { index = value; }
     int32_t getKind() const { return kind; }
+    // Writes the pile in the computer opponents' byte form (defined with them,
+    // in ai/); the caller has given the AI stack its kind. False, with the AI
+    // stack left empty, when the pile holds more cards than it can.
+    bool copyToAIStack(AICardStack& out) const;
     void setKind(int32_t value) { kind = value; }
     bool isKingsOnly() const { return kingsOnly; }
     void setKingsOnly(bool value) { kingsOnly = value; }

@@ -6,8 +6,8 @@
 #include "ai/AICardStack.h"
 #include "ai/AIHash.h"
 #include "ai/AIMove.h"
-#include "ai/AIPileKind.h"
 #include "ai/AIStackOrder.h"
+#include "rules/CMNCardStack.h"
 
 namespace {
 void fill(AICardStack& stack, std::initializer_list<uint8_t> cards) {
@@ -50,7 +50,7 @@ TEST(AICardStack, CapacityFollowsPileKind) {
         EXPECT_EQ(AICardStack::capacityForType(kind), expected[kind]) << "kind " << kind;
     }
     EXPECT_EQ(AICardStack::capacityForType(255), 1);
-    AICardStack tableau(eAIPileTableau);
+    AICardStack tableau(eStackTypeTableau);
     EXPECT_EQ(tableau.getCapacity(), 20);
     EXPECT_EQ(tableau.getCount(), 0);
     EXPECT_EQ(tableau.cardAt(19), 0);
@@ -82,24 +82,24 @@ TEST(AIHash, StackAndKeyHashesMatchTheKnownRows) {
 
 TEST(AIHash, StacksAndKeysHashTheirOwnBytes) {
     uint32_t primary = 0, secondary = 0;
-    AICardStack empty(eAIPileTableau);
+    AICardStack empty(eStackTypeTableau);
     empty.hash(primary, secondary);
     EXPECT_EQ(primary, 0x70d178a2u);
     EXPECT_EQ(secondary, 0x44u);
 
-    AICardStack run(eAIPileTableau);
+    AICardStack run(eStackTypeTableau);
     fill(run, {up(13, kSpades), up(12, kHearts), up(11, kClubs)});
     run.hash(primary, secondary);
     EXPECT_EQ(primary, 0x310ffcd6u);
     EXPECT_EQ(secondary, 0x26519cu);
 
-    AICardStack foundation(eAIPileCommon);
+    AICardStack foundation(eStackTypeCommon);
     fill(foundation, {up(1, kDiamonds)});
     foundation.hash(primary, secondary);
     EXPECT_EQ(primary, 0x40849ef1u);
     EXPECT_EQ(secondary, 0xd5eu);
 
-    AICardStack stock(eAIPileStock);
+    AICardStack stock(eStackTypeStock);
     for (uint8_t rank = 1; rank <= 13; ++rank) {
         AICardStack::pushCard(down(rank, kClubs), stock);
     }
@@ -120,7 +120,7 @@ TEST(AIHash, StacksAndKeysHashTheirOwnBytes) {
 }
 
 TEST(AICardStack, EqualityLooksAtKindCountAndHeldCardsOnly) {
-    AICardStack a(eAIPileTableau), b(eAIPileTableau), waste(eAIPileWaste);
+    AICardStack a(eStackTypeTableau), b(eStackTypeTableau), waste(eStackTypeWaste);
     fill(a, {up(5, kClubs), up(4, kHearts)});
     fill(b, {up(5, kClubs), up(4, kHearts), up(3, kSpades)});
     EXPECT_FALSE(a == b);
@@ -131,8 +131,8 @@ TEST(AICardStack, EqualityLooksAtKindCountAndHeldCardsOnly) {
 }
 
 TEST(AICardStack, OrderingComparesBytesThenLengthThenKind) {
-    AICardStack empty(eAIPileTableau), low(eAIPileTableau), high(eAIPileTableau),
-        longer(eAIPileTableau), waste(eAIPileWaste);
+    AICardStack empty(eStackTypeTableau), low(eStackTypeTableau), high(eStackTypeTableau),
+        longer(eStackTypeTableau), waste(eStackTypeWaste);
     fill(low, {up(4, kClubs)});
     fill(high, {up(9, kClubs)});
     fill(longer, {up(4, kClubs), up(3, kHearts)});
@@ -147,7 +147,7 @@ TEST(AICardStack, OrderingComparesBytesThenLengthThenKind) {
 }
 
 TEST(AICardStack, MoveOntoOnePilesKeepsOnlyTheTopCard) {
-    AICardStack tableau(eAIPileTableau), foundation(eAIPileCommon);
+    AICardStack tableau(eStackTypeTableau), foundation(eStackTypeCommon);
     fill(tableau, {down(9, kClubs), up(3, kHearts), up(2, kSpades)});
     AICardStack::moveCards(tableau, foundation, 2);
     EXPECT_EQ(foundation.getCount(), 1);
@@ -155,7 +155,7 @@ TEST(AICardStack, MoveOntoOnePilesKeepsOnlyTheTopCard) {
     // The tableau is two cards shorter and shows its new top card.
     EXPECT_EQ(cardsOf(tableau), std::vector<uint8_t>{up(9, kClubs)});
 
-    AICardStack golfTableau(eAIPileGolfTableau), golfWaste(eAIPileGolfWaste);
+    AICardStack golfTableau(eStackTypeGolfTableau), golfWaste(eStackTypeGolfWaste);
     fill(golfTableau, {down(8, kClubs), down(7, kHearts)});
     AICardStack::moveCards(golfTableau, golfWaste, 1);
     EXPECT_EQ(golfWaste.cardAt(0), up(7, kHearts));     // a Golf waste shows its card
@@ -163,8 +163,8 @@ TEST(AICardStack, MoveOntoOnePilesKeepsOnlyTheTopCard) {
 }
 
 TEST(AICardStack, MoveTurnsCardsByDestinationAndUncoversTableausOnly) {
-    AICardStack tableau(eAIPileTableau), other(eAIPileTableau), waste(eAIPileWaste),
-        stock(eAIPileStock);
+    AICardStack tableau(eStackTypeTableau), other(eStackTypeTableau), waste(eStackTypeWaste),
+        stock(eStackTypeStock);
     fill(tableau, {down(9, kClubs), up(8, kHearts), up(7, kSpades)});
     AICardStack::moveCards(tableau, other, 2);
     EXPECT_EQ(cardsOf(other), (std::vector<uint8_t>{up(8, kHearts), up(7, kSpades)}));
@@ -181,7 +181,7 @@ TEST(AICardStack, MoveTurnsCardsByDestinationAndUncoversTableausOnly) {
 }
 
 TEST(AICardStack, DealOrRecycle) {
-    AICardStack stock(eAIPileStock), waste(eAIPileWaste);
+    AICardStack stock(eStackTypeStock), waste(eStackTypeWaste);
     fill(stock, {down(1, kClubs), down(2, kClubs)});
     EXPECT_EQ(AICardStack::dealOrRecycle(stock, waste, 3), 0);
     EXPECT_EQ(cardsOf(waste), (std::vector<uint8_t>{up(2, kClubs), up(1, kClubs)}));
@@ -195,7 +195,7 @@ TEST(AICardStack, DealOrRecycle) {
     EXPECT_EQ(AICardStack::dealOrRecycle(stock, waste, 3), 1);
     EXPECT_EQ(cardsOf(waste), (std::vector<uint8_t>{up(4, kClubs), up(3, kClubs), up(2, kClubs)}));
 
-    AICardStack emptyStock(eAIPileStock), emptyWaste(eAIPileWaste);
+    AICardStack emptyStock(eStackTypeStock), emptyWaste(eStackTypeWaste);
     EXPECT_EQ(AICardStack::dealOrRecycle(emptyStock, emptyWaste, 3), 0);
     EXPECT_EQ(emptyWaste.getCount(), 0);
 }
@@ -218,7 +218,7 @@ TEST(AICardStack, MovableRunStart) {
         {"whole pile one run", {up(13, kSpades), up(12, kDiamonds), up(11, kClubs)}, 0},
     };
     for (const Case& c : cases) {
-        AICardStack stack(eAIPileTableau);
+        AICardStack stack(eStackTypeTableau);
         for (uint8_t card : c.cards) {
             AICardStack::pushCard(card, stack);
         }
@@ -227,8 +227,8 @@ TEST(AICardStack, MovableRunStart) {
 }
 
 TEST(AICardStack, SortPutsEmptyStacksLastAndKeepsEqualStacksInOrder) {
-    AICardStack s0(eAIPileTableau), s1(eAIPileTableau), s2(eAIPileTableau), s3(eAIPileTableau),
-        s4(eAIPileTableau);
+    AICardStack s0(eStackTypeTableau), s1(eStackTypeTableau), s2(eStackTypeTableau),
+        s3(eStackTypeTableau), s4(eStackTypeTableau);
     fill(s1, {up(3, kClubs)});
     fill(s2, {up(9, kHearts)});
     fill(s4, {up(3, kClubs)});
@@ -280,5 +280,5 @@ TEST(AIMove, StockClicks) {
         EXPECT_EQ(c.move.isStockClickMove(), c.click)
             << int(c.move.source) << " " << int(c.move.destination);
     }
-    EXPECT_EQ(AIMove::pileByte(eAIPileTableau, 3), 0x32);
+    EXPECT_EQ(AIMove::pileByte(eStackTypeTableau, 3), 0x32);
 }

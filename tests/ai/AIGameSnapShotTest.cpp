@@ -8,7 +8,6 @@
 #include "ai/AIGameSnapShotGolf.h"
 #include "ai/AIGameSnapShotKlondike.h"
 #include "ai/AIGameSnapShotSpeedFrog.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
@@ -88,34 +87,6 @@ AISearchNode nodeWith(uint8_t* streak, int32_t pathCost) {
 }
 }  // namespace
 
-// --- The rules' pile as the planner sees it ---
-
-TEST(AICopyToAIStackTest, CardBytesBottomFirstAndOneCardPilesKeepTheirTop) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
-    CMNCardStack* tableau = game->getPlayer(0)->getTableau(6);
-    ASSERT_NE(tableau, nullptr);
-    AICardStack copy(eAIPileTableau);
-    tableau->copyToAIStack(copy);
-    ASSERT_EQ(copy.getCount(), tableau->getNumCards());
-    for (int32_t i = 0; i < tableau->getNumCards(); ++i) {
-        const CMNCard* card = tableau->getCard(i);
-        EXPECT_EQ(copy.cardAt(static_cast<uint8_t>(i)),
-                  aiCardByte(static_cast<uint8_t>(card->getRank()),
-                             static_cast<uint8_t>(card->getSuit()), card->isFaceUp()));
-    }
-    AICardStack top(eAIPileCommon);
-    tableau->copyToAIStack(top);
-    EXPECT_EQ(top.getCount(), 1);
-    EXPECT_EQ(top.cardAt(0), copy.topCard());
-    // A pile longer than the planner's pile keeps its top cards.
-    AICardStack small(eAIPileGolfTableau);
-    game->getPlayer(0)->getStock()->copyToAIStack(small);
-    EXPECT_EQ(small.getCount(), 7);
-    AICardStack stock(eAIPileStock);
-    game->getPlayer(0)->getStock()->copyToAIStack(stock);
-    EXPECT_EQ(small.topCard(), stock.topCard());
-}
-
 TEST(AIGameSnapShotTest, BuildFromGameFollowsTheGamesPiles) {
     auto game = RulesTestGame::make(eGameTypeKlondike, 2);
     SnapShotFixture<AIGameSnapShotKlondike> f(eGameTypeKlondike, 2);
@@ -124,7 +95,7 @@ TEST(AIGameSnapShotTest, BuildFromGameFollowsTheGamesPiles) {
     EXPECT_EQ(f.base().getStock()->getCount(), player->getStock()->getNumCards());
     std::vector<bool> seen(7, false);
     for (uint8_t i = 0; i < 7; ++i) {
-        AICardStack* t = f.base().getStack(eAIPileTableau, i, f.keys());
+        AICardStack* t = f.base().getStack(eStackTypeTableau, i, f.keys());
         EXPECT_EQ(t->getCount(), player->getTableau(i)->getNumCards());
         seen[*f.keys()->keys[1]->at(i)] = true;
         if (i > 0) {
@@ -158,7 +129,7 @@ TEST(AIGameSnapShotTest, SwappedTableausAreOneSnapShotWithDifferentKeys) {
     EXPECT_EQ(sa, sb);
     EXPECT_FALSE(*solver.getBaseOrderKeys(0)->keys[1] == *solver.getBaseOrderKeys(1)->keys[1]);
     // The king's pile stands first and still names its game pile.
-    EXPECT_EQ(solver.getBaseSnapShot(0).getStack(eAIPileTableau, 5, solver.getBaseOrderKeys(0)),
+    EXPECT_EQ(solver.getBaseSnapShot(0).getStack(eStackTypeTableau, 5, solver.getBaseOrderKeys(0)),
               solver.getBaseSnapShot(0).getArray(1)[0]);
     // Five empty tableaus are one interned stack.
     EXPECT_EQ(a->getArray(1)[2], a->getArray(1)[6]);
@@ -279,7 +250,7 @@ TEST(AIGameSnapShotFreecellTest, RunOntoEmptyTableausYieldsOneChildPerCount) {
     const auto kids = f.children();
     size_t toFreeCell = 0;
     for (AISearchNode* n : kids) {
-        toFreeCell += AIMove::pileKind(n->move.destination) == eAIPileFreeCell ? 1 : 0;
+        toFreeCell += AIMove::pileKind(n->move.destination) == eStackTypeFreeCell ? 1 : 0;
     }
     EXPECT_EQ(toFreeCell, 8u);  // 8 distinct tableau tops, once each
     EXPECT_EQ(kids.size(), 8u);
@@ -289,8 +260,8 @@ TEST(AIGameSnapShotFreecellTest, RunOntoEmptyTableausYieldsOneChildPerCount) {
     setCards(b.getArray(1)[7], {});
     size_t ontoEmpty = 0;
     for (AISearchNode* n : f.children()) {
-        ontoEmpty += AIMove::pileKind(n->move.destination) == eAIPileTableau &&
-                             AIMove::pileKind(n->move.source) == eAIPileTableau &&
+        ontoEmpty += AIMove::pileKind(n->move.destination) == eStackTypeTableau &&
+                             AIMove::pileKind(n->move.source) == eStackTypeTableau &&
                              n->move.source == AIMove::pileByte(2, 0)
                          ? 1
                          : 0;
@@ -342,7 +313,7 @@ TEST(AIGameSnapShot13InMiddleTest, PileOntoEmptyTableausYieldsEveryCount) {
     setCards(f.pile(1, 0), {up(9, kSpades), up(8, kHearts), up(7, kClubs)});
     size_t ontoEmpty = 0;
     for (AISearchNode* n : f.children()) {
-        ontoEmpty += AIMove::pileKind(n->move.source) == eAIPileTableau ? 1 : 0;
+        ontoEmpty += AIMove::pileKind(n->move.source) == eStackTypeTableau ? 1 : 0;
     }
     // 3, 2 and 1 cards, once for all empty tableaus; moving all 3 gives back
     // the parent's own position, which is not entered again.
@@ -451,6 +422,6 @@ TEST(AIGameSnapShotSpeedFrogTest, EstimateFromRootAndPlayOntoTheFirstOfEqualStac
     EXPECT_EQ(kids[0]->estimate, 1880);
     const uint8_t target = AIMove::pileIndex(kids[0]->move.destination);
     EXPECT_TRUE(target == 1 || target == 3);
-    EXPECT_EQ(AIMove::pileKind(kids[0]->move.destination), eAIPileSpeedFrogCommon);
+    EXPECT_EQ(AIMove::pileKind(kids[0]->move.destination), eStackTypeSpeedFrogCommon);
     EXPECT_EQ(*kids[0]->streak, AIGameSnapShotSpeedFrog::nextStreak(0, target));
 }

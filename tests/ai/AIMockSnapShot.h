@@ -8,10 +8,10 @@
 
 #include "ai/AICardStack.h"
 #include "ai/AIHash.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolver.h"
 #include "ai/AIStackOrder.h"
 #include "ai/AIStackOrderPair.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 
 // A small position snapshot for driving the solver in tests and benchmarks:
@@ -33,18 +33,21 @@ public:
     static inline Generator generator;
     static inline Cost cost;
     static inline int64_t expansions = 0;
+    // The players the base snapshots were last built from, in call order.
+    static inline std::vector<const CMNPlayer*> builtFrom;
 
     static void resetHooks() {
         generator = nullptr;
         cost = nullptr;
         expansions = 0;
+        builtFrom.clear();
     }
 
     explicit AIMockSnapShot(AISolverManager* manager) : AIMockSnapShot(manager->getSettings()) {}
     explicit AIMockSnapShot(const CMNGameSettings& settings) {
         const bool speedFrog = settings.gameType == eGameTypeSpeedFrog;
-        foundationKind = speedFrog ? eAIPileSpeedFrogCommon : eAIPileCommon;
-        tableauKind = speedFrog ? eAIPileSpeedFrogTableau : eAIPileTableau;
+        foundationKind = speedFrog ? eStackTypeSpeedFrogCommon : eStackTypeCommon;
+        tableauKind = speedFrog ? eStackTypeSpeedFrogTableau : eStackTypeTableau;
         foundations.assign(speedFrog ? settings.numSpeedFrogCommonStacks
                                      : settings.numPlayers * settings.numCommonStacksPerPlayer,
                            nullptr);
@@ -56,13 +59,13 @@ public:
     AICardStack* waste = nullptr;
     std::vector<AICardStack*> foundations;
     std::vector<AICardStack*> tableaus;
-    uint8_t foundationKind = eAIPileCommon;
-    uint8_t tableauKind = eAIPileTableau;
+    uint8_t foundationKind = eStackTypeCommon;
+    uint8_t tableauKind = eStackTypeTableau;
     uint8_t cardsPerClick = 3;
 
     AIStackOrderPair* allocateStacks(Solver& solver) {
-        stock = solver.getCardStack(eAIPileStock);
-        waste = solver.getCardStack(eAIPileWaste);
+        stock = solver.getCardStack(eStackTypeStock);
+        waste = solver.getCardStack(eStackTypeWaste);
         for (AICardStack*& s : foundations) {
             s = solver.getCardStack(foundationKind);
         }
@@ -92,6 +95,15 @@ public:
         }
     }
 
+    // The test snapshot keeps its piles as the test set them; it only notes
+    // which player it was built for.
+    void buildFromGame(const CMNPlayer* player, AIStackOrderPair* pair) {
+        builtFrom.push_back(player);
+        pair->keys[0]->setIdentity();
+        pair->keys[1]->setIdentity();
+        sortStacks(pair);
+    }
+
     void copyFrom(const AIMockSnapShot& other) {
         stock = other.stock;
         waste = other.waste;
@@ -101,8 +113,8 @@ public:
 
     uint8_t replaceStack(AICardStack* old, AICardStack* fresh, const AIStackOrderPair* pair,
                          uint8_t skip) {
-        if (old->getType() == eAIPileStock || old->getType() == eAIPileWaste) {
-            AICardStack*& slot = old->getType() == eAIPileStock ? stock : waste;
+        if (old->getType() == eStackTypeStock || old->getType() == eStackTypeWaste) {
+            AICardStack*& slot = old->getType() == eStackTypeStock ? stock : waste;
             if (slot == old) {
                 slot = fresh;
             }
@@ -261,10 +273,10 @@ public:
     }
 
     AICardStack* getStack(uint8_t kind, uint8_t index, const AIStackOrderPair* pair) {
-        if (kind == eAIPileStock) {
+        if (kind == eStackTypeStock) {
             return stock;
         }
-        if (kind == eAIPileWaste) {
+        if (kind == eStackTypeWaste) {
             return waste;
         }
         if (kind == foundationKind && !foundations.empty()) {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "ai/AICardStack.h"
-#include "ai/AIPileKind.h"
 #include "ai/AISolverManager.h"
+#include "rules/CMNCardStack.h"
 
 namespace {
 constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
@@ -206,32 +206,32 @@ protected:
 
 TEST_F(CanMakeMoveTest, Klondike) {
     play(eGameTypeKlondike);
-    AICardStack* eightOfSpades = make(eAIPileTableau, {down(2, kClubs), up(8, kSpades)});
-    Result r = test(make(eAIPileWaste, {up(7, kHearts)}), eightOfSpades);
+    AICardStack* eightOfSpades = make(eStackTypeTableau, {down(2, kClubs), up(8, kSpades)});
+    Result r = test(make(eStackTypeWaste, {up(7, kHearts)}), eightOfSpades);
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.cost, 1);
 
-    r = test(make(eAIPileCommon, {up(3, kDiamonds)}), make(eAIPileTableau, {up(4, kClubs)}));
+    r = test(make(eStackTypeCommon, {up(3, kDiamonds)}), make(eStackTypeTableau, {up(4, kClubs)}));
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.cost, 2);
 
-    AICardStack* empty = make(eAIPileTableau, {});
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(5, kHearts)}), empty).accepted);
-    EXPECT_TRUE(test(make(eAIPileWaste, {up(13, kHearts)}), empty).accepted);
+    AICardStack* empty = make(eStackTypeTableau, {});
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(5, kHearts)}), empty).accepted);
+    EXPECT_TRUE(test(make(eStackTypeWaste, {up(13, kHearts)}), empty).accepted);
 
     // A run onto an empty tableau only from a king.
-    r = test(make(eAIPileTableau, {down(3, kClubs), up(13, kSpades), up(12, kHearts)}), empty);
+    r = test(make(eStackTypeTableau, {down(3, kClubs), up(13, kSpades), up(12, kHearts)}), empty);
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.count, 2);
     EXPECT_EQ(r.anyCount, 0);
-    EXPECT_FALSE(test(make(eAIPileTableau, {up(12, kSpades), up(11, kHearts)}), empty).accepted);
+    EXPECT_FALSE(test(make(eStackTypeTableau, {up(12, kSpades), up(11, kHearts)}), empty).accepted);
 }
 
 TEST_F(CanMakeMoveTest, TableauRunsCarryFromTheFittingCard) {
     play(eGameTypeKlondike);
-    AICardStack* run = make(eAIPileTableau, {down(1, kClubs), up(10, kSpades), up(9, kHearts),
-                                             up(8, kClubs), up(7, kDiamonds)});
+    AICardStack* run = make(eStackTypeTableau, {down(1, kClubs), up(10, kSpades), up(9, kHearts),
+                                                up(8, kClubs), up(7, kDiamonds)});
     struct Case {
         uint8_t top;
         bool accepted;
@@ -246,7 +246,7 @@ TEST_F(CanMakeMoveTest, TableauRunsCarryFromTheFittingCard) {
         {up(12, kHearts), false, 0},  // the jack is not part of the run
     };
     for (const Case& c : cases) {
-        Result r = test(run, make(eAIPileTableau, {c.top}));
+        Result r = test(run, make(eStackTypeTableau, {c.top}));
         EXPECT_EQ(r.accepted, c.accepted) << int(c.top);
         if (c.accepted) {
             EXPECT_EQ(r.count, c.count) << int(c.top);
@@ -256,48 +256,49 @@ TEST_F(CanMakeMoveTest, TableauRunsCarryFromTheFittingCard) {
 
 TEST_F(CanMakeMoveTest, Refusals) {
     play(eGameTypeKlondike);
-    AICardStack* tableau = make(eAIPileTableau, {up(8, kSpades)});
-    EXPECT_FALSE(test(make(eAIPileWaste, {}), tableau).accepted);
-    EXPECT_FALSE(test(make(eAIPileWaste, {down(7, kHearts)}), tableau).accepted);
+    AICardStack* tableau = make(eStackTypeTableau, {up(8, kSpades)});
+    EXPECT_FALSE(test(make(eStackTypeWaste, {}), tableau).accepted);
+    EXPECT_FALSE(test(make(eStackTypeWaste, {down(7, kHearts)}), tableau).accepted);
     EXPECT_FALSE(
-        test(make(eAIPileWaste, {up(7, kHearts)}), make(eAIPileTableau, {down(8, kSpades)}))
+        test(make(eStackTypeWaste, {up(7, kHearts)}), make(eStackTypeTableau, {down(8, kSpades)}))
             .accepted);
     EXPECT_FALSE(test(tableau, tableau).accepted);
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(7, kClubs)}), tableau).accepted);  // same colour
-    EXPECT_FALSE(test(make(eAIPileStock, {up(7, kHearts)}), tableau).accepted);
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(7, kHearts)}), make(eAIPileStock, {})).accepted);
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(7, kClubs)}), tableau).accepted);  // same colour
+    EXPECT_FALSE(test(make(eStackTypeStock, {up(7, kHearts)}), tableau).accepted);
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(7, kHearts)}), make(eStackTypeStock, {})).accepted);
     // Foundations: an ace on an empty one, then the same suit upwards; nothing on a king.
-    AICardStack* foundation = make(eAIPileCommon, {});
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(2, kHearts)}), foundation).accepted);
-    EXPECT_TRUE(test(make(eAIPileWaste, {up(1, kHearts)}), foundation).accepted);
-    AICardStack* four = make(eAIPileCommon, {up(4, kHearts)});
-    EXPECT_TRUE(test(make(eAIPileWaste, {up(5, kHearts)}), four).accepted);
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(5, kDiamonds)}), four).accepted);
-    EXPECT_FALSE(test(make(eAIPileWaste, {up(6, kHearts)}), four).accepted);
+    AICardStack* foundation = make(eStackTypeCommon, {});
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(2, kHearts)}), foundation).accepted);
+    EXPECT_TRUE(test(make(eStackTypeWaste, {up(1, kHearts)}), foundation).accepted);
+    AICardStack* four = make(eStackTypeCommon, {up(4, kHearts)});
+    EXPECT_TRUE(test(make(eStackTypeWaste, {up(5, kHearts)}), four).accepted);
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(5, kDiamonds)}), four).accepted);
+    EXPECT_FALSE(test(make(eStackTypeWaste, {up(6, kHearts)}), four).accepted);
     // Free cells take one card when empty.
-    EXPECT_TRUE(test(make(eAIPileTableau, {up(6, kHearts)}), make(eAIPileFreeCell, {})).accepted);
+    EXPECT_TRUE(
+        test(make(eStackTypeTableau, {up(6, kHearts)}), make(eStackTypeFreeCell, {})).accepted);
     EXPECT_FALSE(
-        test(make(eAIPileTableau, {up(6, kHearts)}), make(eAIPileFreeCell, {up(2, kClubs)}))
+        test(make(eStackTypeTableau, {up(6, kHearts)}), make(eStackTypeFreeCell, {up(2, kClubs)}))
             .accepted);
 }
 
 TEST_F(CanMakeMoveTest, FreecellCardLimit) {
     play(eGameTypeFreecell);
     auto runOf = [&](uint8_t n) {
-        AICardStack* s = make(eAIPileTableau, {down(1, kClubs)});
+        AICardStack* s = make(eStackTypeTableau, {down(1, kClubs)});
         for (uint8_t i = 0; i < n; ++i) {
             AICardStack::pushCard(up(static_cast<uint8_t>(10 - i), i % 2 ? kHearts : kSpades), *s);
         }
         return s;
     };
-    AICardStack* jack = make(eAIPileTableau, {up(11, kHearts)});
+    AICardStack* jack = make(eStackTypeTableau, {up(11, kHearts)});
     EXPECT_FALSE(test(runOf(5), jack, 3).accepted);  // 5 exceeds 3 + 1
     Result r = test(runOf(4), jack, 3);
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.count, 4);
     EXPECT_EQ(r.anyCount, 0);
 
-    AICardStack* empty = make(eAIPileTableau, {});
+    AICardStack* empty = make(eStackTypeTableau, {});
     r = test(runOf(5), empty, 3);
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.count, 3);
@@ -307,18 +308,19 @@ TEST_F(CanMakeMoveTest, FreecellCardLimit) {
     EXPECT_EQ(r.count, 2);
     EXPECT_FALSE(test(runOf(2), empty, 0).accepted);
     // Any single card goes onto an empty tableau outside Klondike.
-    EXPECT_TRUE(test(make(eAIPileFreeCell, {up(4, kClubs)}), empty).accepted);
+    EXPECT_TRUE(test(make(eStackTypeFreeCell, {up(4, kClubs)}), empty).accepted);
 }
 
 TEST_F(CanMakeMoveTest, ThirteenMovesWholeTableausOntoEmptyOnes) {
     play(eGameTypeThirteen);
-    Result r = test(make(eAIPileTableau, {down(3, kClubs), up(9, kHearts), up(2, kClubs)}),
-                    make(eAIPileTableau, {}));
+    Result r = test(make(eStackTypeTableau, {down(3, kClubs), up(9, kHearts), up(2, kClubs)}),
+                    make(eStackTypeTableau, {}));
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(r.count, 3);
     EXPECT_EQ(r.anyCount, 1);
-    EXPECT_TRUE(test(make(eAIPileThirteen, {up(6, kClubs)}), make(eAIPileTableau, {up(7, kHearts)}))
-                    .accepted);
+    EXPECT_TRUE(
+        test(make(eStackTypeThirteen, {up(6, kClubs)}), make(eStackTypeTableau, {up(7, kHearts)}))
+            .accepted);
 }
 
 TEST_F(CanMakeMoveTest, GolfAndSpeedFrogNeighbourRanks) {
@@ -335,8 +337,8 @@ TEST_F(CanMakeMoveTest, GolfAndSpeedFrogNeighbourRanks) {
         {up(12, kSpades), up(13, kSpades), true},
     };
     for (const Case& c : cases) {
-        for (uint8_t kind : {eAIPileGolfWaste, eAIPileSpeedFrogCommon}) {
-            Result r = test(make(eAIPileGolfTableau, {c.played}), make(kind, {c.shown}));
+        for (uint8_t kind : {eStackTypeGolfWaste, eStackTypeSpeedFrogCommon}) {
+            Result r = test(make(eStackTypeGolfTableau, {c.played}), make(kind, {c.shown}));
             EXPECT_EQ(r.accepted, c.accepted) << int(c.played) << " on " << int(c.shown);
             EXPECT_EQ(r.cost, 1);
         }
@@ -345,13 +347,13 @@ TEST_F(CanMakeMoveTest, GolfAndSpeedFrogNeighbourRanks) {
 
 TEST_F(CanMakeMoveTest, EmptyGolfWasteAndSpeedFrogCommonAcceptNothing) {
     play(eGameTypeSpeedFrog);
-    for (uint8_t kind : {eAIPileGolfWaste, eAIPileSpeedFrogCommon}) {
+    for (uint8_t kind : {eStackTypeGolfWaste, eStackTypeSpeedFrogCommon}) {
         // The slot still shows the card it last held (a two), and a fresh
         // pile's zero byte would let an ace through; neither is on the table.
         AICardStack* used = make(kind, {up(2, kClubs)});
         used->setCount(0);
-        EXPECT_FALSE(test(make(eAIPileSpeedFrogTableau, {up(3, kHearts)}), used).accepted);
+        EXPECT_FALSE(test(make(eStackTypeSpeedFrogTableau, {up(3, kHearts)}), used).accepted);
         EXPECT_FALSE(
-            test(make(eAIPileSpeedFrogTableau, {up(1, kHearts)}), make(kind, {})).accepted);
+            test(make(eStackTypeSpeedFrogTableau, {up(1, kHearts)}), make(kind, {})).accepted);
     }
 }

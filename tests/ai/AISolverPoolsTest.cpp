@@ -38,13 +38,13 @@ protected:
 
 TEST_F(AISolverPoolsTest, InitFillsThePoolsOfTheGameType) {
     start(eGameTypeKlondike);
-    for (uint8_t kind : {eAIPileStock, eAIPileWaste, eAIPileTableau, eAIPileCommon}) {
+    for (uint8_t kind : {eStackTypeStock, eStackTypeWaste, eStackTypeTableau, eStackTypeCommon}) {
         EXPECT_EQ(solver->getStackPool(kind).getCreatedCount(), 200u) << int(kind);
     }
-    EXPECT_EQ(solver->getStackPool(eAIPileFreeCell).getCreatedCount(), 0u);
+    EXPECT_EQ(solver->getStackPool(eStackTypeFreeCell).getCreatedCount(), 0u);
     // Four base snapshots took a stock, a waste, 8 foundations and 4 tableaus each.
-    EXPECT_EQ(solver->getStackPool(eAIPileCommon).getSpareCount(), 200u - 32u);
-    EXPECT_EQ(solver->getStackPool(eAIPileTableau).getSpareCount(), 200u - 16u);
+    EXPECT_EQ(solver->getStackPool(eStackTypeCommon).getSpareCount(), 200u - 32u);
+    EXPECT_EQ(solver->getStackPool(eStackTypeTableau).getSpareCount(), 200u - 16u);
     EXPECT_EQ(solver->getKeyPool(4).getCreatedCount(), 200u);
     EXPECT_EQ(solver->getKeyPool(8).getCreatedCount(), 200u);
     EXPECT_EQ(solver->getKeyPool(7).getCreatedCount(), 0u);
@@ -65,18 +65,18 @@ TEST_F(AISolverPoolsTest, GolfAndSpeedFrogKeepMoreStreakBytes) {
         EXPECT_EQ(solver->getStreakPool().getCreatedCount(), 100u);
         EXPECT_EQ(solver->getStreakTable().getBucketCount(), 401u);
     }
-    EXPECT_EQ(solver->getStackPool(eAIPileSpeedFrogCommon).getCreatedCount(), 200u);
+    EXPECT_EQ(solver->getStackPool(eStackTypeSpeedFrogCommon).getCreatedCount(), 200u);
     EXPECT_EQ(solver->getKeyPool(7).getCreatedCount(), 200u);
 }
 
 TEST_F(AISolverPoolsTest, TakesComeFromTheFrontAndBatchesWhenEmpty) {
     start(eGameTypeKlondike);
     // A kind the game type did not fill creates a whole batch at once.
-    AICardStack* cell = solver->getCardStack(eAIPileFreeCell);
-    EXPECT_EQ(solver->getStackPool(eAIPileFreeCell).getCreatedCount(), 200u);
+    AICardStack* cell = solver->getCardStack(eStackTypeFreeCell);
+    EXPECT_EQ(solver->getStackPool(eStackTypeFreeCell).getCreatedCount(), 200u);
     EXPECT_EQ(cell->getCapacity(), 1);
     solver->releaseCardStack(cell);
-    EXPECT_EQ(solver->getCardStack(eAIPileFreeCell), cell);
+    EXPECT_EQ(solver->getCardStack(eStackTypeFreeCell), cell);
 
     // Streak bytes come one at a time outside Golf and Speed Frog.
     uint8_t* first = solver->getStreakByte();
@@ -93,11 +93,11 @@ TEST_F(AISolverPoolsTest, TakesComeFromTheFrontAndBatchesWhenEmpty) {
 
 TEST_F(AISolverPoolsTest, TakenObjectsAreResetAsTheirKindNeeds) {
     start(eGameTypeKlondike);
-    AICardStack* stack = solver->getCardStack(eAIPileTableau);
+    AICardStack* stack = solver->getCardStack(eStackTypeTableau);
     AICardStack::pushCard(up(9, kClubs), *stack);
     solver->releaseCardStack(stack);
     EXPECT_EQ(stack->getCount(), 0);
-    AICardStack* again = solver->getCardStack(eAIPileTableau);
+    AICardStack* again = solver->getCardStack(eStackTypeTableau);
     EXPECT_EQ(again, stack);
     EXPECT_EQ(again->cardAt(0), up(9, kClubs));  // bytes stay stale until copied over
     solver->releaseCardStack(again);
@@ -135,16 +135,16 @@ TEST_F(AISolverPoolsTest, TakenObjectsAreResetAsTheirKindNeeds) {
 
 TEST_F(AISolverPoolsTest, EqualStackGoesBackThroughTheTableWithCountZero) {
     start(eGameTypeKlondike);
-    AICardStack* a = solver->getCardStack(eAIPileTableau);
+    AICardStack* a = solver->getCardStack(eStackTypeTableau);
     AICardStack::pushCard(up(4, kHearts), *a);
     solver->internStack(a);
-    AICardStack* b = solver->getCardStack(eAIPileTableau);
+    AICardStack* b = solver->getCardStack(eStackTypeTableau);
     AICardStack::pushCard(up(4, kHearts), *b);
     AICardStack* fresh = b;
     solver->internStack(b);
     EXPECT_EQ(b, a);
     EXPECT_EQ(fresh->getCount(), 0);
-    EXPECT_EQ(solver->getStackPool(eAIPileTableau).peekFront(), fresh);
+    EXPECT_EQ(solver->getStackPool(eStackTypeTableau).peekFront(), fresh);
 }
 
 TEST_F(AISolverPoolsTest, ResetFreesEverythingAndCanStartAgain) {
@@ -156,7 +156,7 @@ TEST_F(AISolverPoolsTest, ResetFreesEverythingAndCanStartAgain) {
     solver->resetSolver();
     EXPECT_FALSE(solver->isInitialised());
     EXPECT_EQ(solver->getNodePool().getCreatedCount(), 0u);
-    EXPECT_EQ(solver->getStackPool(eAIPileTableau).getCreatedCount(), 0u);
+    EXPECT_EQ(solver->getStackPool(eStackTypeTableau).getCreatedCount(), 0u);
     EXPECT_FALSE(solver->getStackTable().hasBuckets());
     solver->initSolver();
     EXPECT_EQ(solver->getNodePool().getCreatedCount(), 200u);

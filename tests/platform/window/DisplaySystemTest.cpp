@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/window/DisplaySystem.h"
+
+using namespace plat;
+using gfx::PixelFormat;
+
+TEST(DisplayModes, StandardModesAreAddedWhenTheDesktopHoldsThem) {
+    const DisplayMode desktop{1920, 1080, PixelFormat::X8R8G8B8, 60};
+    const auto modes = withStandardModes({{1920, 1080, PixelFormat::X8R8G8B8, 60}}, desktop);
+    ASSERT_EQ(modes.size(), 3u);
+    EXPECT_EQ(modes[1], (DisplayMode{1024, 768, PixelFormat::X8R8G8B8, 60}));
+    EXPECT_EQ(modes[2], (DisplayMode{1024, 768, PixelFormat::R5G6B5, 60}));
+
+    // Listed already: nothing is doubled.
+    const auto listed = withStandardModes(
+        {{1024, 768, PixelFormat::X8R8G8B8, 75}, {1024, 768, PixelFormat::R5G6B5, 85}}, desktop);
+    EXPECT_EQ(listed.size(), 2u);
+
+    // A desktop too small for the window gets none.
+    EXPECT_TRUE(withStandardModes({}, DisplayMode{1024, 600, PixelFormat::X8R8G8B8, 60}).empty());
+    EXPECT_EQ(withStandardModes({}, DisplayMode{1024, 768, PixelFormat::X8R8G8B8, 0}).size(), 2u);
+}
+
+TEST(DisplayModes, TheOffscreenDriverListsThe1024By768Modes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto system = createSdlDisplaySystem();
+    const auto adapters = system->adapters();
+    ASSERT_FALSE(adapters.empty());
+    const auto& modes = adapters[0].modes;
+    for (PixelFormat f : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+        EXPECT_TRUE(std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+            return m.width == 1024 && m.height == 768 && m.format == f;
+        }));
+    }
+    DisplayMode desktop;
+    ASSERT_TRUE(system->desktopMode(0, desktop));
+    EXPECT_GE(desktop.width, 1024u);
+    EXPECT_NE(desktop.format, PixelFormat::Unknown);
+}
