@@ -79,8 +79,8 @@ The A* planner over the position snapshots of one game type T; it plans one
 player (a "seat" index into the game's player list) at a time on the AI
 thread. T is called directly, never through virtual operations; it provides:
 
-  T(const CMNGameSettings&)            a snapshot with unset slots, sized by
-                                       the settings
+  T(AISolverManager*)                  a snapshot with unset slots, sized by
+                                       the manager's settings
   allocateStacks(solver) -> pair       gives a base snapshot pooled stacks/keys
   releaseStacks(pair, solver)          gives them back
   copyFrom(other)                      shallow copy of every stack pointer
@@ -134,8 +134,7 @@ public:
 
     explicit AISolver(AISolverManager& owner)
         : manager(owner),
-          baseSnapShots{T(owner.getSettings()), T(owner.getSettings()), T(owner.getSettings()),
-                        T(owner.getSettings())},
+          baseSnapShots{T(&owner), T(&owner), T(&owner), T(&owner)},
           nodeTable(this, &AISolver::releaseSearchNode),
           stackTable(this, &AISolver::releaseCardStack),
           snapShotTable(this, &AISolver::releaseSnapShot),
@@ -166,7 +165,7 @@ public:
         snapShotTable.init(kRequestedBuckets);
         orderKeyTable.init(kRequestedBuckets);
         orderPairTable.init(kRequestedBuckets);
-        snapShotPool.fill(kSnapShotBatch, settings);
+        snapShotPool.fill(kSnapShotBatch, &manager);
         pairPool.fill(kPairBatch);
 
         const uint8_t commons =
@@ -573,7 +572,7 @@ public:
         return pair;
     }
     // Handed out as it was released: callers overwrite every slot.
-    T* getSnapShot() { return snapShotPool.take(kSnapShotBatch, manager.getSettings()); }
+    T* getSnapShot() { return snapShotPool.take(kSnapShotBatch, &manager); }
     uint8_t* getStreakByte() {
         uint8_t* streak = streakPool.take(streakBatch, uint8_t{0});
         *streak = 0;
@@ -628,6 +627,9 @@ public:
     AISearchNode* getCurrentNode() const { return currentNode; }
     int32_t getBestCost() const { return bestCost; }
     uint32_t getExpansionCount() const { return expansionCount; }
+    // Whether the last search reached a solved position (its plan, for a
+    // computer player, is cut to the moves nearest the root).
+    bool wasLastSearchSolved() const { return lastSearchSolved; }
     uint8_t getPassCount() const { return passCount; }
     T* getRootSnapShot(uint8_t seat) const { return rootSnapShots[seat]; }
     AIOpenList& getOpenList() { return openList; }
@@ -686,6 +688,7 @@ private:
     // The passes of one search; true when a change of the request flag
     // interrupted it.
     bool runPasses(uint8_t seat) {
+        lastSearchSolved = false;
         const uint32_t maxPasses = manager.getPassesPerSearch() * (seat == 0 ? 2u : 1u);
         const uint32_t budget = manager.getNodeBudget(seat);
         if (maxPasses == 0) {
@@ -727,6 +730,7 @@ private:
                     solved = currentNode->snapShotAs<T>()->evaluateChildren(*this, currentNode);
                 }
                 if (solved) {
+                    lastSearchSolved = true;
                     break;
                 }
                 currentNode->closed = true;
@@ -759,14 +763,16 @@ private:
             AICardStack::pushCard(card, *pile);
             baseSnapShots[i].sortStacks(baseOrderKeys[i]);
         }
+        // Bounded by the array as well: the optimiser cannot see players <= 4.
+        const uint8_t seats = players < kMaxSeats ? players : kMaxSeats;
         if (gameType == eGameTypeGolf) {
-            for (uint8_t i = 0; i < players; ++i) {
+            for (uint8_t i = 0; i < seats && i < kMaxSeats; ++i) {
                 streakCounts[i] =
                     kind == eStackTypeGolfWaste ? static_cast<uint8_t>(streakCounts[i] + 1) : 0;
             }
         } else if (gameType == eGameTypeSpeedFrog) {
             const uint8_t d = clampPileIndex(index);
-            for (uint8_t i = 0; i < players; ++i) {
+            for (uint8_t i = 0; i < seats && i < kMaxSeats; ++i) {
                 if ((streakCounts[i] & 3) == d) {
                     streakCounts[i] = d;
                 }
@@ -798,6 +804,7 @@ private:
     AISearchNode* rootNode = nullptr;
     AISearchNode* currentNode = nullptr;
     bool initialised = false;
+    bool lastSearchSolved = false;
     int32_t gameType = -1;
     uint32_t streakBatch = 1;
     AIOpenList openList;

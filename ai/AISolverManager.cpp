@@ -1,10 +1,18 @@
 #include "ai/AISolverManager.h"
 
 #include "ai/AICardStack.h"
+#include "ai/AIGameSnapShot13InMiddle.h"
+#include "ai/AIGameSnapShotFreecell.h"
+#include "ai/AIGameSnapShotGolf.h"
+#include "ai/AIGameSnapShotKlondike.h"
+#include "ai/AIGameSnapShotSpeedFrog.h"
+#include "ai/AISolver.h"
 #include "ai/AITraceScope.h"
 #include "core/OVLog.h"
 #include "platform/Thread.h"
 #include "rules/CMNCardStack.h"
+#include "rules/CMNGameInstance.h"
+#include "rules/CMNPlayer.h"
 
 namespace {
 struct Budget {
@@ -55,7 +63,9 @@ bool isNeighbourRank(uint8_t a, uint8_t b) {
 
 AISolverManager::AISolverManager() : sleepFunction(defaultSleep) {}
 
-AISolverManager::~AISolverManager() = default;
+AISolverManager::~AISolverManager() {
+    shutdown();
+}
 
 bool AISolverManager::isPlayerIndexValid(uint8_t player, const char16_t* operation) const {
     if (player < kMaxPlayers) {

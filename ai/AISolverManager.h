@@ -3,14 +3,27 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "ai/AIMove.h"
 #include "platform/Event.h"
 #include "platform/RecursiveLock.h"
+#include "platform/Thread.h"
 #include "rules/CMNGameSettings.h"
+#include "rules/CMNMovePlanner.h"
 
 class AICardStack;
+class AIGameSnapShotKlondike;
+class AIGameSnapShotFreecell;
+class AIGameSnapShot13InMiddle;
+class AIGameSnapShotGolf;
+class AIGameSnapShotSpeedFrog;
+class CMNGameInstance;
+class CMNPlayer;
+template <typename T>
+class AISolver;
 
 /*
 ================================================================================
@@ -37,16 +50,63 @@ is held.
 Threads. getNextMove, clearMoves and signalWork come from the window thread;
 pushMoves, pushNoMove, canMakeMove and requestMoves(false) from the AI thread.
 The searches' sleeps go through sleep(), whose function tests replace.
+
+The AI thread (startThread) waits for work, and each wake-up runs one
+planning cycle: it applies the moves made since the last search to the
+solver's base snapshots and searches for every player whose queue is empty
+(the local player only while a hint is asked for). A game's planning:
+
+  manager.startGame(game);                    // loader or window thread
+  manager.onMakeMove(...);                    // every move on the table
+  manager.stopGame();                         // before the game goes away
+
+stopGame returns only when no cycle runs: whether a cycle runs and whether
+the manager is stopping are decided under one lock, so a cycle either began
+before the stop (and stopGame waits for its end) or never begins.
 ================================================================================
 */
-class AISolverManager {
+class AISolverManager : public CMNMovePlanner {
 public:
     static constexpr uint8_t kMaxPlayers = 4;
     static constexpr uint8_t kNoHeuristicMode = 255;
     using SleepFunction = void (*)(uint32_t ms);
 
     AISolverManager();
-    ~AISolverManager();
+    ~AISolverManager() override;
+
+    // --- The AI thread ---
+    // Starts the thread; false when it runs already or cannot start.
+    bool startThread();
+    // Stops the game's planning and the thread; safe to call twice.
+    void shutdown();
+    bool isThreadRunning() const { return thread.isRunning(); }
+    // The thread's body: cycles on the work event until the quit event.
+    void initAIThreadProc();
+    // Number of planning cycles run so far (tests wait on the idle event and
+    // read it to know that a cycle has happened).
+    uint32_t getCycleCount() const { return cycleCount.load(); }
+    bool isCycleRunning();
+    // Returns once no cycle runs and no work is pending (or the manager is
+    // stopping): the thread has caught up with everything signalled so far.
+    void waitForIdle();
+
+    // --- A game's planning ---
+    void startGame(CMNGameInstance& game);
+    void stopGame();
+    void updateSnapShots(CMNGameInstance& game);
+    // A move between two piles made by the player at that index.
+    void onMakeMove(uint8_t player, uint8_t sourceKind, uint8_t sourceIndex,
+                    uint8_t destinationKind, uint8_t destinationIndex, uint8_t count,
+                    int32_t playerPoints, float deadline);
+    // A card put on one pile without a player's move onto it.
+    void onMakeMove(uint8_t kind, uint8_t index, uint8_t card, float deadline);
+    void applyQueuedMoves();
+    bool hasSolver() const;
+
+    // --- What the think step uses ---
+    void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
+                      uint8_t& count) override;
+    void replan(uint8_t player) override;
     AISolverManager(const AISolverManager&) = delete;
     AISolverManager& operator=(const AISolverManager&) = delete;
 
@@ -90,6 +150,12 @@ public:
     uint32_t getBudgetPerPass() const { return budgetPerPass; }
     uint32_t getPassesPerSearch() const { return passesPerSearch; }
     uint32_t getMovesKept() const { return movesKept; }
+    // Replaces the budgets of the running game type (benchmarks and tools
+    // that plan whole deals).
+    void setBudgets(uint32_t perPass, uint32_t passes) {
+        budgetPerPass = perPass;
+        passesPerSearch = passes;
+    }
     // Node expansions per pass: doubled for player 0.
     uint32_t getNodeBudget(uint8_t player) const;
 
@@ -102,7 +168,7 @@ public:
     // searches ends at its next check.
     bool isStopping() const { return stopFlag.load(); }
     void setStopFlag(bool stop) { stopFlag.store(stop); }
-    bool isActive() const { return active; }
+    bool isActive() const { return active.load(); }
     void setActive(bool isActive) { active = isActive; }
 
     void setPoints(uint8_t player, int32_t value);
@@ -123,6 +189,13 @@ public:
 
 private:
     bool isPlayerIndexValid(uint8_t player, const char16_t* operation) const;
+    void runCycle();
+    void searchFor(uint8_t player);
+    void takeNeeds(bool* need, uint8_t players);
+    void destroySolvers();
+    // Calls f on the solver of the running game's type, when there is one.
+    template <typename F>
+    void withSolver(F&& f);
     bool canMakeMoveOntoTableau(const AICardStack& source, const AICardStack& destination,
                                 uint8_t& count, uint8_t& anyCount, int32_t cardLimit) const;
 
@@ -133,7 +206,7 @@ private:
     plat::RecursiveLock queueLock;
     plat::RecursiveLock flagLock;
     uint8_t currentHeuristicMode = kNoHeuristicMode;
-    bool active = false;
+    std::atomic<bool> active{false};
     uint32_t budgetPerPass = 0;
     uint32_t passesPerSearch = 0;
     uint32_t movesKept = 0;
@@ -146,4 +219,24 @@ private:
     float shotClockDeadline = 0.0f;
     bool requestFlag = false;
     SleepFunction sleepFunction;
+
+    std::unique_ptr<AISolver<AIGameSnapShotKlondike>> klondikeSolver;
+    std::unique_ptr<AISolver<AIGameSnapShotFreecell>> freecellSolver;
+    std::unique_ptr<AISolver<AIGameSnapShot13InMiddle>> thirteenSolver;
+    std::unique_ptr<AISolver<AIGameSnapShotSpeedFrog>> speedFrogSolver;
+    std::unique_ptr<AISolver<AIGameSnapShotGolf>> golfSolver;
+    // Guards cycleRunning together with the stop decision (never held while
+    // another lock is taken).
+    std::mutex cycleLock;
+    bool cycleRunning = false;
+    std::atomic<uint32_t> cycleCount{0};
+    std::deque<AIMoveRecord> appliedMoves;  // AI thread only
+    plat::Thread thread;
 };
+
+// The process-wide manager. Built and its thread started by
+// createAISolverManager, in the program's start-up order; destroyed (its
+// thread stopped first) by destroyAISolverManager. Null in between.
+extern AISolverManager* gAISolverManager;
+void createAISolverManager();
+void destroyAISolverManager();

@@ -10,6 +10,7 @@
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNMovePlanner.h"
 
 namespace {
 
@@ -141,8 +142,8 @@ void CMNPlayer::createStacks() {
 
 void CMNPlayer::destroyStacks() {
     // A held-back move names piles that are about to go.
-    heldSource = nullptr;
-    heldDest = nullptr;
+    heldSourceId = -1;
+    heldDestId = -1;
     heldCount = 0;
     for (std::unique_ptr<CMNCardStack>* pile :
          {&deck, &waste, &stock, &thirteenPile, &spiderStock}) {

@@ -128,9 +128,15 @@ public:
     CMNCardStack* getTableau(int32_t index) const;
     CMNCardStack* getFreeCell(int32_t index) const;
 
+    // Takes and plays one planned move of this computer player; true when a
+    // move was made. wasStockClick tells whether it was a planned stock click.
+    bool buildMovesList(bool& wasStockClick);
+    bool hasHeldMove() const { return heldCount > 0; }
+
 protected:
-    // The computer seat's step, run by update for a computer seat.
-    virtual void think() {}
+    // The computer seat's step, run by update for a computer seat: plays the
+    // next planned move when the player is due.
+    virtual void think();
 
     std::unique_ptr<CMNCardStack> makeStack(int32_t kind, uint8_t index);
     std::unique_ptr<CMNCardStack> rebuildStack(const CMNStackRecord& record, int32_t kind,
@@ -142,8 +148,11 @@ protected:
     int32_t noHighScore = 0;
     // A planned move the game refused, retried at the next think step. Not
     // owned; cleared whenever the piles are destroyed.
-    CMNCardStack* heldSource = nullptr;
-    CMNCardStack* heldDest = nullptr;
+    // A move the game refused for now, retried on the next step. Kept by pile
+    // id and found again through the game, so a pile destroyed meanwhile
+    // (a new deal, setRecord) can never be touched.
+    int32_t heldSourceId = -1;
+    int32_t heldDestId = -1;
     int32_t heldCount = 0;
     uint8_t seat = 255;
     int32_t id = -1;

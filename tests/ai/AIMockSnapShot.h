@@ -43,6 +43,7 @@ public:
         builtFrom.clear();
     }
 
+    explicit AIMockSnapShot(AISolverManager* manager) : AIMockSnapShot(manager->getSettings()) {}
     explicit AIMockSnapShot(const CMNGameSettings& settings) {
         const bool speedFrog = settings.gameType == eGameTypeSpeedFrog;
         foundationKind = speedFrog ? eStackTypeSpeedFrogCommon : eStackTypeCommon;

@@ -1,0 +1,218 @@
+#include "ai/AIGameSnapShot.h"
+
+#include "core/OVLog.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameInstance.h"
+#include "rules/CMNGameSettings.h"
+#include "rules/CMNPlayer.h"
+
+namespace {
+// Pointers of the largest snapshot: three singles and 16 + 8 + 4 piles.
+constexpr size_t kMaxHashPointers = 3 + 16 + 16 + 16;
+}  // namespace
+
+AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        arrays[a] = std::make_unique<AICardStack*[]>(layout.arrayLengths[a]);
+    }
+}
+
+uint8_t AIGameSnapShot::foundationCount(const CMNGameSettings& settings) {
+    return static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer);
+}
+
+AICardStack* AIGameSnapShot::findSingle(uint8_t kind) const {
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        if (layout.singleKinds[s] == kind) {
+            return singles[s];
+        }
+    }
+    return nullptr;
+}
+
+int AIGameSnapShot::findArray(uint8_t kind) const {
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        if (layout.arrayKinds[a] == kind) {
+            return a;
+        }
+    }
+    return -1;
+}
+
+void AIGameSnapShot::copyFrom(const AIGameSnapShot& other) {
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        singles[s] = other.singles[s];
+    }
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        std::memcpy(arrays[a].get(), other.arrays[a].get(),
+                    layout.arrayLengths[a] * sizeof(AICardStack*));
+    }
+}
+
+bool AIGameSnapShot::equals(const AIGameSnapShot& other) const {
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        if (singles[s] != other.singles[s]) {
+            return false;
+        }
+    }
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+            if (arrays[a][p] != other.arrays[a][p]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void AIGameSnapShot::hash(uint32_t& primary, uint32_t& secondary) const {
+    const AICardStack* pointers[kMaxHashPointers];
+    size_t n = 0;
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        pointers[n++] = singles[s];
+    }
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        for (uint8_t p = 0; p < layout.arrayLengths[a] && n < kMaxHashPointers; ++p) {
+            pointers[n++] = arrays[a][p];
+        }
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers);
+    const size_t length = n * sizeof(const AICardStack*);
+    primary = hashBytes(bytes, length);
+    secondary = hashBytesTimes33(bytes, length);
+}
+
+uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,
+                                     const AIStackOrderPair* pair, uint8_t skip) {
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        if (layout.singleKinds[s] == old->getType()) {
+            if (singles[s] == old) {
+                singles[s] = fresh;
+            }
+            return 0;
+        }
+    }
+    const int a = findArray(old->getType());
+    if (a < 0) {
+        return 0;
+    }
+    const AIStackOrder& key = *pair->keys[a];
+    for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+        const uint8_t index = *key.at(p);
+        if (arrays[a][p] == old && index != skip) {
+            arrays[a][p] = fresh;
+            return index;
+        }
+    }
+    return 0;
+}
+
+AICardStack* AIGameSnapShot::getStack(uint8_t kind, uint8_t index,
+                                      const AIStackOrderPair* pair) const {
+    if (AICardStack* single = findSingle(kind)) {
+        return single;
+    }
+    const int a = findArray(kind);
+    if (a < 0 || layout.arrayLengths[a] == 0) {
+        return nullptr;
+    }
+    return arrays[a][pair->keys[a]->find(index)];
+}
+
+void AIGameSnapShot::sortStacks(AIStackOrderPair* pair) {
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        AICardStack::sortWithOrder(arrays[a].get(), *pair->keys[a]);
+    }
+}
+
+void AIGameSnapShot::copyFoundations(const AIGameSnapShot& other, const AIStackOrderPair* otherPair,
+                                     AIStackOrderPair* pair) {
+    const uint8_t kind = layout.arrayCount > 0 ? layout.arrayKinds[0] : uint8_t{eStackTypeDeck};
+    if (kind != eStackTypeCommon && kind != eStackTypeSpeedFrogCommon) {
+        return;  // Golf shares no pile
+    }
+    for (uint8_t p = 0; p < layout.arrayLengths[0]; ++p) {
+        arrays[0][p]->copyCards(*other.arrays[0][p]);
+    }
+    *pair->keys[0] = *otherPair->keys[0];
+}
+
+bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
+    if (player == nullptr || player->getGame() == nullptr) {
+        gLog.logMessage(1, u"AIGameSnapShot::buildFromGame--> no player or game");
+        return false;
+    }
+    CMNGameInstance& game = *player->getGame();
+    bool whole = true;
+    for (uint8_t s = 0; s < layout.singleCount; ++s) {
+        CMNCardStack* pile = nullptr;
+        switch (layout.singleKinds[s]) {
+            case eStackTypeStock:
+                pile = player->getStock();
+                break;
+            case eStackTypeWaste:
+            case eStackTypeGolfWaste:
+                pile = player->getWaste();
+                break;
+            case eStackTypeThirteen:
+                pile = player->getThirteenPile();
+                break;
+            default:
+                break;
+        }
+        singles[s]->setCount(0);
+        if (pile != nullptr) {
+            pile->copyToAIStack(*singles[s]);
+        } else {
+            whole = false;
+        }
+    }
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        int32_t listLength = 0;
+        for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+            CMNCardStack* pile = nullptr;
+            switch (layout.arrayKinds[a]) {
+                case eStackTypeCommon:
+                    listLength = game.getNumCommonStacks();
+                    pile = p < listLength ? game.getCommonStack(p) : nullptr;
+                    break;
+                case eStackTypeSpeedFrogCommon:
+                    listLength = game.getNumSpeedFrogCommonStacks();
+                    pile = p < listLength ? game.getSpeedFrogCommonStack(p) : nullptr;
+                    break;
+                case eStackTypeFreeCell:
+                    listLength = player->getNumFreeCells();
+                    pile = player->getFreeCell(p);
+                    break;
+                default:
+                    listLength = player->getNumTableaus();
+                    pile = player->getTableau(p);
+                    break;
+            }
+            arrays[a][p]->setCount(0);
+            if (pile != nullptr) {
+                pile->copyToAIStack(*arrays[a][p]);
+            }
+        }
+        if (listLength != layout.arrayLengths[a]) {
+            whole = false;
+        }
+        pair->keys[a]->setIdentity();
+        AICardStack::sortWithOrder(arrays[a].get(), *pair->keys[a]);
+    }
+    if (!whole) {
+        gLog.logMessage(1,
+                        u"AIGameSnapShot::buildFromGame--> the game's piles do not match the "
+                        u"settings for player [%d]",
+                        player->getID());
+    }
+    return whole;
+}
+
+uint8_t AIGameSnapShot::countCards(uint8_t a) const {
+    uint8_t sum = 0;
+    for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+        sum = static_cast<uint8_t>(sum + arrays[a][p]->getCount());
+    }
+    return sum;
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "ai/AICardStack.h"
+#include "ai/AIHash.h"
+#include "ai/AIStackOrder.h"
+#include "ai/AIStackOrderPair.h"
+#include "ai/AITraceScope.h"
+
+class CMNPlayer;
+class CMNCardStack;
+class CMNGameSettings;
+struct AISearchNode;
+
+/*
+================================================================================
+AIGameSnapShot
+
+The shape every game's position snapshot shares: up to three single piles
+(stock, waste, middle pile) and up to three arrays of interchangeable piles
+(foundations, tableaus, free cells, Speed Frog common stacks), each array kept
+sorted into one canonical order so that two positions differing only in which
+interchangeable pile holds what are one snapshot. Array a is sorted with key a
+of the snapshot's AIStackOrderPair, which maps a sorted position back to the
+pile's place in the game's list.
+
+A snapshot holds pointers only. Base snapshots (one per player, held by the
+solver) own pooled stacks that follow the game; search snapshots point at
+interned stacks and are themselves interned, so equality and hashing compare
+pointers, never cards.
+
+The game classes derive from this, add the goal test, the cost estimate and
+the move generator, and are used by AISolver<T> directly (nothing is
+virtual). The solver type is a template parameter of the members that need
+it, so this class does not depend on AISolver.
+================================================================================
+*/
+class AIGameSnapShot {
+public:
+    static constexpr uint8_t kMaxSingles = 3;
+    static constexpr uint8_t kMaxArrays = 3;
+    static constexpr uint8_t kNoSkip = 255;
+
+    struct Layout {
+        uint8_t singleKinds[kMaxSingles];
+        uint8_t singleCount;
+        uint8_t arrayKinds[kMaxArrays];
+        uint8_t arrayLengths[kMaxArrays];
+        uint8_t arrayCount;
+    };
+
+    explicit AIGameSnapShot(const Layout& layout);
+    AIGameSnapShot(const AIGameSnapShot&) = delete;
+    AIGameSnapShot& operator=(const AIGameSnapShot&) = delete;
+
+    uint8_t getSingleCount() const { return layout.singleCount; }
+    uint8_t getArrayCount() const { return layout.arrayCount; }
+    uint8_t getArrayLength(uint8_t a) const { return layout.arrayLengths[a]; }
+    uint8_t getArrayKind(uint8_t a) const { return layout.arrayKinds[a]; }
+    AICardStack* getSingle(uint8_t s) const { return singles[s]; }
+    AICardStack* const* getArray(uint8_t a) const { return arrays[a].get(); }
+    AICardStack** getArray(uint8_t a) { return arrays[a].get(); }
+    // The single slot of a pile kind; null when the snapshot has none.
+    AICardStack* findSingle(uint8_t kind) const;
+    // The array of a pile kind; -1 when the snapshot has none.
+    int findArray(uint8_t kind) const;
+
+    // --- Pools and interning (Solver is the AISolver of the derived class) ---
+    template <typename Solver>
+    AIStackOrderPair* allocateStacks(Solver& solver) {
+        for (uint8_t s = 0; s < layout.singleCount; ++s) {
+            singles[s] = solver.getCardStack(layout.singleKinds[s]);
+        }
+        AIStackOrderPair* pair = solver.getStackOrderPair();
+        for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+                arrays[a][p] = solver.getCardStack(layout.arrayKinds[a]);
+            }
+            pair->keys[a] = solver.getStackOrder(layout.arrayLengths[a]);
+        }
+        return pair;
+    }
+
+    template <typename Solver>
+    void releaseStacks(AIStackOrderPair* pair, Solver& solver) {
+        auto release = [&](AICardStack*& slot) {
+            if (slot != nullptr) {
+                slot->setCount(0);
+                solver.releaseCardStack(slot);
+                slot = nullptr;
+            }
+        };
+        for (uint8_t s = 0; s < layout.singleCount; ++s) {
+            release(singles[s]);
+        }
+        for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+                release(arrays[a][p]);
+            }
+        }
+        if (pair == nullptr) {
+            return;
+        }
+        for (AIStackOrder*& key : pair->keys) {
+            if (key != nullptr) {
+                solver.releaseStackOrder(key);
+                key = nullptr;
+            }
+        }
+        solver.releaseStackOrderPair(pair);
+    }
+
+    template <typename Solver>
+    void copyAndInternStacks(const AIGameSnapShot& source, Solver& solver) {
+        auto copy = [&](AICardStack*& slot, const AICardStack* from) {
+            slot = solver.getCardStack(from->getType());
+            slot->copyCards(*from);
+            solver.internStack(slot);
+        };
+        for (uint8_t s = 0; s < layout.singleCount; ++s) {
+            copy(singles[s], source.singles[s]);
+        }
+        for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
+                copy(arrays[a][p], source.arrays[a][p]);
+            }
+        }
+    }
+
+    template <typename Solver>
+    AIStackOrderPair* computeOrderKeys(const AIStackOrderPair* parent, Solver& solver) {
+        return internKeys(parent, solver, true);
+    }
+
+    template <typename Solver>
+    void copyOrderKeys(const AIStackOrderPair* source, Solver& solver, AIStackOrderPair*& out) {
+        out = internKeys(source, solver, false);
+    }
+
+    // --- Identity ---
+    void copyFrom(const AIGameSnapShot& other);
+    bool equals(const AIGameSnapShot& other) const;
+    // Over the pointers' bytes at their full width: singles, then arrays.
+    void hash(uint32_t& primary, uint32_t& secondary) const;
+
+    // --- Children and moves made in the game ---
+    // Puts the new stack where the old one stands; the pile's game index, or
+    // 0 for a single slot or when no slot holds the old stack.
+    uint8_t replaceStack(AICardStack* old, AICardStack* fresh, const AIStackOrderPair* pair,
+                         uint8_t skip);
+    AICardStack* getStack(uint8_t kind, uint8_t index, const AIStackOrderPair* pair) const;
+    void sortStacks(AIStackOrderPair* pair);
+    // Copies the shared array (array 0: foundations or Speed Frog common
+    // stacks) and its key from another player's base snapshot.
+    void copyFoundations(const AIGameSnapShot& other, const AIStackOrderPair* otherPair,
+                         AIStackOrderPair* pair);
+
+    // Refills this base snapshot from the game; the keys restart from the
+    // identity. False, with a log line, when a game pile list does not have
+    // the length of the settings (the missing piles are left empty).
+    bool buildFromGame(CMNPlayer* player, AIStackOrderPair* pair);
+
+    // Cards in all piles of array a, summed in 8 bits.
+    uint8_t countCards(uint8_t a) const;
+
+    // Offers one move to the game's move rule and makes the child (or, when
+    // the rule allows any count, one child per count, largest first). True
+    // when a child is solved.
+    template <typename Solver>
+    static bool offerMove(Solver& solver, AISearchNode* node, AICardStack* source,
+                          AICardStack* destination, int32_t cardLimit, uint8_t* streak) {
+        uint8_t count = 0;
+        int32_t stepCost = 0;
+        uint8_t anyCount = 0;
+        if (!solver.getManager().canMakeMove(*source, *destination, count, stepCost, anyCount,
+                                             cardLimit)) {
+            return false;
+        }
+        for (uint8_t n = count; n >= 1; --n) {
+            if (solver.makeMove(node, source, destination, n, stepCost, streak)) {
+                return true;
+            }
+            if (anyCount == 0) {
+                break;
+            }
+        }
+        return false;
+    }
+
+protected:
+    // The array lengths of the current settings; shared by the game classes.
+    static uint8_t foundationCount(const CMNGameSettings& settings);
+
+private:
+    template <typename Solver>
+    AIStackOrderPair* internKeys(const AIStackOrderPair* source, Solver& solver, bool sort) {
+        AIStackOrderPair* pair = solver.getStackOrderPair();
+        for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            AIStackOrder* key = solver.getStackOrder(layout.arrayLengths[a]);
+            *key = *source->keys[a];
+            if (sort) {
+                AICardStack::sortWithOrder(arrays[a].get(), *key);
+            }
+            solver.internStackOrder(key);
+            pair->keys[a] = key;
+        }
+        solver.internStackOrderPair(pair, layout.arrayCount);
+        return pair;
+    }
+
+    Layout layout;
+    AICardStack* singles[kMaxSingles] = {};
+    std::unique_ptr<AICardStack*[]> arrays[kMaxArrays];
+};

@@ -1,0 +1,145 @@
+#include "ai/AIGameSnapShotFreecell.h"
+
+#include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameSettings.h"
+
+namespace {
+const TString& costLabel() {
+    static const TString label(u"AIGameSnapShotFreecell::calculateCostToEnd");
+    return label;
+}
+
+AIGameSnapShot::Layout freecellLayout(const CMNGameSettings& settings) {
+    return AIGameSnapShot::Layout{
+        {0, 0, 0},
+        0,
+        {eStackTypeCommon, eStackTypeTableau, eStackTypeFreeCell},
+        {static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer),
+         static_cast<uint8_t>(settings.numTableaus), static_cast<uint8_t>(settings.numFreeCells)},
+        3};
+}
+}  // namespace
+
+AIGameSnapShotFreecell::AIGameSnapShotFreecell(AISolverManager* manager)
+    : AIGameSnapShot(freecellLayout(manager->getSettings())) {}
+
+uint8_t AIGameSnapShotFreecell::countEmptyStacks() const {
+    uint8_t empty = 0;
+    for (uint8_t a : {kTableaus, kFreeCells}) {
+        AICardStack* const* piles = getArray(a);
+        for (uint8_t p = 0; p < getArrayLength(a); ++p) {
+            empty = static_cast<uint8_t>(empty + (piles[p]->isEmpty() ? 1 : 0));
+        }
+    }
+    return empty;
+}
+
+bool AIGameSnapShotFreecell::isSolved() const {
+    return countCards(kTableaus) == 0 && countCards(kFreeCells) == 0;
+}
+
+int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AISearchNode*) const {
+    AITraceScope sample(costLabel());
+    const uint8_t S = countEmptyStacks();
+    uint8_t below = 0;
+    uint8_t run = 0;
+    int32_t e = 0;
+    AICardStack* const* tableaus = getArray(kTableaus);
+    for (uint8_t t = 0; t < getArrayLength(kTableaus); ++t) {
+        const uint8_t n = tableaus[t]->getCount();
+        if (n == 0) {
+            continue;
+        }
+        const uint8_t r = AICardStack::movableRunStart(*tableaus[t]);
+        if (r == 0) {
+            e += 3 * n - 1;
+        } else {
+            below = static_cast<uint8_t>(below + r);
+            run = static_cast<uint8_t>(run + (n - r));
+        }
+    }
+    e += 9 * below;
+    e += run > S ? 9 * (run - S) : 4 * run;
+    AICardStack* const* cells = getArray(kFreeCells);
+    for (uint8_t c = 0; c < getArrayLength(kFreeCells); ++c) {
+        e += cells[c]->isEmpty() ? 0 : 1;
+    }
+    AICardStack* const* foundations = getArray(kFoundations);
+    for (uint8_t f = 0; f < getArrayLength(kFoundations); ++f) {
+        if (foundations[f]->isEmpty()) {
+            continue;
+        }
+        const uint8_t top = foundations[f]->topCard();
+        e -= aiCardFaceUp(top) ? 6 * aiCardRank(top) + 6 : 84;
+    }
+    return 30 * e;
+}
+
+bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AISearchNode* node) {
+    AICardStack** foundations = getArray(kFoundations);
+    AICardStack** tableaus = getArray(kTableaus);
+    AICardStack** cells = getArray(kFreeCells);
+    const uint8_t F = getArrayLength(kFoundations);
+    const uint8_t T = getArrayLength(kTableaus);
+    const uint8_t C = getArrayLength(kFreeCells);
+    const int32_t L = countEmptyStacks();
+    auto repeats = [](AICardStack* const* piles, uint8_t p) {
+        return p > 0 && piles[p] == piles[p - 1];
+    };
+    for (uint8_t i = 0; i < F; ++i) {
+        if (repeats(foundations, i)) {
+            continue;
+        }
+        for (uint8_t c = 0; c < C; ++c) {
+            if (!repeats(cells, c) &&
+                offerMove(solver, node, cells[c], foundations[i], L, nullptr)) {
+                return true;
+            }
+        }
+        for (uint8_t j = 0; j < T; ++j) {
+            if (!repeats(tableaus, j) &&
+                offerMove(solver, node, tableaus[j], foundations[i], L, nullptr)) {
+                return true;
+            }
+        }
+    }
+    for (uint8_t j = 0; j < T; ++j) {
+        if (repeats(tableaus, j)) {
+            continue;
+        }
+        for (uint8_t c = 0; c < C; ++c) {
+            if (!repeats(cells, c) && offerMove(solver, node, cells[c], tableaus[j], L, nullptr)) {
+                return true;
+            }
+        }
+        const AICardStack* previous = nullptr;
+        for (uint8_t k = 0; k < T; ++k) {
+            if (k == j || tableaus[k] == previous) {
+                continue;
+            }
+            previous = tableaus[k];
+            if (offerMove(solver, node, tableaus[k], tableaus[j], L, nullptr)) {
+                return true;
+            }
+        }
+        for (uint8_t m = 0; m < F; ++m) {
+            if (!repeats(foundations, m) &&
+                offerMove(solver, node, foundations[m], tableaus[j], L, nullptr)) {
+                return true;
+            }
+        }
+    }
+    for (uint8_t c = 0; c < C; ++c) {
+        if (repeats(cells, c)) {
+            continue;
+        }
+        for (uint8_t j = 0; j < T; ++j) {
+            if (!repeats(tableaus, j) &&
+                offerMove(solver, node, tableaus[j], cells[c], L, nullptr)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}

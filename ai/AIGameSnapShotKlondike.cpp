@@ -1,0 +1,118 @@
+#include "ai/AIGameSnapShotKlondike.h"
+
+#include "ai/AISolver.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameSettings.h"
+
+namespace {
+const TString& costLabel() {
+    static const TString label(u"AIGameSnapShotKlondike::calculateCostToEnd");
+    return label;
+}
+
+AIGameSnapShot::Layout klondikeLayout(const CMNGameSettings& settings) {
+    return AIGameSnapShot::Layout{
+        {eStackTypeStock, eStackTypeWaste, 0},
+        2,
+        {eStackTypeCommon, eStackTypeTableau, 0},
+        {static_cast<uint8_t>(settings.numPlayers * settings.numCommonStacksPerPlayer),
+         static_cast<uint8_t>(settings.numTableaus), 0},
+        2};
+}
+}  // namespace
+
+AIGameSnapShotKlondike::AIGameSnapShotKlondike(AISolverManager* manager)
+    : AIGameSnapShot(klondikeLayout(manager->getSettings())) {}
+
+bool AIGameSnapShotKlondike::isSolved() const {
+    return getStock()->isEmpty() && getWaste()->isEmpty() && countCards(kTableaus) == 0;
+}
+
+int32_t AIGameSnapShotKlondike::calculateCostToEnd(const AISearchNode*) const {
+    AITraceScope sample(costLabel());
+    int32_t e = getStock()->getCount() + getWaste()->getCount();
+    uint8_t whole = 0;
+    uint8_t below = 0;
+    uint8_t run = 0;
+    AICardStack* const* tableaus = getArray(kTableaus);
+    for (uint8_t t = 0; t < getArrayLength(kTableaus); ++t) {
+        const uint8_t n = tableaus[t]->getCount();
+        if (n == 0) {
+            continue;
+        }
+        const uint8_t r = AICardStack::movableRunStart(*tableaus[t]);
+        if (r == 0) {
+            whole = static_cast<uint8_t>(whole + n);
+        } else {
+            below = static_cast<uint8_t>(below + r);
+            run = static_cast<uint8_t>(run + (n - r));
+        }
+    }
+    e = e + 3 * below - 3 * whole - run;
+    AICardStack* const* foundations = getArray(kFoundations);
+    for (uint8_t f = 0; f < getArrayLength(kFoundations); ++f) {
+        if (foundations[f]->isEmpty()) {
+            continue;
+        }
+        const uint8_t top = foundations[f]->topCard();
+        e -= aiCardFaceUp(top) ? 6 * aiCardRank(top) : 78;
+    }
+    return 40 * e;
+}
+
+bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AISearchNode* node) {
+    AICardStack** foundations = getArray(kFoundations);
+    AICardStack** tableaus = getArray(kTableaus);
+    const uint8_t F = getArrayLength(kFoundations);
+    const uint8_t T = getArrayLength(kTableaus);
+    AICardStack* waste = getWaste();
+    for (uint8_t i = 0; i < F; ++i) {
+        if (i > 0 && foundations[i] == foundations[i - 1]) {
+            continue;
+        }
+        if (offerMove(solver, node, waste, foundations[i], -1, nullptr)) {
+            return true;
+        }
+        for (uint8_t j = 0; j < T; ++j) {
+            if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+                continue;
+            }
+            if (offerMove(solver, node, tableaus[j], foundations[i], -1, nullptr)) {
+                return true;
+            }
+        }
+    }
+    for (uint8_t j = 0; j < T; ++j) {
+        if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+            continue;
+        }
+        if (offerMove(solver, node, waste, tableaus[j], -1, nullptr)) {
+            return true;
+        }
+        const AICardStack* previous = nullptr;
+        for (uint8_t k = 0; k < T; ++k) {
+            if (k == j || tableaus[k] == previous) {
+                continue;
+            }
+            previous = tableaus[k];
+            if (offerMove(solver, node, tableaus[k], tableaus[j], -1, nullptr)) {
+                return true;
+            }
+        }
+        for (uint8_t m = 0; m < F; ++m) {
+            if (m > 0 && foundations[m] == foundations[m - 1]) {
+                continue;
+            }
+            if (offerMove(solver, node, foundations[m], tableaus[j], -1, nullptr)) {
+                return true;
+            }
+        }
+    }
+    if (!getStock()->isEmpty() || !waste->isEmpty()) {
+        solver.makeMove(
+            node, getStock(), waste,
+            static_cast<uint8_t>(solver.getManager().getSettings().numCardsPerStockClick), 1,
+            nullptr);
+    }
+    return false;
+}

@@ -1,0 +1,173 @@
+// The planner against whole deals: the time until every computer player of a
+// freshly dealt 4-player game has its first plan, per game type; and Freecell
+// deals numbered by the classic deal generator, solved one after the other
+// with a raised budget (solve rate and time per deal in the counters). The
+// searches run with the AI thread's sleeps switched off.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <unordered_map>
+
+#include "ai/AIGameSnapShotFreecell.h"
+#include "ai/AISolver.h"
+#include "ai/AISolverManager.h"
+#include "core/AppClock.h"
+#include "platform/Random.h"
+#include "rules/CMNCard.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameInstance.h"
+#include "rules/CMNPlayer.h"
+
+namespace {
+void noSleep(uint32_t) {}
+
+// A game of the rules alone that owns its cards.
+class BenchGame : public CMNGameInstance {
+public:
+    ~BenchGame() override { resetGame(); }
+    void update(double) override {}
+    CMNCard* createCard() override {
+        auto card = std::make_unique<CMNCard>();
+        CMNCard* raw = card.get();
+        cards.emplace(raw, std::move(card));
+        return raw;
+    }
+    void releaseCard(CMNCard*& card) override {
+        cards.erase(card);
+        card = nullptr;
+    }
+    void onPlayerStateChanged(int32_t, int32_t) override {}
+
+private:
+    std::unordered_map<CMNCard*, std::unique_ptr<CMNCard>> cards;
+};
+
+std::unique_ptr<BenchGame> dealGame(int32_t type, int32_t players, uint32_t seed) {
+    plat::randomSeed(seed);
+    auto game = std::make_unique<BenchGame>();
+    CMNGameSettings settings;
+    settings.numCardsPerStockClick = 3;
+    setupGameSettings(type, settings);
+    settings.numPlayers = players;
+    settings.numOpponents = players - 1;
+    settings.difficulty = eDifficultyNormal;
+    game->setSettings(settings);
+    game->applyDifficulty();
+    for (int32_t i = 0; i < players; ++i) {
+        game->addPlayer(100 + i, TString(u"Player"), i, i > 0, 0);
+    }
+    game->createSpeedFrogStacks();
+    return game;
+}
+
+void BM_TimeToFirstPlans(benchmark::State& state) {
+    const auto type = static_cast<int32_t>(state.range(0));
+    AISolverManager manager;
+    manager.setSleepFunction(noSleep);
+    manager.startThread();
+    gAppTime.store(100.0);
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = dealGame(type, 4, seed++);
+        state.ResumeTiming();
+        manager.startGame(*game);
+        manager.waitForIdle();
+        state.PauseTiming();
+        manager.stopGame();
+        game.reset();
+        state.ResumeTiming();
+    }
+    manager.shutdown();
+}
+BENCHMARK(BM_TimeToFirstPlans)
+    ->Arg(eGameTypeKlondike)
+    ->Arg(eGameTypeFreecell)
+    ->Arg(eGameTypeThirteen)
+    ->Arg(eGameTypeGolf)
+    ->Arg(eGameTypeSpeedFrog)
+    ->Unit(benchmark::kMillisecond);
+
+// The classic deal numbering: the C run-time generator seeded with the deal
+// number draws the card for each place from those left, and the places go
+// to the eight columns in turn. Cards are numbered rank-major, clubs,
+// diamonds, hearts, spades.
+void classicDeal(uint32_t deal, uint8_t columns[8][8], uint8_t lengths[8]) {
+    static constexpr uint8_t kSuits[4] = {3, 1, 2, 4};  // planner suit numbers
+    uint32_t seed = deal;
+    uint8_t deck[52];
+    for (uint8_t i = 0; i < 52; ++i) {
+        deck[i] = i;
+    }
+    for (uint8_t c = 0; c < 8; ++c) {
+        lengths[c] = 0;
+    }
+    for (uint8_t i = 0; i < 52; ++i) {
+        seed = seed * 214013u + 2531011u;
+        const uint32_t r = (seed >> 16) & 0x7fff;
+        const uint8_t left = static_cast<uint8_t>(52 - i);
+        const uint8_t j = static_cast<uint8_t>(r % left);
+        const uint8_t card = deck[j];
+        deck[j] = deck[left - 1];
+        const uint8_t column = i % 8;
+        columns[column][lengths[column]++] =
+            aiCardByte(static_cast<uint8_t>(card / 4 + 1), kSuits[card % 4], true);
+    }
+}
+
+void BM_FreecellClassicDeals(benchmark::State& state) {
+    const auto first = static_cast<uint32_t>(state.range(0));
+    const auto last = static_cast<uint32_t>(state.range(1));
+    const auto budget = static_cast<uint32_t>(state.range(2));
+    gAppTime.store(100.0);
+    int64_t solved = 0;
+    int64_t deals = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        for (uint32_t deal = first; deal <= last; ++deal) {
+            AISolverManager manager;
+            manager.setSleepFunction(noSleep);
+            CMNGameSettings settings;
+            setupGameSettings(eGameTypeFreecell, settings);
+            settings.numPlayers = 1;
+            settings.numOpponents = 0;
+            manager.applyGameSettings(settings);
+            manager.setBudgets(budget, 1);
+            AISolver<AIGameSnapShotFreecell> solver(manager);
+            solver.initSolver();
+            uint8_t columns[8][8];
+            uint8_t lengths[8];
+            classicDeal(deal, columns, lengths);
+            AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
+            for (uint8_t c = 0; c < 8; ++c) {
+                AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
+                t->setCount(0);
+                for (uint8_t k = 0; k < lengths[c]; ++k) {
+                    AICardStack::pushCard(columns[c][k], *t);
+                }
+            }
+            base.sortStacks(solver.getBaseOrderKeys(1));
+            // Each deal gets its own 10 s for the tables to grow in.
+            gAppTime.store(gAppTime.load() + 20.0);
+            const auto start = std::chrono::steady_clock::now();
+            solver.getNextMovesForPlayer(1);
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            solved += solver.wasLastSearchSolved() ? 1 : 0;
+            ++deals;
+        }
+    }
+    state.counters["deals"] = static_cast<double>(deals);
+    state.counters["solve_rate"] = deals > 0 ? static_cast<double>(solved) / deals : 0.0;
+    state.counters["ms_per_deal"] = deals > 0 ? 1000.0 * seconds / deals : 0.0;
+}
+BENCHMARK(BM_FreecellClassicDeals)
+    ->Args({1, 20, 5000})
+    ->Args({1, 1000, 5000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+}  // namespace
+
+BENCHMARK_MAIN();

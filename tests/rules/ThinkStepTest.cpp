@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "core/AppClock.h"
+#include "platform/Random.h"
+#include "rules/CMNMovePlanner.h"
+#include "rules/CMNPlayer.h"
+#include "tests/rules/RulesTestHelpers.h"
+
+namespace {
+
+// A planner that hands out scripted moves and counts re-plans.
+class ScriptedPlanner : public CMNMovePlanner {
+public:
+    struct Move {
+        uint8_t source, destination, count;
+    };
+    std::deque<Move> moves;
+    int takes = 0;
+    int replans = 0;
+
+    void takeNextMove(uint8_t, uint8_t& source, uint8_t& destination, uint8_t& count) override {
+        ++takes;
+        if (moves.empty()) {
+            source = destination = count = 255;
+            return;
+        }
+        source = moves.front().source;
+        destination = moves.front().destination;
+        count = moves.front().count;
+        moves.pop_front();
+    }
+    void replan(uint8_t) override {
+        ++replans;
+        moves.clear();
+    }
+};
+
+// A game whose playHand can be told to refuse (the cards go back on the
+// source, as a refused client move does).
+class RefusingGame : public RulesTestGame {
+public:
+    int refusals = 0;
+    bool playHand(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                  std::unique_ptr<CMNCardStack> hand, bool turnOver) override {
+        if (refusals > 0) {
+            --refusals;
+            source->appendStack(*hand);
+            return false;
+        }
+        return RulesTestGame::playHand(player, source, dest, std::move(hand), turnOver);
+    }
+};
+
+constexpr uint8_t pile(int32_t kind, int32_t index) {
+    return static_cast<uint8_t>((index << 4) | kind);
+}
+
+class ThinkStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::randomSeed(5);
+        gAppTime = 100.0;
+        setMovePlanner(&planner);
+    }
+    void TearDown() override {
+        setMovePlanner(nullptr);
+        gAppTime = 0.0;
+    }
+
+    void start(int32_t type) {
+        game = std::make_unique<RefusingGame>();
+        CMNGameSettings settings;
+        settings.numCardsPerStockClick = 3;
+        setupGameSettings(type, settings);
+        settings.numPlayers = 2;
+        settings.numOpponents = 1;
+        settings.difficulty = eDifficultyNormal;
+        game->setSettings(settings);
+        game->applyDifficulty();
+        game->addPlayer(100, TString(u"Local"), 0, false, 0);
+        game->addPlayer(101, TString(u"Computer"), 1, true, 0);
+        game->createSpeedFrogStacks();
+        game->setState(eGameStatePlaying);
+        cpu = game->getPlayer(1);
+        cpu->setHold(false);
+    }
+
+    void clear(CMNCardStack* s) {
+        while (CMNCard* card = s->removeTopCard()) {
+            game->giveBackCard(card);
+        }
+    }
+    void clearTableaus() {
+        for (int32_t i = 0; i < cpu->getNumTableaus(); ++i) {
+            clear(cpu->getTableau(i));
+        }
+        clear(cpu->getWaste());
+    }
+    bool step(bool& stockClick) { return cpu->buildMovesList(stockClick); }
+
+    ScriptedPlanner planner;
+    std::unique_ptr<RefusingGame> game;
+    CMNPlayer* cpu = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThinkStep, EmptyQueueAndNoPlanPerGameType) {
+    struct Row {
+        int32_t type;
+        bool clicksOnNoPlan;
+    };
+    for (const Row row :
+         {Row{eGameTypeKlondike, true}, Row{eGameTypeThirteen, true}, Row{eGameTypeFreecell, false},
+          Row{eGameTypeGolf, false}, Row{eGameTypeSpeedFrog, false}}) {
+        start(row.type);
+        bool click = true;
+        EXPECT_FALSE(step(click)) << row.type;  // empty queue: 255
+        EXPECT_FALSE(click);
+        const int32_t stock = cpu->getStock() != nullptr ? cpu->getStock()->getNumCards() : 0;
+        planner.moves.push_back({0, 0, 0});
+        EXPECT_EQ(step(click), row.clicksOnNoPlan) << row.type;
+        EXPECT_FALSE(click);  // an ordinary move's delay follows
+        if (row.clicksOnNoPlan) {
+            EXPECT_LT(cpu->getStock()->getNumCards(), stock);
+        }
+        // Not while the hint flag is set.
+        cpu->setHintFlag(true);
+        planner.moves.push_back({0, 0, 0});
+        EXPECT_FALSE(step(click)) << row.type;
+        cpu->setHintFlag(false);
+    }
+}
+
+TEST_F(ThinkStep, PlannedStockClickAndValidMove) {
+    start(eGameTypeKlondike);
+    clearTableaus();
+    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
+    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
+    planner.moves.push_back({pile(eStackTypeStock, 0), pile(eStackTypeWaste, 0), 3});
+    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    bool click = false;
+    EXPECT_TRUE(step(click));
+    EXPECT_TRUE(click);
+    EXPECT_EQ(cpu->getWaste()->getNumCards(), 3);
+    EXPECT_TRUE(step(click));
+    EXPECT_FALSE(click);
+    EXPECT_EQ(cpu->getTableau(0)->getNumCards(), 2);
+    EXPECT_EQ(planner.replans, 0);
+}
+
+TEST_F(ThinkStep, MovesThatNoLongerFitAreReplanned) {
+    start(eGameTypeKlondike);
+    clearTableaus();
+    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
+    pushCard(*cpu->getTableau(1), 9, eSuitHearts);
+    pushCard(*cpu->getTableau(1), 7, eSuitClubs);
+    bool click = false;
+    // More cards than the source holds.
+    planner.moves.push_back({pile(eStackTypeTableau, 0), pile(eStackTypeTableau, 2), 3});
+    EXPECT_FALSE(step(click));
+    EXPECT_EQ(planner.replans, 1);
+    // A destination that refuses: the hand goes back in its order.
+    planner.moves.push_back({pile(eStackTypeTableau, 1), pile(eStackTypeTableau, 0), 2});
+    EXPECT_FALSE(step(click));
+    EXPECT_EQ(planner.replans, 2);
+    ASSERT_EQ(cpu->getTableau(1)->getNumCards(), 2);
+    EXPECT_EQ(cpu->getTableau(1)->getCard(0)->getRank(), 9);
+    EXPECT_EQ(cpu->getTableau(1)->getCard(1)->getRank(), 7);
+    // A pile the player does not have.
+    planner.moves.push_back({pile(eStackTypeTableau, 12), pile(eStackTypeTableau, 0), 1});
+    EXPECT_FALSE(step(click));
+    EXPECT_EQ(planner.replans, 3);
+    // After a failed step the player tries again on the next frame.
+    planner.moves.push_back({pile(eStackTypeTableau, 0), pile(eStackTypeTableau, 2), 3});
+    gAppTime = 200.0;
+    cpu->update(0.1);
+    EXPECT_DOUBLE_EQ(cpu->getNextThinkTime(), 200.0);
+}
+
+TEST_F(ThinkStep, CommonStackMoveFindsAnAcceptingStack) {
+    start(eGameTypeKlondike);
+    clearTableaus();
+    pushCard(*game->getCommonStack(0), 1, eSuitSpades);
+    pushCard(*game->getCommonStack(0), 2, eSuitSpades);
+    pushCard(*cpu->getTableau(4), 1, eSuitHearts);
+    planner.moves.push_back({pile(eStackTypeTableau, 4), pile(eStackTypeCommon, 0), 1});
+    bool click = false;
+    EXPECT_TRUE(step(click));
+    EXPECT_TRUE(cpu->getTableau(4)->isEmpty());
+    EXPECT_EQ(game->getCommonStack(0)->getNumCards(), 2);
+    int32_t aces = 0;
+    for (int32_t c = 1; c < game->getNumCommonStacks(); ++c) {
+        aces += game->getCommonStack(c)->getNumCards();
+    }
+    EXPECT_EQ(aces, 1);
+}
+
+TEST_F(ThinkStep, RefusedPlayIsHeldBackAndRetriedWithoutThePlanner) {
+    start(eGameTypeKlondike);
+    clearTableaus();
+    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
+    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
+    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    game->refusals = 1;
+    bool click = false;
+    EXPECT_FALSE(step(click));
+    EXPECT_TRUE(cpu->hasHeldMove());
+    const int takes = planner.takes;
+    EXPECT_TRUE(step(click));
+    EXPECT_EQ(planner.takes, takes);
+    EXPECT_EQ(cpu->getTableau(0)->getNumCards(), 2);
+    EXPECT_EQ(planner.replans, 0);
+}
+
+TEST_F(ThinkStep, HeldBackMoveIsDroppedWhenItsPilesAreDestroyed) {
+    start(eGameTypeKlondike);
+    clearTableaus();
+    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
+    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
+    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    game->refusals = 1;
+    bool click = false;
+    EXPECT_FALSE(step(click));
+    ASSERT_TRUE(cpu->hasHeldMove());
+    // A new deal replaces every pile; the held move must not reach the old ones.
+    cpu->destroyStacks();
+    cpu->createStacks();
+    EXPECT_FALSE(cpu->hasHeldMove());
+    EXPECT_FALSE(step(click));
+}
+
+TEST_F(ThinkStep, ThinkActsOnlyWhenThePlayerIsDue) {
+    start(eGameTypeKlondike);
+    planner.moves.push_back({pile(eStackTypeStock, 0), pile(eStackTypeWaste, 0), 3});
+    const double due = cpu->getNextThinkTime() + 1.0;
+    gAppTime = due;
+    cpu->setHold(true);
+    cpu->update(0.1);
+    EXPECT_EQ(planner.takes, 0);
+    cpu->setHold(false);
+    game->setPaused(true);
+    cpu->update(0.1);
+    EXPECT_EQ(planner.takes, 0);
+    game->setPaused(false);
+    cpu->update(0.1);
+    EXPECT_EQ(planner.takes, 1);
+    EXPECT_GT(cpu->getNextThinkTime(), due);  // the move's delay
+    cpu->update(0.1);
+    EXPECT_EQ(planner.takes, 1);  // not due yet
+}
