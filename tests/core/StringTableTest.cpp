@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "core/OVResourceFile.h"
@@ -126,4 +127,62 @@ TEST(StringTable, BuiltResourceFileHoldsEveryEnglishText) {
         EXPECT_FALSE(resources.getText(TString::fromUtf8(std::string("cliGame.") + name)).empty())
             << name;
     }
+}
+
+// Every key the game's code looks up must have an English text: a missing key
+// shows as an empty caption. Keys are the u"screen.item" literals of the
+// sources (file names and comments aside).
+TEST(StringTable, EveryKeyInTheCodeHasAnEnglishText) {
+    OVStringTable source;
+    source.setPath(TString::fromUtf8(assetsDirectory()));
+    source.setName(u"strings_en.txt");
+    ASSERT_TRUE(source.importText());
+
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / ".." / "..";
+    const std::regex keyLiteral(R"(u"([a-z][A-Za-z0-9]*\.[A-Za-z][A-Za-z0-9]*)\")");
+    const std::regex fileName(
+        R"(.*\.(png|jpg|jpeg|bmp|tga|dds|x|txt|wav|sgt|aud|ovr|dat|dll|xml))");
+    int keysSeen = 0;
+    for (const char* folder :
+         {"core", "rules", "ai", "net", "engine", "ui", "client", "dialogs", "tutorial"}) {
+        const std::filesystem::path dir = root / folder;
+        if (!std::filesystem::exists(dir)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string line;
+            bool inBlockComment = false;
+            while (std::getline(in, line)) {
+                if (inBlockComment) {
+                    inBlockComment = line.find("*/") == std::string::npos;
+                    continue;
+                }
+                const size_t code = line.find_first_not_of(" \t");
+                if (code == std::string::npos || line.compare(code, 2, "//") == 0) {
+                    continue;
+                }
+                if (line.compare(code, 2, "/*") == 0) {
+                    inBlockComment = line.find("*/", code + 2) == std::string::npos;
+                    continue;
+                }
+                const std::string live = line.substr(0, line.find("//"));
+                for (std::sregex_iterator it(live.begin(), live.end(), keyLiteral), end; it != end;
+                     ++it) {
+                    const std::string key = (*it)[1].str();
+                    if (std::regex_match(key, fileName)) {
+                        continue;
+                    }
+                    ++keysSeen;
+                    EXPECT_TRUE(source.getTexts().count(TString::fromUtf8(key)) == 1)
+                        << key << " (" << entry.path().filename().string() << ")";
+                }
+            }
+        }
+    }
+    EXPECT_GT(keysSeen, 0);
 }
