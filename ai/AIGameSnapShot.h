@@ -190,6 +190,35 @@ public:
         return false;
     }
 
+    // Offers, in generator order, every other tableau onto tableau j (a run of
+    // identical neighbours once), then every foundation onto it (identical
+    // neighbours once). True when a child is solved.
+    template <typename Solver>
+    static bool offerMovesOntoTableau(Solver& solver, AISearchNode* node,
+                                      AICardStack* const* tableaus, uint8_t tableauCount, uint8_t j,
+                                      AICardStack* const* foundations, uint8_t foundationCount,
+                                      int32_t cardLimit) {
+        const AICardStack* previous = nullptr;
+        for (uint8_t k = 0; k < tableauCount; ++k) {
+            if (k == j || tableaus[k] == previous) {
+                continue;
+            }
+            previous = tableaus[k];
+            if (offerMove(solver, node, tableaus[k], tableaus[j], cardLimit, nullptr)) {
+                return true;
+            }
+        }
+        for (uint8_t m = 0; m < foundationCount; ++m) {
+            if (m > 0 && foundations[m] == foundations[m - 1]) {
+                continue;
+            }
+            if (offerMove(solver, node, foundations[m], tableaus[j], cardLimit, nullptr)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 protected:
     // The array lengths of the current settings; shared by the game classes.
     static uint8_t foundationCount(const CMNGameSettings& settings);

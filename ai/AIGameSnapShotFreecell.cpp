@@ -113,21 +113,8 @@ bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AISearchNode* node
                 return true;
             }
         }
-        const AICardStack* previous = nullptr;
-        for (uint8_t k = 0; k < T; ++k) {
-            if (k == j || tableaus[k] == previous) {
-                continue;
-            }
-            previous = tableaus[k];
-            if (offerMove(solver, node, tableaus[k], tableaus[j], L, nullptr)) {
-                return true;
-            }
-        }
-        for (uint8_t m = 0; m < F; ++m) {
-            if (!repeats(foundations, m) &&
-                offerMove(solver, node, foundations[m], tableaus[j], L, nullptr)) {
-                return true;
-            }
+        if (offerMovesOntoTableau(solver, node, tableaus, T, j, foundations, F, L)) {
+            return true;
         }
     }
     for (uint8_t c = 0; c < C; ++c) {

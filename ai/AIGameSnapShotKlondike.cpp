@@ -89,23 +89,8 @@ bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AISearchNode* node
         if (offerMove(solver, node, waste, tableaus[j], -1, nullptr)) {
             return true;
         }
-        const AICardStack* previous = nullptr;
-        for (uint8_t k = 0; k < T; ++k) {
-            if (k == j || tableaus[k] == previous) {
-                continue;
-            }
-            previous = tableaus[k];
-            if (offerMove(solver, node, tableaus[k], tableaus[j], -1, nullptr)) {
-                return true;
-            }
-        }
-        for (uint8_t m = 0; m < F; ++m) {
-            if (m > 0 && foundations[m] == foundations[m - 1]) {
-                continue;
-            }
-            if (offerMove(solver, node, foundations[m], tableaus[j], -1, nullptr)) {
-                return true;
-            }
+        if (offerMovesOntoTableau(solver, node, tableaus, T, j, foundations, F, -1)) {
+            return true;
         }
     }
     if (!getStock()->isEmpty() || !waste->isEmpty()) {
