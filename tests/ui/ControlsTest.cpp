@@ -6,6 +6,7 @@
 #include "engine/CD3DFont.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SoundRecorder.h"
+#include "tests/support/WidgetTreeFixture.h"
 #include "ui/OVButton.h"
 #include "ui/OVCheckBox.h"
 #include "ui/OVImage.h"
@@ -24,33 +25,8 @@ struct Counter {
     void bump() { ++count; }
 };
 
-const ShapeVertex& shapeAt(const gfx::RecordingDevice::Draw& draw, size_t i) {
-    return reinterpret_cast<const ShapeVertex*>(draw.vertices.data())[i];
-}
-
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public WidgetTreeFixture<> {
 protected:
-    void SetUp() override {
-        gAppTime.store(100.0);
-        for (auto& f : fonts) {
-            f->initDeviceObjects(&scope.device());
-            f->restoreDeviceObjects();
-        }
-        root = std::make_unique<OVWidget>();
-        root->setRect(0, 0, 767, 1023);
-        root->setApp(&app);
-        root->setDevice(&scope.device());
-        root->setSmallBoldFont(fonts[0].get());
-        root->setSmallFont(fonts[1].get());
-        root->setMediumFont(fonts[2].get());
-        root->setLargeFont(fonts[3].get());
-        app.input.root = root.get();
-    }
-    void TearDown() override {
-        root.reset();
-        gAppTime.store(0.0);
-    }
-
     template <class T>
     T* place(std::unique_ptr<T> widget, UIRect r) {
         widget->applyRect(r);
@@ -60,20 +36,7 @@ protected:
         return raw;
     }
 
-    std::vector<gfx::RecordingDevice::Draw> drawsOf(OVWidget* widget) {
-        scope.recording().forgetCalls();
-        widget->renderAll();
-        return scope.recording().draws();
-    }
-
-    ResourceScope scope;
     SoundRecorder sounds;
-    UIApplication app;
-    std::unique_ptr<CD3DFont> fonts[4] = {std::make_unique<CD3DFont>(u"Arial", 9, kFontBold),
-                                          std::make_unique<CD3DFont>(u"Arial", 9, 0u),
-                                          std::make_unique<CD3DFont>(u"Arial", 10, kFontBold),
-                                          std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
-    std::unique_ptr<OVWidget> root;
 };
 
 }  // namespace
