@@ -1,5 +1,6 @@
 #include "ai/AIGameSnapShot.h"
 
+#include "ai/CMNCardStackCopyToAI.h"
 #include "core/OVLog.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
@@ -162,7 +163,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
         }
         singles[s]->setCount(0);
         if (pile != nullptr) {
-            pile->copyToAIStack(*singles[s]);
+            copyToAIStack(*pile, *singles[s]);
         } else {
             whole = false;
         }
@@ -191,7 +192,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
             }
             arrays[a][p]->setCount(0);
             if (pile != nullptr) {
-                pile->copyToAIStack(*arrays[a][p]);
+                copyToAIStack(*pile, *arrays[a][p]);
             }
         }
         if (listLength != layout.arrayLengths[a]) {

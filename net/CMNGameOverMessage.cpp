@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/CMNHighScoreWire.h"
 #include "net/OVDeserializer.h"
 
 void CMNGameOverMessage::addResult(CMNPlayerResult result) {
@@ -33,7 +34,7 @@ void CMNGameOverMessage::read(OVDeserializer& in) {
     if (!in.readI32(commonStackBonus)) {
         return;
     }
-    highScoreTable.read(in);
+    readHighScoreTable(in, highScoreTable);
     if (in.getError() == 0) {
         in.readU8(entered) && in.readU8(rank);
     }

@@ -2,6 +2,7 @@
 // reads, so there are no writers here.
 #include "net/CMNCardRecord.h"
 #include "net/CMNGameResults.h"
+#include "net/CMNGameSettingsWire.h"
 #include "net/CMNGameStateRecord.h"
 #include "net/CMNPlayerRecord.h"
 #include "net/CMNStackRecord.h"
@@ -88,7 +89,7 @@ void CMNGameStateRecord::read(OVDeserializer& in) {
         !in.readF64(shotClockLeft) || !in.readI32(stallCount)) {
         return;
     }
-    settings.read(in);
+    readGameSettings(in, settings);
     if (in.getError() != 0 || !readRecordList(in, players)) {
         return;
     }

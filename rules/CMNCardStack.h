@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-class AICardStack;
 class CMNCard;
 class CMNGameInstance;
 class CMNPlayer;
@@ -126,10 +125,6 @@ public:
     uint8_t getIndex() const { return index; }
     void setIndex(uint8_t value) { index = value; }
     int32_t getKind() const { return kind; }
-    // Writes the pile in the computer opponents' byte form (defined with them,
-    // in ai/); the caller has given the AI stack its kind. False, with the AI
-    // stack left empty, when the pile holds more cards than it can.
-    bool copyToAIStack(AICardStack& out) const;
     void setKind(int32_t value) { kind = value; }
     bool isKingsOnly() const { return kingsOnly; }
     void setKingsOnly(bool value) { kingsOnly = value; }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-class OVDeserializer;
 class TString;
 
 // Game type numbers. 5 is only ever a requested type (a random choice).
@@ -36,7 +35,8 @@ CMNGameSettings
 The rules record of a game: which type is played, how hard, by how many, and
 which piles each player gets and how many. The game instance keeps one and
 reads it everywhere; players build their piles from it; the network carries
-it (as the 59-byte game description inside a game state, see read()).
+it (as the 59-byte game description inside a game state, see
+net/CMNGameSettingsWire.h).
 ================================================================================
 */
 class CMNGameSettings {
@@ -69,10 +69,6 @@ public:
     int32_t numSpiderTableaus = 0;
     int32_t duration = 0;
     double speedFrogIdleTime = 0.0;
-
-    // Reads the 59-byte wire form; the Spider fields keep what they held.
-    // Stops at the first field that fails (the deserializer's error stays set).
-    void read(OVDeserializer& in);
 };
 
 // Fills the pile layout of the settings for a game type (a random one for 5).

@@ -4,8 +4,6 @@
 
 #include "core/TString.h"
 
-class OVDeserializer;
-
 // Which high-score table: game type, difficulty and player count. The file key
 // is gameType + difficulty * 1000 + numPlayers * 10000.
 class CMNHighScoreKey {
@@ -19,7 +17,6 @@ public:
                numPlayers == other.numPlayers;
     }
     int32_t fileKey() const { return gameType + difficulty * 1000 + numPlayers * 10000; }
-    void read(OVDeserializer& in);
 };
 
 inline constexpr int kHighScoreNameUnits = 128;  // 127 units and a terminator
@@ -45,7 +42,6 @@ public:
     TString getName() const;
     bool beats(const CMNHighScoreEntry& other) const;
     void toString(TString& out) const;
-    void read(OVDeserializer& in);
 };
 
 // The ten best results of one key, best first.
@@ -61,8 +57,4 @@ public:
     CMNHighScoreTable& operator=(const CMNHighScoreTable& other);
 
     void toString(TString& out) const;
-    // Reads the table from a received message. More than 10 entries are
-    // refused with a log line (the table keeps the first 10 and the rest are
-    // skipped so the message stays aligned).
-    void read(OVDeserializer& in);
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/AICardStack.h"
+#include "ai/CMNCardStackCopyToAI.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "tests/support/RulesTestGame.h"
@@ -41,7 +42,7 @@ protected:
 TEST_F(CopyToAIStackTest, EveryCardBottomFirstForLongPiles) {
     auto tableau = pile(eStackTypeTableau, {{9, 1, false}, {13, 2, true}, {1, 3, false}});
     AICardStack out(eStackTypeTableau);
-    ASSERT_TRUE(tableau->copyToAIStack(out));
+    ASSERT_TRUE(copyToAIStack(*tableau, out));
     EXPECT_EQ(bytesOf(out), (std::vector<uint8_t>{0x92, 0xd5, 0x16}));
 }
 
@@ -50,11 +51,11 @@ TEST_F(CopyToAIStackTest, OnlyTheTopCardForOneCardPiles) {
          {eStackTypeCommon, eStackTypeFreeCell, eStackTypeGolfWaste, eStackTypeSpeedFrogCommon}) {
         auto common = pile(kind, {{1, 4, true}, {2, 4, true}});
         AICardStack out(static_cast<uint8_t>(kind));
-        ASSERT_TRUE(common->copyToAIStack(out));
+        ASSERT_TRUE(copyToAIStack(*common, out));
         EXPECT_EQ(bytesOf(out), std::vector<uint8_t>{0x29}) << kind;
 
         auto empty = pile(kind, {});
-        ASSERT_TRUE(empty->copyToAIStack(out));
+        ASSERT_TRUE(copyToAIStack(*empty, out));
         EXPECT_EQ(out.getCount(), 0) << kind;
     }
 }
@@ -69,6 +70,6 @@ TEST_F(CopyToAIStackTest, PileTooLongForTheAIStackIsRefused) {
     }
     AICardStack out(eStackTypeTableau);
     out.setCount(3);
-    EXPECT_FALSE(tableau->copyToAIStack(out));
+    EXPECT_FALSE(copyToAIStack(*tableau, out));
     EXPECT_EQ(out.getCount(), 0);
 }

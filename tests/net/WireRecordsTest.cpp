@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "net/CMNGameSettingsWire.h"
+#include "net/CMNHighScoreWire.h"
 #include "net/OVDeserializer.h"
 #include "tests/support/WireEncoders.h"
 #include "tests/support/WireSamples.h"
@@ -15,13 +17,32 @@ std::vector<uint8_t> encoded(const Record& record, void (*writer)(OVSerializer&,
     return wire::bytesOf(out);
 }
 
+// The network's own records read themselves; the rules' records are read by
+// the network's free functions.
+template <typename Record>
+void readRecord(OVDeserializer& in, Record& record) {
+    record.read(in);
+}
+void readRecord(OVDeserializer& in, CMNGameSettings& settings) {
+    readGameSettings(in, settings);
+}
+void readRecord(OVDeserializer& in, CMNHighScoreKey& key) {
+    readHighScoreKey(in, key);
+}
+void readRecord(OVDeserializer& in, CMNHighScoreEntry& entry) {
+    readHighScoreEntry(in, entry);
+}
+void readRecord(OVDeserializer& in, CMNHighScoreTable& table) {
+    readHighScoreTable(in, table);
+}
+
 // Reads a record back from bytes; the deserializer's error and the bytes left.
 template <typename Record>
 Record readBack(const std::vector<uint8_t>& bytes, int32_t* error = nullptr,
                 int32_t* left = nullptr) {
     OVDeserializer in(bytes.data(), static_cast<int32_t>(bytes.size()));
     Record record;
-    record.read(in);
+    readRecord(in, record);
     if (error != nullptr) {
         *error = in.getError();
     }
@@ -81,7 +102,7 @@ TEST(WireRecords, SettingsAreFiftyNineBytesMappedByPosition) {
     back.hasSpiderStock = true;  // not on the wire: kept
     back.numSpiderTableaus = 10;
     OVDeserializer in(bytes.data(), 59);
-    back.read(in);
+    readGameSettings(in, back);
     EXPECT_EQ(in.getError(), 0);
     EXPECT_EQ(in.remaining(), 0);
     EXPECT_EQ(encoded(back, wire::writeGameSettings), bytes);
