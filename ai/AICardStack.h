@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ai/AIKinds.h"
+
 class AIStackOrder;
 
 // Pile kinds 0 to 11 are the ones the planner keeps pools for; the Spider

@@ -1,5 +1,6 @@
 #include "ai/AIMove.h"
 
+#include "ai/AIKinds.h"
 #include "rules/CMNCardStack.h"
 
 namespace {

@@ -158,7 +158,7 @@ public:
         }
         initialised = true;
         const CMNGameSettings& settings = manager.getSettings();
-        gameType = settings.gameType;
+        gameType = aiGameType(settings.gameType);
         nodePool.fill(kNodeBatch);
         nodeTable.init(kRequestedBuckets);
         stackTable.init(kRequestedBuckets);

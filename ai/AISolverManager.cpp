@@ -165,9 +165,9 @@ bool AISolverManager::isMoveRequested() {
     return requestFlag;
 }
 
-bool AISolverManager::isPlannedGameType(int32_t gameType) {
+bool AISolverManager::isPlannedGameType(GameType gameType) {
     Budget unused{};
-    return budgetForGameType(gameType, unused);
+    return budgetForGameType(aiGameType(gameType), unused);
 }
 
 bool AISolverManager::applyGameSettings(const CMNGameSettings& newSettings) {
@@ -190,7 +190,7 @@ bool AISolverManager::applyGameSettings(const CMNGameSettings& newSettings) {
     }
     settings = s;
     Budget budget{};
-    if (budgetForGameType(settings.gameType, budget)) {
+    if (budgetForGameType(aiGameType(settings.gameType), budget)) {
         budgetPerPass = budget.perPass;
         passesPerSearch = budget.passes;
         movesKept = budget.movesKept;
@@ -274,7 +274,7 @@ bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& 
 bool AISolverManager::canMakeMoveOntoTableau(const AICardStack& source,
                                              const AICardStack& destination, uint8_t& count,
                                              uint8_t& anyCount, int32_t cardLimit) const {
-    const int32_t gameType = settings.gameType;
+    const int32_t gameType = aiGameType(settings.gameType);
     const uint8_t s = source.topCard();
     switch (source.getType()) {
         case eStackTypeCommon:

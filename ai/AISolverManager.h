@@ -144,7 +144,7 @@ public:
     // piles than the planner can name.
     bool applyGameSettings(const CMNGameSettings& settings);
     // Klondike, Freecell, 13 In The Middle, Golf and Speed Frog.
-    static bool isPlannedGameType(int32_t gameType);
+    static bool isPlannedGameType(GameType gameType);
     const CMNGameSettings& getSettings() const { return settings; }
     uint8_t getPlayerCount() const { return static_cast<uint8_t>(settings.numPlayers); }
     uint32_t getBudgetPerPass() const { return budgetPerPass; }

@@ -7,6 +7,7 @@
 #include "ai/AIGameSnapShotGolf.h"
 #include "ai/AIGameSnapShotKlondike.h"
 #include "ai/AIGameSnapShotSpeedFrog.h"
+#include "ai/AIKinds.h"
 #include "ai/AISolver.h"
 #include "ai/AISolverManager.h"
 #include "ai/AITraceScope.h"
@@ -233,7 +234,7 @@ void AISolverManager::startGame(CMNGameInstance& game) {
         solver = std::make_unique<Solver>(*this);
         solver->initSolver();
     };
-    switch (settings.gameType) {
+    switch (aiGameType(settings.gameType)) {
         case eGameTypeKlondike:
             make(klondikeSolver);
             break;

@@ -44,7 +44,7 @@ private:
     std::unordered_map<CMNCard*, std::unique_ptr<CMNCard>> cards;
 };
 
-std::unique_ptr<BenchGame> dealGame(int32_t type, int32_t players, uint32_t seed) {
+std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t seed) {
     plat::randomSeed(seed);
     auto game = std::make_unique<BenchGame>();
     CMNGameSettings settings;
@@ -63,7 +63,7 @@ std::unique_ptr<BenchGame> dealGame(int32_t type, int32_t players, uint32_t seed
 }
 
 void BM_TimeToFirstPlans(benchmark::State& state) {
-    const auto type = static_cast<int32_t>(state.range(0));
+    const auto type = static_cast<GameType>(state.range(0));
     AISolverManager manager;
     manager.setSleepFunction(noSleep);
     manager.startThread();
@@ -83,11 +83,11 @@ void BM_TimeToFirstPlans(benchmark::State& state) {
     manager.shutdown();
 }
 BENCHMARK(BM_TimeToFirstPlans)
-    ->Arg(eGameTypeKlondike)
-    ->Arg(eGameTypeFreecell)
-    ->Arg(eGameTypeThirteen)
-    ->Arg(eGameTypeGolf)
-    ->Arg(eGameTypeSpeedFrog)
+    ->Arg(static_cast<int64_t>(GameType::Klondike))
+    ->Arg(static_cast<int64_t>(GameType::Freecell))
+    ->Arg(static_cast<int64_t>(GameType::Thirteen))
+    ->Arg(static_cast<int64_t>(GameType::Golf))
+    ->Arg(static_cast<int64_t>(GameType::SpeedFrog))
     ->Unit(benchmark::kMillisecond);
 
 // The classic deal numbering: the C run-time generator seeded with the deal
@@ -130,7 +130,7 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
             AISolverManager manager;
             manager.setSleepFunction(noSleep);
             CMNGameSettings settings;
-            setupGameSettings(eGameTypeFreecell, settings);
+            setupGameSettings(GameType::Freecell, settings);
             settings.numPlayers = 1;
             settings.numOpponents = 0;
             manager.applyGameSettings(settings);

@@ -65,7 +65,7 @@ void noSleep(uint32_t) {}
 
 CMNGameSettings klondike() {
     CMNGameSettings s;
-    s.gameType = eGameTypeKlondike;
+    s.gameType = GameType::Klondike;
     s.numPlayers = 2;
     s.numOpponents = 1;
     s.numCommonStacksPerPlayer = 4;

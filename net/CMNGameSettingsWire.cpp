@@ -7,6 +7,16 @@
 #include "rules/CMNGameSettings.h"
 
 namespace {
+// The types travel as one byte each.
+bool readGameType(OVDeserializer& in, GameType& type) {
+    int32_t value = 0;
+    if (!in.readU8(value)) {
+        return false;
+    }
+    type = static_cast<GameType>(value);
+    return true;
+}
+
 bool readFlag(OVDeserializer& in, bool& flag) {
     uint8_t byte = 0;
     if (!in.readU8(byte)) {
@@ -18,8 +28,8 @@ bool readFlag(OVDeserializer& in, bool& flag) {
 }  // namespace
 
 void readGameSettings(OVDeserializer& in, CMNGameSettings& s) {
-    const bool header = in.readU8(s.difficulty) && in.readU8(s.gameType) &&
-                        in.readU8(s.requestedGameType) && in.readU8(s.reservedA) &&
+    const bool header = in.readU8(s.difficulty) && readGameType(in, s.gameType) &&
+                        readGameType(in, s.requestedGameType) && in.readU8(s.reservedA) &&
                         in.readI32(s.numPlayers) && in.readI32(s.numOpponents);
     // The wire's "stock" flag is the one the rules set for Klondike and 13 In
     // The Middle (the waste of kind 4), its "waste" flag the one set for every

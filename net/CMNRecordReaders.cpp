@@ -70,13 +70,13 @@ struct GameStateLayout {
     bool speedFrogParts;
 };
 
-GameStateLayout gameStateLayout(int32_t gameType) {
+GameStateLayout gameStateLayout(GameType gameType) {
     switch (gameType) {
-        case eGameTypeKlondike:
-        case eGameTypeFreecell:
-        case eGameTypeThirteen:
+        case GameType::Klondike:
+        case GameType::Freecell:
+        case GameType::Thirteen:
             return {true, false};
-        case eGameTypeSpeedFrog:
+        case GameType::SpeedFrog:
             return {false, true};
         default:
             return {false, false};

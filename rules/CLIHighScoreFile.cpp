@@ -44,7 +44,8 @@ int32_t get32(const std::vector<uint8_t>& in, size_t at) {
 // Only keys the game can make get a record: a made-up key could share its file
 // key with a real table, and the mismatch would rebuild the whole file.
 bool isStorableKey(const CMNHighScoreKey& key) {
-    return key.gameType >= eGameTypeKlondike && key.gameType <= eGameTypeSpider &&
+    return key.gameType >= static_cast<int32_t>(GameType::Klondike) &&
+           key.gameType <= static_cast<int32_t>(GameType::Spider) &&
            key.difficulty >= eDifficultyEasy && key.difficulty <= eDifficultyHard &&
            key.numPlayers >= 1 && key.numPlayers <= 4;
 }

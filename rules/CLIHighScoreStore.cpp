@@ -7,7 +7,8 @@
 CLIHighScoreStore* gHighScoreStore = nullptr;
 
 void CLIHighScoreStore::fillDefaultHighScores() {
-    for (int32_t gameType = eGameTypeKlondike; gameType <= eGameTypeSpeedFrog; ++gameType) {
+    for (int32_t gameType = static_cast<int32_t>(GameType::Klondike);
+         gameType <= static_cast<int32_t>(GameType::SpeedFrog); ++gameType) {
         for (int32_t players = 1; players <= 4; ++players) {
             for (int32_t difficulty = eDifficultyEasy; difficulty <= eDifficultyHard;
                  ++difficulty) {
@@ -103,18 +104,19 @@ void CLIHighScoreStore::makeDefaultEntry(CMNHighScoreEntry& entry, int32_t rank,
     entry.points = 100 - rank;
     if (rank >= 1 && rank <= kHighScoreEntries) {
         int ladder = -1;
-        switch (key.gameType) {
-            case eGameTypeKlondike:
-            case eGameTypeFreecell:
+        const GameType gameType = static_cast<GameType>(key.gameType);
+        switch (gameType) {
+            case GameType::Klondike:
+            case GameType::Freecell:
                 ladder = 0;
                 break;
-            case eGameTypeThirteen:
+            case GameType::Thirteen:
                 ladder = 1;
                 break;
-            case eGameTypeGolf:
+            case GameType::Golf:
                 ladder = 2;
                 break;
-            case eGameTypeSpeedFrog:
+            case GameType::SpeedFrog:
                 ladder = 3;
                 break;
             default:
@@ -122,7 +124,7 @@ void CLIHighScoreStore::makeDefaultEntry(CMNHighScoreEntry& entry, int32_t rank,
         }
         if (ladder >= 0) {
             const Rung& rung = kLadder[ladder][rank - 1];
-            entry.points = rung.points - (key.gameType == eGameTypeFreecell ? 123 : 0);
+            entry.points = rung.points - (gameType == GameType::Freecell ? 123 : 0);
             entry.endReason = rung.endReason;
         }
     }

@@ -12,7 +12,7 @@ CMNCard::CMNCard() {
 
 void CMNCard::resetFields() {
     rank = 0;
-    suit = 0;
+    suit = Suit{0};
     faceUp = false;
     holdingStack = nullptr;
     stackId = 0;
@@ -49,7 +49,7 @@ void CMNCard::setLastCommonPlayer(CMNPlayer* player) {
 
 void CMNCard::getRecord(CMNCardRecord& out) const {
     out.rank = rank;
-    out.suit = suit;
+    out.suit = static_cast<int32_t>(suit);
     out.cardId = cardId;
     out.stackId = stackId;
     out.faceUp = faceUp ? 1 : 0;
@@ -61,7 +61,7 @@ void CMNCard::getRecord(CMNCardRecord& out) const {
 void CMNCard::setRecord(const CMNCardRecord& record) {
     setID(record.cardId);
     rank = record.rank;
-    suit = record.suit;
+    suit = static_cast<Suit>(record.suit);
     stackId = record.stackId;
     setFaceUp(record.faceUp != 0);
     uncovered = record.uncovered != 0;

@@ -18,13 +18,13 @@ enum : int32_t {
     eRankWild = 15,
 };
 
-// Suits 1 and 2 are red, every other value black.
-enum : int32_t {
-    eSuitDiamonds = 1,
-    eSuitHearts = 2,
-    eSuitClubs = 3,
-    eSuitSpades = 4,
-    eSuitWild = 5,
+// Suits 1 and 2 are red, every other value black. Records carry the number.
+enum class Suit : int32_t {
+    Diamonds = 1,
+    Hearts = 2,
+    Clubs = 3,
+    Spades = 4,
+    Wild = 5,
 };
 
 /*
@@ -69,10 +69,10 @@ public:
 
     int32_t getRank() const { return rank; }
     void setRank(int32_t value) { rank = value; }
-    int32_t getSuit() const { return suit; }
-    void setSuit(int32_t value) { suit = value; }
+    Suit getSuit() const { return suit; }
+    void setSuit(Suit value) { suit = value; }
     bool isFaceUp() const { return faceUp; }
-    bool isRed() const { return suit == eSuitDiamonds || suit == eSuitHearts; }
+    bool isRed() const { return suit == Suit::Diamonds || suit == Suit::Hearts; }
 
     CMNCardStack* getHoldingStack() const { return holdingStack; }
     void setHoldingStack(CMNCardStack* stack) { holdingStack = stack; }
@@ -105,7 +105,7 @@ protected:
     int32_t lastCommonPlayerId = -1;
     bool hasLastCommonPlayer = false;
     int32_t rank = 0;
-    int32_t suit = 0;
+    Suit suit = Suit{0};
     bool faceUp = false;
     CMNCardStack* holdingStack = nullptr;
     int32_t stackId = 0;

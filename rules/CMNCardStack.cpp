@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameRules.h"
 #include "rules/CMNPlayer.h"
 
 namespace {
@@ -43,25 +44,25 @@ struct PileRules {
     bool anyOrder;  // the pile's own cards need not form a sequence
 };
 
-PileRules rulesFor(int32_t kind) {
+PileRules rulesFor(PileKind kind) {
     switch (kind) {
-        case eStackTypeStock:
+        case PileKind::Stock:
             return {SequenceRule::Never, AcceptRule::RecycledWaste, true};
-        case eStackTypeTableau:
+        case PileKind::Tableau:
             return {SequenceRule::AlternatingDown, AcceptRule::Tableau, false};
-        case eStackTypeCommon:
+        case PileKind::Common:
             return {SequenceRule::UpInSuit, AcceptRule::SingleCard, false};
-        case eStackTypeWaste:
+        case PileKind::Waste:
             return {SequenceRule::Never, AcceptRule::DealtFromStock, true};
-        case eStackTypeFreeCell:
+        case PileKind::FreeCell:
             return {SequenceRule::EmptyOnly, AcceptRule::SingleCard, false};
-        case eStackTypeGolfWaste:
+        case PileKind::GolfWaste:
             return {SequenceRule::RankNeighbour, AcceptRule::GolfWaste, false};
-        case eStackTypeSpeedFrogTableau:
+        case PileKind::SpeedFrogTableau:
             return {SequenceRule::Always, AcceptRule::SpeedFrogTableau, false};
-        case eStackTypeSpeedFrogCommon:
+        case PileKind::SpeedFrogCommon:
             return {SequenceRule::RankNeighbour, AcceptRule::SpeedFrogCommon, false};
-        case eStackTypeSpiderTableau:
+        case PileKind::SpiderTableau:
             return {SequenceRule::DownAnySuit, AcceptRule::SpiderTableau, false};
         default:  // deck, middle pile, Golf tableau, Speed Frog deck, Spider stock
             return {SequenceRule::Never, AcceptRule::Never, false};
@@ -69,7 +70,7 @@ PileRules rulesFor(int32_t kind) {
 }
 
 bool isWild(const CMNCard* card) {
-    return card->getSuit() == eSuitWild;
+    return card->getSuit() == Suit::Wild;
 }
 
 // Tableau-style descending rule shared by the tableau and the Spider tableau.
@@ -190,7 +191,7 @@ bool CMNCardStack::canAccept(CMNCardStack& hand) {
         return false;
     }
     if (owner != nullptr && game != nullptr &&
-        game->getSettingsRef().gameType == eGameTypeFreecell &&
+        gameRulesFor(game->getSettingsRef().gameType).handLimitedByFreeSpaces &&
         static_cast<uint32_t>(hand.getNumCards()) > owner->countFreeSpaces(this, &hand)) {
         return false;
     }
@@ -198,28 +199,28 @@ bool CMNCardStack::canAccept(CMNCardStack& hand) {
         return false;
     }
     const bool oneCard = hand.getNumCards() == 1;
-    const int32_t from = hand.getKind();
+    const PileKind from = hand.getKind();
     switch (rulesFor(kind).accept) {
         case AcceptRule::RecycledWaste:
-            return from == eStackTypeWaste;
+            return from == PileKind::Waste;
         case AcceptRule::DealtFromStock:
-            return from == eStackTypeStock;
+            return from == PileKind::Stock;
         case AcceptRule::Tableau:
-            if (!oneCard && from != eStackTypeTableau) {
+            if (!oneCard && from != PileKind::Tableau) {
                 return false;
             }
             return canAcceptCard(hand.getBottomCard());
         case AcceptRule::SingleCard:
             return oneCard && canAcceptCard(hand.getBottomCard());
         case AcceptRule::GolfWaste:
-            return oneCard && (from == eStackTypeStock || canAcceptCard(hand.getBottomCard()));
+            return oneCard && (from == PileKind::Stock || canAcceptCard(hand.getBottomCard()));
         case AcceptRule::SpeedFrogTableau:
-            return isEmpty() && from == eStackTypeSpeedFrogTableau && hand.isWholePile();
+            return isEmpty() && from == PileKind::SpeedFrogTableau && hand.isWholePile();
         case AcceptRule::SpeedFrogCommon:
             return oneCard &&
-                   (from == eStackTypeSpeedFrogDeck || canAcceptCard(hand.getBottomCard()));
+                   (from == PileKind::SpeedFrogDeck || canAcceptCard(hand.getBottomCard()));
         case AcceptRule::SpiderTableau:
-            return from == eStackTypeSpiderStock || canAcceptCard(hand.getBottomCard());
+            return from == PileKind::SpiderStock || canAcceptCard(hand.getBottomCard());
         case AcceptRule::Never:
             return false;
     }
@@ -303,7 +304,7 @@ CMNCard* CMNCardStack::getBaseCard() {
         baseCard = createCard();
         if (baseCard != nullptr) {
             baseCard->setRank(eRankPlaceholder);
-            baseCard->setSuit(eSuitSpades);
+            baseCard->setSuit(Suit::Spades);
             baseCard->setGame(game);
             baseCard->setID(game->getNextObjectID());
         }
@@ -356,7 +357,7 @@ CMNCard* CMNCardStack::getCardAt(int32_t at) const {
     return cards[static_cast<size_t>(at)];
 }
 
-CMNCard* CMNCardStack::findCard(int32_t rank, int32_t suit) const {
+CMNCard* CMNCardStack::findCard(int32_t rank, Suit suit) const {
     for (CMNCard* card : cards) {
         if (card->getRank() == rank && card->getSuit() == suit) {
             return card;
@@ -387,10 +388,10 @@ void CMNCardStack::buildDeck(int32_t numDecks, int32_t) {
     if (!cards.empty()) {
         return;
     }
-    kind = eStackTypeDeck;
-    static constexpr int32_t kSuitOrder[4] = {eSuitHearts, eSuitDiamonds, eSuitClubs, eSuitSpades};
+    kind = PileKind::Deck;
+    static constexpr Suit kSuitOrder[4] = {Suit::Hearts, Suit::Diamonds, Suit::Clubs, Suit::Spades};
     for (int32_t deck = 0; deck < numDecks; ++deck) {
-        for (int32_t suit : kSuitOrder) {
+        for (Suit suit : kSuitOrder) {
             for (int32_t rank = eRankAce; rank <= eRankKing; ++rank) {
                 CMNCard* card = createCard();
                 if (card == nullptr) {

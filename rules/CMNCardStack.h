@@ -4,27 +4,29 @@
 #include <memory>
 #include <vector>
 
+#include "rules/CMNCard.h"
+
 class CMNCard;
 class CMNGameInstance;
 class CMNPlayer;
 class CMNStackRecord;
 
 // Pile kinds: the kind selects the stacking rules of a pile.
-enum : int32_t {
-    eStackTypeDeck = 0,  // all of a player's cards before the deal
-    eStackTypeStock = 1,
-    eStackTypeTableau = 2,  // Klondike, Freecell, 13 In The Middle
-    eStackTypeCommon = 3,   // shared foundation
-    eStackTypeWaste = 4,    // Klondike, 13 In The Middle
-    eStackTypeFreeCell = 5,
-    eStackTypeThirteen = 6,   // the middle pile of 13 In The Middle
-    eStackTypeGolfWaste = 7,  // Golf and Speed Frog
-    eStackTypeGolfTableau = 8,
-    eStackTypeSpeedFrogDeck = 9,  // shared
-    eStackTypeSpeedFrogTableau = 10,
-    eStackTypeSpeedFrogCommon = 11,  // shared
-    eStackTypeSpiderStock = 12,
-    eStackTypeSpiderTableau = 13,
+enum class PileKind : int32_t {
+    Deck = 0,  // all of a player's cards before the deal
+    Stock = 1,
+    Tableau = 2,  // Klondike, Freecell, 13 In The Middle
+    Common = 3,   // shared foundation
+    Waste = 4,    // Klondike, 13 In The Middle
+    FreeCell = 5,
+    Thirteen = 6,   // the middle pile of 13 In The Middle
+    GolfWaste = 7,  // Golf and Speed Frog
+    GolfTableau = 8,
+    SpeedFrogDeck = 9,  // shared
+    SpeedFrogTableau = 10,
+    SpeedFrogCommon = 11,  // shared
+    SpiderStock = 12,
+    SpiderTableau = 13,
 };
 
 /*
@@ -98,7 +100,7 @@ public:
     CMNCard* getCard(int32_t index) const { return cards[static_cast<size_t>(index)]; }
     CMNCard* getTopCard() const { return cards.empty() ? nullptr : cards.back(); }
     CMNCard* getBottomCard() const { return cards.empty() ? nullptr : cards.front(); }
-    CMNCard* findCard(int32_t rank, int32_t suit) const;
+    CMNCard* findCard(int32_t rank, Suit suit) const;
 
     // The player who last played onto the pile, found by id through the game
     // so that it is null once that player has left.
@@ -124,8 +126,8 @@ public:
 
     uint8_t getIndex() const { return index; }
     void setIndex(uint8_t value) { index = value; }
-    int32_t getKind() const { return kind; }
-    void setKind(int32_t value) { kind = value; }
+    PileKind getKind() const { return kind; }
+    void setKind(PileKind value) { kind = value; }
     bool isKingsOnly() const { return kingsOnly; }
     void setKingsOnly(bool value) { kingsOnly = value; }
     bool getSecondFlag() const { return secondFlag; }
@@ -143,7 +145,7 @@ public:
 
 protected:
     uint8_t index = 0;
-    int32_t kind = eStackTypeDeck;
+    PileKind kind = PileKind::Deck;
     std::vector<CMNCard*> cards;  // held, not owned: given back to the game
     bool kingsOnly = true;
     bool secondFlag = false;

@@ -13,6 +13,7 @@
 #include "rules/CLIHighScoreStore.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
+#include "rules/CMNGameRules.h"
 #include "rules/CMNPlayer.h"
 
 namespace {
@@ -217,7 +218,7 @@ void CMNGameInstance::addCommonStacks() {
         if (stack == nullptr) {
             return;
         }
-        stack->setKind(eStackTypeCommon);
+        stack->setKind(PileKind::Common);
         stack->setOwner(nullptr);
         stack->setIndex(static_cast<uint8_t>(before + i));
         commonStacks.push_back(std::move(stack));
@@ -225,7 +226,7 @@ void CMNGameInstance::addCommonStacks() {
 }
 
 void CMNGameInstance::createSpeedFrogStacks() {
-    if (settings.gameType != eGameTypeSpeedFrog) {
+    if (!gameRulesFor(settings.gameType).sharedSpeedFrogPiles) {
         return;
     }
     for (int32_t i = 0; i < settings.numSpeedFrogCommonStacks; ++i) {
@@ -233,7 +234,7 @@ void CMNGameInstance::createSpeedFrogStacks() {
         if (stack == nullptr) {
             return;
         }
-        stack->setKind(eStackTypeSpeedFrogCommon);
+        stack->setKind(PileKind::SpeedFrogCommon);
         stack->setOwner(nullptr);
         stack->setIndex(static_cast<uint8_t>(i));
         speedFrogCommonStacks.push_back(std::move(stack));
@@ -242,14 +243,14 @@ void CMNGameInstance::createSpeedFrogStacks() {
     if (speedFrogDeck == nullptr) {
         return;
     }
-    speedFrogDeck->setKind(eStackTypeSpeedFrogDeck);
+    speedFrogDeck->setKind(PileKind::SpeedFrogDeck);
     speedFrogDeck->setOwner(nullptr);
 
     std::unique_ptr<CMNCardStack> source = createStack();
     if (source == nullptr) {
         return;
     }
-    source->setKind(eStackTypeDeck);
+    source->setKind(PileKind::Deck);
     source->setIndex(0);
     source->buildDeck(1, 4);
     source->shuffle();
@@ -285,7 +286,7 @@ CMNCardStack* CMNGameInstance::findStack(int32_t stackId) const {
     if (CMNCardStack* stack = stackWithId(commonStacks, stackId)) {
         return stack;
     }
-    if (settings.gameType == eGameTypeSpeedFrog) {
+    if (gameRulesFor(settings.gameType).sharedSpeedFrogPiles) {
         if (speedFrogDeck != nullptr && speedFrogDeck->getID() == stackId) {
             return speedFrogDeck.get();
         }
@@ -301,43 +302,43 @@ CMNCardStack* CMNGameInstance::findStack(int32_t stackId) const {
     return nullptr;
 }
 
-CMNCardStack* CMNGameInstance::getStack(int32_t kind, uint8_t index, CMNPlayer* player) const {
+CMNCardStack* CMNGameInstance::getStack(PileKind kind, uint8_t index, CMNPlayer* player) const {
     CMNCardStack* stack = nullptr;
     bool listed = false;  // the kind names a pile list, so the index must fall inside it
     int32_t listSize = 0;
     switch (kind) {
-        case eStackTypeStock:
+        case PileKind::Stock:
             stack = player != nullptr ? player->getStock() : nullptr;
             break;
-        case eStackTypeWaste:
-        case eStackTypeGolfWaste:
+        case PileKind::Waste:
+        case PileKind::GolfWaste:
             stack = player != nullptr ? player->getWaste() : nullptr;
             break;
-        case eStackTypeThirteen:
+        case PileKind::Thirteen:
             stack = player != nullptr ? player->getThirteenPile() : nullptr;
             break;
-        case eStackTypeTableau:
-        case eStackTypeGolfTableau:
-        case eStackTypeSpeedFrogTableau:
+        case PileKind::Tableau:
+        case PileKind::GolfTableau:
+        case PileKind::SpeedFrogTableau:
             if (player != nullptr) {
                 listed = true;
                 listSize = player->getNumTableaus();
                 stack = player->getTableau(index);
             }
             break;
-        case eStackTypeFreeCell:
+        case PileKind::FreeCell:
             if (player != nullptr) {
                 listed = true;
                 listSize = player->getNumFreeCells();
                 stack = player->getFreeCell(index);
             }
             break;
-        case eStackTypeCommon:
+        case PileKind::Common:
             listed = true;
             listSize = getNumCommonStacks();
             stack = getCommonStack(index);
             break;
-        case eStackTypeSpeedFrogCommon:
+        case PileKind::SpeedFrogCommon:
             listed = true;
             listSize = getNumSpeedFrogCommonStacks();
             stack = getSpeedFrogCommonStack(index);
@@ -354,7 +355,7 @@ CMNCardStack* CMNGameInstance::getStack(int32_t kind, uint8_t index, CMNPlayer* 
     return stack;
 }
 
-CMNCard* CMNGameInstance::getCardAt(int32_t kind, uint8_t pileIndex, int32_t cardIndex,
+CMNCard* CMNGameInstance::getCardAt(PileKind kind, uint8_t pileIndex, int32_t cardIndex,
                                     uint8_t playerIndex) const {
     CMNPlayer* player = nullptr;
     if ((playerIndex & kNoPlayerIndexBit) == 0) {
@@ -367,7 +368,7 @@ CMNCard* CMNGameInstance::getCardAt(int32_t kind, uint8_t pileIndex, int32_t car
     return stack != nullptr ? stack->getCardAt(cardIndex) : nullptr;
 }
 
-CMNCard* CMNGameInstance::findCard(int32_t rank, int32_t suit, uint8_t playerIndex) const {
+CMNCard* CMNGameInstance::findCard(int32_t rank, Suit suit, uint8_t playerIndex) const {
     auto inSpeedFrogPiles = [&]() -> CMNCard* {
         if (speedFrogDeck != nullptr) {
             if (CMNCard* card = speedFrogDeck->findCard(rank, suit)) {
@@ -405,7 +406,7 @@ CMNCard* CMNGameInstance::findCard(int32_t rank, int32_t suit, uint8_t playerInd
             found = inCommonStacks();
         }
     }
-    if (found == nullptr && settings.gameType == eGameTypeSpeedFrog) {
+    if (found == nullptr && gameRulesFor(settings.gameType).sharedSpeedFrogPiles) {
         found = inSpeedFrogPiles();
     }
     return found;
@@ -425,7 +426,8 @@ void CMNGameInstance::applyDifficulty() {
     if (settings.hasFreeCells) {
         settings.numFreeCells = kFreeCells[level];
     }
-    if (settings.difficulty == eDifficultyHard && settings.gameType == eGameTypeSpeedFrog) {
+    if (settings.difficulty == eDifficultyHard &&
+        gameRulesFor(settings.gameType).lockTimeHalvedOnHard) {
         stackLockTime *= 0.5;
     }
 }
@@ -444,13 +446,11 @@ void CMNGameInstance::dealCards(CMNPlayer* player) {
         return;
     }
     CMNCardStack* deck = player->getDeck();
-    if (settings.gameType == eGameTypeSpider) {
-        static constexpr int32_t kSuitCounts[3] = {1, 2, 4};
-        const int32_t level = std::clamp(settings.difficulty, 1, 3) - 1;
-        deck->buildDeck(2, kSuitCounts[level]);
-    } else {
-        deck->buildDeck(1, 4);
-    }
+    const CMNGameRules& rules = gameRulesFor(settings.gameType);
+    // The suit count is carried for the Spider deal; decks always hold four suits.
+    static constexpr int32_t kSpiderSuitCounts[3] = {1, 2, 4};
+    const int32_t level = std::clamp(settings.difficulty, 1, 3) - 1;
+    deck->buildDeck(rules.decks, rules.decks > 1 ? kSpiderSuitCounts[level] : 4);
     deck->shuffle();
 
     if (settings.hasStock && player->getStock() != nullptr) {
@@ -459,22 +459,20 @@ void CMNGameInstance::dealCards(CMNPlayer* player) {
         player->getSpiderStock()->appendStack(*deck);
     }
 
-    switch (settings.gameType) {
-        case eGameTypeKlondike:
+    switch (rules.deal) {
+        case DealRule::Klondike:
             dealKlondike(player);
             break;
-        case eGameTypeFreecell:
+        case DealRule::Freecell:
             dealFreecell(player);
             break;
-        case eGameTypeThirteen:
+        case DealRule::Thirteen:
             dealThirteen(player);
             break;
-        case eGameTypeGolf:
-        case eGameTypeSpeedFrog: {
-            int32_t perTableau = 5;
-            if (settings.gameType == eGameTypeSpeedFrog) {
-                perTableau = settings.difficulty == eDifficultyHard ? 6 : 7;
-            }
+        case DealRule::TableausThenWaste: {
+            const int32_t perTableau = settings.difficulty == eDifficultyHard
+                                           ? rules.cardsPerTableauHard
+                                           : rules.cardsPerTableau;
             dealOntoTableaus(player, player->getStock(), perTableau, true);
             if (player->getStock() != nullptr && player->getWaste() != nullptr) {
                 if (CMNCard* card = player->getStock()->removeTopCard()) {
@@ -484,10 +482,10 @@ void CMNGameInstance::dealCards(CMNPlayer* player) {
             }
             break;
         }
-        case eGameTypeSpider:
+        case DealRule::Spider:
             dealSpider(player);
             break;
-        default:
+        case DealRule::None:
             break;
     }
 }
@@ -586,7 +584,7 @@ void CMNGameInstance::dealFromStock(CMNPlayer* player, bool immediate) {
     int32_t points = 0;
     uint32_t factor = 0;
     TString text;
-    if (settings.gameType == eGameTypeGolf) {
+    if (gameRulesFor(settings.gameType).stock == StockRule::DealOneNoRecycle) {
         if (!stock->isEmpty()) {
             moveCards(player, stock, waste, 1, -1.0, points, factor, text, true, immediate);
         }
@@ -643,27 +641,8 @@ void CMNGameInstance::startSeries(int32_t& duration, int32_t numPlayers) {
 
 namespace {
 
-bool isCommonKind(int32_t kind) {
-    return kind == eStackTypeCommon || kind == eStackTypeSpeedFrogCommon;
-}
-
-bool sameColour(const CMNCard* a, const CMNCard* b) {
-    return a->isRed() == b->isRed();
-}
-
-// A move between two tableaus of the same kind: 20, unless it only swaps
-// one face-up card for its twin or moves a whole pile into an empty one.
-int32_t tableauMovePoints(const CMNCardStack* source, const CMNCardStack* dest) {
-    const CMNCard* sourceTop = source->getTopCard();
-    const CMNCard* destTop = dest->getTopCard();
-    if (source->isEmpty() && dest->isEmpty()) {
-        return 0;
-    }
-    if (sourceTop != nullptr && sourceTop->isFaceUp() && destTop != nullptr &&
-        sourceTop->getRank() == destTop->getRank() && sameColour(sourceTop, destTop)) {
-        return 0;
-    }
-    return 20;
+bool isCommonKind(PileKind kind) {
+    return kind == PileKind::Common || kind == PileKind::SpeedFrogCommon;
 }
 
 }  // namespace
@@ -684,7 +663,7 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
                              CMNCardStack& hand, double, int32_t& points, uint32_t& factor,
                              TString& text, bool turnOver, bool, bool) {
     points = 0;
-    if (state != eGameStatePlaying) {
+    if (state != GameState::Playing) {
         return false;
     }
     if (source == nullptr || dest == nullptr) {
@@ -699,21 +678,23 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
         return false;
     }
 
+    const CMNGameRules& rules = gameRulesFor(settings.gameType);
     if (CMNPlayer* owner = source->getOwner()) {
-        if (settings.gameType == eGameTypeGolf) {
-            owner->setStreak(source->getKind() == eStackTypeGolfTableau ? owner->getStreak() + 1
+        if (rules.streak == StreakRule::GolfRun) {
+            owner->setStreak(source->getKind() == PileKind::GolfTableau ? owner->getStreak() + 1
                                                                         : 0);
-        } else if (settings.gameType == eGameTypeSpeedFrog &&
-                   dest->getKind() == eStackTypeSpeedFrogCommon) {
+        } else if (rules.streak == StreakRule::SpeedFrogChain &&
+                   dest->getKind() == PileKind::SpeedFrogCommon) {
             const bool continues =
-                player != nullptr && source->getKind() == eStackTypeSpeedFrogTableau &&
+                player != nullptr && source->getKind() == PileKind::SpeedFrogTableau &&
                 dest == player->getLastDestStack() && dest->getLastPlayer() == player;
             if (continues) {
                 owner->setStreak(owner->getStreak() + 1);
             } else if (owner->getStreak() > 0) {
                 owner->setStreak(0);
             }
-            const int32_t cap = settings.difficulty == eDifficultyHard ? 3 : 2;
+            const int32_t cap =
+                settings.difficulty == eDifficultyHard ? rules.factorCapHard : rules.factorCap;
             factor = static_cast<uint32_t>(std::min(owner->getStreak() + 1, cap));
             owner->setProgress(owner->getProgress() + factor, false);
         }
@@ -732,14 +713,14 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
     bool progress = false;
     if (points != 0) {
         player->setPoints(player->getPoints() + points);
-        if (dest->getKind() == eStackTypeCommon) {
+        if (dest->getKind() == PileKind::Common) {
             player->setCommonStackCount(player->getCommonStackCount() + 1);
-        } else if (source->getKind() == eStackTypeCommon) {
+        } else if (source->getKind() == PileKind::Common) {
             player->setCommonStackCount(player->getCommonStackCount() - 1);
         }
         if (points > 0) {
             CMNCard* bottom = hand.getBottomCard();
-            if (dest->getKind() == eStackTypeTableau) {
+            if (dest->getKind() == PileKind::Tableau) {
                 bottom->setPlayedToTableau(true);
                 progress = true;
             } else if (isCommonKind(dest->getKind())) {
@@ -778,11 +759,11 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
 }
 
 void CMNGameInstance::finishMove(CMNCardStack* source, CMNCardStack* dest) {
-    if (dest != nullptr && dest->getKind() == eStackTypeCommon && dest->getNumCards() >= 13) {
+    if (dest != nullptr && dest->getKind() == PileKind::Common && dest->getNumCards() >= 13) {
         turnStackOver(dest);
     }
     if (source != nullptr &&
-        (source->getKind() == eStackTypeTableau || source->getKind() == eStackTypeSpiderTableau)) {
+        (source->getKind() == PileKind::Tableau || source->getKind() == PileKind::SpiderTableau)) {
         turnTopCardUp(source);
     }
 }
@@ -819,8 +800,8 @@ bool CMNGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
     returnHandToSource(source, *hand);
     hand.reset();
     // A game that is already over (this player went out before) ends once.
-    if (player != nullptr && state != eGameStateOver && player->hasGoneOut()) {
-        endGame(eEndReasonWinnerWentOut);
+    if (player != nullptr && state != GameState::Over && player->hasGoneOut()) {
+        endGame(EndReason::WinnerWentOut);
     }
     return made;
 }
@@ -845,112 +826,26 @@ bool CMNGameInstance::moveCards(CMNPlayer* player, CMNCardStack* source, CMNCard
     return made;
 }
 
-int32_t CMNGameInstance::calcStreakBonus(CMNPlayer* player, int32_t points, TString& text) const {
-    const int32_t streak = player->getStreak();
-    if (streak >= 1) {
-        points += 200 * streak - 1;
-        text = u" (x";
-        text += intToTString(streak);
-        text += u")";
-    }
-    return points;
-}
-
 int32_t CMNGameInstance::calcMovePoints(CMNCardStack* source, CMNCardStack* dest,
                                         CMNCardStack& hand, CMNPlayer* player, TString& text) {
     const CMNCard* bottom = hand.getBottomCard();
     if (source == nullptr || dest == nullptr || bottom == nullptr || player == nullptr) {
         return 0;
     }
-    const int32_t type = settings.gameType;
-    const int32_t from = source->getKind();
-    const int32_t to = dest->getKind();
-    if (type != eGameTypeFreecell && type != eGameTypeGolf && type != eGameTypeSpeedFrog) {
-        if (source->getID() == dest->getID() || bottom->getSuit() == eSuitWild) {
-            return 0;
-        }
+    const CMNGameRules& rules = gameRulesFor(settings.gameType);
+    if (rules.sameStackOrWildScoresNothing &&
+        (source->getID() == dest->getID() || bottom->getSuit() == Suit::Wild)) {
+        return 0;
     }
-    const bool oneKing = hand.getNumCards() == 1 && bottom->getRank() == eRankKing;
-    switch (type) {
-        case eGameTypeKlondike:
-            if (to == eStackTypeTableau) {
-                if (from == eStackTypeTableau) {
-                    return tableauMovePoints(source, dest);
-                }
-                return from == eStackTypeCommon ? -700 : 50;
-            }
-            if (to == eStackTypeCommon && from != eStackTypeCommon) {
-                return 500;
-            }
-            return 0;
-        case eGameTypeFreecell: {
-            if (from == eStackTypeCommon) {
-                return to == eStackTypeCommon ? 0 : -700;
-            }
-            int32_t points = 0;
-            if (to == eStackTypeCommon) {
-                points += 500;
-            }
-            const CMNCard* sourceTop = source->getTopCard();
-            if (from == eStackTypeTableau && sourceTop != nullptr && !sourceTop->isUncovered()) {
-                points += 50;
-            }
-            if (to == eStackTypeTableau && !dest->isEmpty() && !bottom->isPlayedToTableau()) {
-                points += 50;
-            }
-            return points;
-        }
-        case eGameTypeThirteen: {
-            const int32_t base =
-                from == eStackTypeThirteen ? 300 * (14 - source->getNumCards()) : 0;
-            if (to == eStackTypeTableau) {
-                if (from == eStackTypeTableau) {
-                    const bool fresh = !dest->isEmpty() && !bottom->isPlayedToTableau();
-                    return base + (fresh ? 50 : 0);
-                }
-                return from == eStackTypeCommon ? base - 700 : base + 50;
-            }
-            if (to == eStackTypeCommon && from != eStackTypeCommon) {
-                return base + 500;
-            }
-            return base;
-        }
-        case eGameTypeGolf: {
-            if (to != eStackTypeGolfWaste) {
-                return 0;
-            }
-            int32_t points = 0;
-            if (oneKing) {
-                points = 2000;
-            } else if (from == eStackTypeStock || from == eStackTypeGolfTableau) {
-                points = 500;
-            }
-            return calcStreakBonus(player, points, text);
-        }
-        case eGameTypeSpeedFrog: {
-            if (to != eStackTypeSpeedFrogCommon) {
-                return 0;
-            }
-            int32_t points = 0;
-            if (oneKing) {
-                points = 2000;
-            } else if (from == eStackTypeSpeedFrogTableau) {
-                points = 500;
-            }
-            return calcStreakBonus(player, points, text);
-        }
-        case eGameTypeSpider:
-            if (to != eStackTypeSpiderTableau) {
-                return 0;
-            }
-            return from == eStackTypeSpiderTableau ? tableauMovePoints(source, dest) : 50;
-        default:
-            return 0;
+    if (rules.movePoints == nullptr) {
+        return 0;
     }
+    return rules.movePoints(MoveScoring{*source, *dest, hand, *bottom, *player, text});
 }
 
 bool CMNGameInstance::areMovesLeft() {
-    if (settings.gameType == eGameTypeGolf) {
+    const MovesLeftRule rule = gameRulesFor(settings.gameType).movesLeft;
+    if (rule == MovesLeftRule::GolfWaste) {
         CMNPlayer* first = players.empty() ? nullptr : players.front().get();
         if (first == nullptr || first->getWaste() == nullptr) {
             return false;
@@ -966,7 +861,7 @@ bool CMNGameInstance::areMovesLeft() {
         }
         return false;
     }
-    if (settings.gameType == eGameTypeSpeedFrog) {
+    if (rule == MovesLeftRule::SpeedFrogAll) {
         if (speedFrogDeck != nullptr && !speedFrogDeck->isEmpty()) {
             return true;
         }
@@ -993,9 +888,9 @@ CMNCardStack* CMNGameInstance::findAcceptingCommonStack(CMNCardStack& hand, CMNC
         return dest;
     }
     const std::vector<std::unique_ptr<CMNCardStack>>* list = nullptr;
-    if (dest->getKind() == eStackTypeCommon) {
+    if (dest->getKind() == PileKind::Common) {
         list = &commonStacks;
-    } else if (dest->getKind() == eStackTypeSpeedFrogCommon) {
+    } else if (dest->getKind() == PileKind::SpeedFrogCommon) {
         list = &speedFrogCommonStacks;
     } else {
         return nullptr;
@@ -1011,15 +906,15 @@ CMNCardStack* CMNGameInstance::findAcceptingCommonStack(CMNCardStack& hand, CMNC
 // ---------------------------------------------------------------------------
 // State, shot clock and think delays
 
-void CMNGameInstance::setState(int32_t value) {
+void CMNGameInstance::setState(GameState value) {
     state = value;
     const double now = gAppTime.load();
-    if (value == eGameStateCountdown) {
+    if (value == GameState::Countdown) {
         countdownStart = now;
         stateChanged = true;
         countdownEnd = now + kStartCountdownSeconds;
         updateShotClock();
-    } else if (value == eGameStatePlaying) {
+    } else if (value == GameState::Playing) {
         playStartTime = now;
         stateChanged = true;
         updateShotClock();
@@ -1038,7 +933,7 @@ void CMNGameInstance::touchCommonStacks() {
 }
 
 int32_t CMNGameInstance::getShotClockLength() const {
-    const int32_t type = settings.gameType;
+    const GameType type = settings.gameType;
     const int32_t level = settings.difficulty;
     const int32_t count = settings.numPlayers;
     const int32_t divisor = std::max(getStallDivisor(type, level, count), 1);
@@ -1047,7 +942,7 @@ int32_t CMNGameInstance::getShotClockLength() const {
 }
 
 void CMNGameInstance::getTimeLeft(int32_t& seconds) {
-    if (state == eGameStatePlaying) {
+    if (state == GameState::Playing) {
         seconds = static_cast<int32_t>(shotClockDeadline - gAppTime.load());
     } else {
         seconds = static_cast<int32_t>(
@@ -1105,46 +1000,6 @@ void CMNGameInstance::updateShotClock() {
 
 namespace {
 
-// How long computer seats wait between moves, per game type and difficulty
-// (Easy, Normal, Hard).
-struct ThinkTimes {
-    double minimum[3];
-    double top[3];
-    double topAfterStockClick[3];
-    double spread[3];
-    double spreadAfterStockClick[3];
-    double leadLow[3];
-    double leadHigh[3];
-};
-
-const ThinkTimes& thinkTimesFor(int32_t gameType) {
-    static constexpr ThinkTimes kKlondike{{3, 2, 1},         {8, 7, 6},   {4, 3, 2},
-                                          {3.5, 3, 2.5},     {2, 1.5, 1}, {-0.2, -0.05, 0.05},
-                                          {-0.1, 0.05, 0.15}};
-    static constexpr ThinkTimes kFreecell{{3, 2, 1},         {8, 7, 6},     {8, 7, 6},
-                                          {3.5, 3, 2.5},     {3.5, 3, 2.5}, {-0.2, -0.05, 0.05},
-                                          {-0.1, 0.05, 0.15}};
-    static constexpr ThinkTimes kThirteen{{3, 2, 1},        {8, 7, 6},   {4, 3, 2},
-                                          {3.5, 3, 2.5},    {2, 1.5, 1}, {-0.4, -0.15, 0.2},
-                                          {-0.1, 0.15, 0.4}};
-    static constexpr ThinkTimes kSpeedFrog{{3, 2, 1},         {8, 7, 6},     {8, 7, 6},
-                                           {3.5, 3, 2.5},     {3.5, 3, 2.5}, {-0.15, 0, 0.1},
-                                           {-0.05, 0.15, 0.2}};
-    static constexpr ThinkTimes kOther{};
-    switch (gameType) {
-        case eGameTypeKlondike:
-            return kKlondike;
-        case eGameTypeFreecell:
-            return kFreecell;
-        case eGameTypeThirteen:
-            return kThirteen;
-        case eGameTypeSpeedFrog:
-            return kSpeedFrog;
-        default:
-            return kOther;
-    }
-}
-
 // Index into the per-difficulty columns; -1 for a difficulty outside 1..3.
 int32_t difficultyColumn(int32_t difficulty) {
     return difficulty >= eDifficultyEasy && difficulty <= eDifficultyHard ? difficulty - 1 : -1;
@@ -1165,27 +1020,27 @@ double CMNGameInstance::getPlayerLead(CMNPlayer* player) {
         return 0.0;
     }
     CMNPlayer* first = players.front().get();
-    switch (settings.gameType) {
-        case eGameTypeKlondike:
-        case eGameTypeFreecell:
+    switch (gameRulesFor(settings.gameType).lead) {
+        case LeadRule::Points:
             return (player->getPoints() - first->getPoints()) / 26000.0;
-        case eGameTypeThirteen: {
+        case LeadRule::ThirteenPile: {
             const int32_t taken = 13 - getThirteenPileCount(player);
             const int32_t firstTaken = 13 - getThirteenPileCount(first);
             return (taken - firstTaken) / 13.0;
         }
-        case eGameTypeSpeedFrog:
+        case LeadRule::Progress:
             return (static_cast<double>(player->getProgress()) -
                     static_cast<double>(first->getProgress())) /
                    45.0;
-        default:
-            return 0.0;
+        case LeadRule::None:
+            break;
     }
+    return 0.0;
 }
 
 double CMNGameInstance::getMinThinkTime() const {
     const int32_t column = difficultyColumn(settings.difficulty);
-    return column < 0 ? 0.0 : thinkTimesFor(settings.gameType).minimum[column];
+    return column < 0 ? 0.0 : gameRulesFor(settings.gameType).thinkTimes.minimum[column];
 }
 
 double CMNGameInstance::getMaxThinkTime(bool afterStockClick) {
@@ -1193,7 +1048,7 @@ double CMNGameInstance::getMaxThinkTime(bool afterStockClick) {
     if (column < 0) {
         return 0.0;
     }
-    const ThinkTimes& times = thinkTimesFor(settings.gameType);
+    const ThinkTimes& times = gameRulesFor(settings.gameType).thinkTimes;
     const double top = afterStockClick ? times.topAfterStockClick[column] : times.top[column];
     const double minimum = times.minimum[column];
     const double fraction = players.empty() ? 0.0 : players.front()->getCardsLeftFraction();
@@ -1202,12 +1057,12 @@ double CMNGameInstance::getMaxThinkTime(bool afterStockClick) {
 
 double CMNGameInstance::getLeadLowThreshold() const {
     const int32_t column = difficultyColumn(settings.difficulty);
-    return column < 0 ? 0.0 : thinkTimesFor(settings.gameType).leadLow[column];
+    return column < 0 ? 0.0 : gameRulesFor(settings.gameType).thinkTimes.leadLow[column];
 }
 
 double CMNGameInstance::getLeadHighThreshold() const {
     const int32_t column = difficultyColumn(settings.difficulty);
-    return column < 0 ? 0.0 : thinkTimesFor(settings.gameType).leadHigh[column];
+    return column < 0 ? 0.0 : gameRulesFor(settings.gameType).thinkTimes.leadHigh[column];
 }
 
 double CMNGameInstance::getThinkTimeSpread(bool afterStockClick) const {
@@ -1215,7 +1070,7 @@ double CMNGameInstance::getThinkTimeSpread(bool afterStockClick) const {
     if (column < 0) {
         return 0.0;
     }
-    const ThinkTimes& times = thinkTimesFor(settings.gameType);
+    const ThinkTimes& times = gameRulesFor(settings.gameType).thinkTimes;
     return afterStockClick ? times.spreadAfterStockClick[column] : times.spread[column];
 }
 
@@ -1267,26 +1122,26 @@ double CMNGameInstance::getThinkDelay(CMNPlayer* player, bool afterStockClick) {
 // ---------------------------------------------------------------------------
 // End of a game
 
-void CMNGameInstance::endGame(int32_t endReason) {
+void CMNGameInstance::endGame(EndReason endReason) {
     // The going-out check after a move can come when the game is already
     // over: a game ends once, with one message, one series count and one
     // high-score entry.
-    if (state == eGameStateOver) {
+    if (state == GameState::Over) {
         gLog.logMessage(1, u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
                         endReason);
         return;
     }
-    setState(eGameStateOver);
+    setState(GameState::Over);
     gameEndTime = gAppTime.load();
 
     gameOverMessage = std::make_unique<CMNGameOverMessage>();
     CMNGameOverMessage& message = *gameOverMessage;
-    message.endReason = endReason;
+    message.endReason = static_cast<int32_t>(endReason);
     message.commonStackBonus = 0;
 
     for (const auto& player : players) {
         int32_t points = player->getPoints();
-        if (endReason == eEndReasonWinnerWentOut) {
+        if (endReason == EndReason::WinnerWentOut) {
             if (player->hasGoneOut()) {
                 points += commonStackBonus;
                 message.commonStackBonus = commonStackBonus;
@@ -1321,7 +1176,7 @@ void CMNGameInstance::endGame(int32_t endReason) {
     gLog.logMessage(4, u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
                     winner->getName(), intToTString(message.results.front().points));
 
-    message.highScoreTable.key.gameType = settings.gameType;
+    message.highScoreTable.key.gameType = static_cast<int32_t>(settings.gameType);
     message.highScoreTable.key.numPlayers = static_cast<uint8_t>(settings.numPlayers);
     message.highScoreTable.key.difficulty = settings.difficulty;
     if (winner->isComputer() || winner->getNoHighScore() != 0) {
@@ -1333,7 +1188,7 @@ void CMNGameInstance::endGame(int32_t endReason) {
         winnerEntry.id = winner->getID();
         winnerEntry.points = message.results.front().points;
         winnerEntry.setName(winner->getName().view());
-        winnerEntry.endReason = endReason;
+        winnerEntry.endReason = static_cast<int32_t>(endReason);
         winnerEntry.playerIndex = static_cast<uint8_t>(winner->getPlayerIndex());
         winnerEntry.elapsedSeconds = static_cast<int32_t>(gameEndTime - playStartTime);
         winnerEntry.reserved = 0;
@@ -1412,14 +1267,15 @@ void CMNGameInstance::writeGameState(CMNGameStateRecord& out) {
     out.results = seriesResults;
     out.gameId = gameId;
     out.settings = settings;
-    out.gameState = state;
+    out.gameState = static_cast<int32_t>(state);
     const double now = gAppTime.load();
-    if (state == eGameStateCountdown) {
+    if (state == GameState::Countdown) {
         out.countdownLeft = countdownEnd - now;
-    } else if (state == eGameStatePlaying) {
+    } else if (state == GameState::Playing) {
         out.shotClockLeft = shotClockDeadline - now;
     }
     out.stallCount = stallCount;
+    const CMNGameRules& rules = gameRulesFor(settings.gameType);
     for (const auto& stack : commonStacks) {
         out.commonStacks.emplace_back();
         stack->getRecord(out.commonStacks.back());
@@ -1428,7 +1284,7 @@ void CMNGameInstance::writeGameState(CMNGameStateRecord& out) {
         out.players.emplace_back();
         player->getRecord(out.players.back());
     }
-    if (settings.gameType == eGameTypeSpeedFrog) {
+    if (rules.sharedSpeedFrogPiles) {
         for (const auto& stack : speedFrogCommonStacks) {
             out.speedFrogCommonStacks.emplace_back();
             stack->getRecord(out.speedFrogCommonStacks.back());
@@ -1444,12 +1300,12 @@ void CMNGameInstance::readGameState(const CMNGameStateRecord& record) {
     seriesResults = record.results;
     gameId = record.gameId;
     settings = record.settings;
-    state = record.gameState;
+    state = static_cast<GameState>(record.gameState);
     const double now = gAppTime.load();
-    if (state == eGameStateCountdown) {
+    if (state == GameState::Countdown) {
         countdownEnd = now + record.countdownLeft;
         receivedCountdownLeft = record.countdownLeft;
-    } else if (state == eGameStatePlaying) {
+    } else if (state == GameState::Playing) {
         shotClockDeadline = now + record.shotClockLeft;
         receivedShotClockLeft = record.shotClockLeft;
     }
@@ -1466,7 +1322,7 @@ void CMNGameInstance::readGameState(const CMNGameStateRecord& record) {
     }
     assignSeats();
 
-    auto rebuild = [this](const CMNStackRecord& stackRecord, int32_t kind, size_t position) {
+    auto rebuild = [this](const CMNStackRecord& stackRecord, PileKind kind, size_t position) {
         std::unique_ptr<CMNCardStack> stack = createStack();
         if (stack != nullptr) {
             stack->setKind(kind);
@@ -1475,22 +1331,22 @@ void CMNGameInstance::readGameState(const CMNGameStateRecord& record) {
         }
         return stack;
     };
-    const int32_t type = settings.gameType;
-    if (type == eGameTypeKlondike || type == eGameTypeFreecell || type == eGameTypeThirteen) {
+    const CMNGameRules& rules = gameRulesFor(settings.gameType);
+    if (rules.commonStacksInState) {
         for (size_t i = 0; i < record.commonStacks.size(); ++i) {
-            if (auto stack = rebuild(record.commonStacks[i], eStackTypeCommon, i)) {
+            if (auto stack = rebuild(record.commonStacks[i], PileKind::Common, i)) {
                 commonStacks.push_back(std::move(stack));
             }
         }
     }
-    if (type == eGameTypeSpeedFrog) {
+    if (rules.sharedSpeedFrogPiles) {
         for (size_t i = 0; i < record.speedFrogCommonStacks.size(); ++i) {
             if (auto stack =
-                    rebuild(record.speedFrogCommonStacks[i], eStackTypeSpeedFrogCommon, i)) {
+                    rebuild(record.speedFrogCommonStacks[i], PileKind::SpeedFrogCommon, i)) {
                 speedFrogCommonStacks.push_back(std::move(stack));
             }
         }
-        speedFrogDeck = rebuild(record.speedFrogDeck, eStackTypeSpeedFrogDeck, 0);
+        speedFrogDeck = rebuild(record.speedFrogDeck, PileKind::SpeedFrogDeck, 0);
         if (speedFrogDeck != nullptr) {
             speedFrogDeck->createVisual();
         }

@@ -7,30 +7,30 @@
 
 #include "core/TString.h"
 #include "net/CMNGameResults.h"
+#include "rules/CMNCard.h"
+#include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 #include "rules/CMNHighScoreTable.h"
 
-class CMNCard;
-class CMNCardStack;
 class CMNGameOverMessage;
 class CMNGameStateRecord;
 class CMNPlayer;
 
 // Game states.
-enum : int32_t {
-    eGameStateNotStarted = 0,
-    eGameStateCountdown = 4,
-    eGameStatePlaying = 5,
-    eGameStateOver = 6,
+enum class GameState : int32_t {
+    NotStarted = 0,
+    Countdown = 4,
+    Playing = 5,
+    Over = 6,
 };
 
 // Why a game ended.
-enum : int32_t {
-    eEndReasonWinnerWentOut = 1,
-    eEndReasonShotClock = 2,
-    eEndReasonVote = 3,
-    eEndReasonEveryoneQuit = 4,
-    eEndReasonWinnerCheated = 5,
+enum class EndReason : int32_t {
+    WinnerWentOut = 1,
+    ShotClock = 2,
+    Vote = 3,
+    EveryoneQuit = 4,
+    WinnerCheated = 5,
 };
 
 // A player index byte with its top bit set names no player.
@@ -96,8 +96,8 @@ public:
                           std::unique_ptr<CMNCardStack> hand, bool turnOver);
     virtual void turnStackOver(CMNCardStack* stack, bool flag = false);
     virtual void turnTopCardUp(CMNCardStack* stack);
-    virtual void setState(int32_t value);
-    virtual void endGame(int32_t endReason);
+    virtual void setState(GameState value);
+    virtual void endGame(EndReason endReason);
     virtual int32_t getID() { return gameId; }
     virtual void setID(int32_t value) { gameId = value; }
     // Stack factory: id, game and placeholder card set; kind, index and owner
@@ -162,10 +162,10 @@ public:
     CMNCardStack* findStack(int32_t stackId) const;
     // The pile a planned move names by kind and index; null, with a log line,
     // for an index outside the pile list.
-    CMNCardStack* getStack(int32_t kind, uint8_t index, CMNPlayer* player) const;
-    CMNCard* getCardAt(int32_t kind, uint8_t pileIndex, int32_t cardIndex,
+    CMNCardStack* getStack(PileKind kind, uint8_t index, CMNPlayer* player) const;
+    CMNCard* getCardAt(PileKind kind, uint8_t pileIndex, int32_t cardIndex,
                        uint8_t playerIndex) const;
-    CMNCard* findCard(int32_t rank, int32_t suit, uint8_t playerIndex) const;
+    CMNCard* findCard(int32_t rank, Suit suit, uint8_t playerIndex) const;
 
     void getSettings(CMNGameSettings& out) const { out = settings; }
     const CMNGameSettings& getSettingsRef() const { return settings; }
@@ -189,7 +189,7 @@ public:
     CMNCardStack* findAcceptingCommonStack(CMNCardStack& hand, CMNCardStack* dest);
 
     // State, clocks and think delays.
-    int32_t getState() const { return state; }
+    GameState getState() const { return state; }
     int32_t getShotClockLength() const;
     double getShotClockDeadline() const { return shotClockDeadline; }
     double getCountdownEnd() const { return countdownEnd; }
@@ -230,7 +230,6 @@ protected:
     void dealThirteen(CMNPlayer* player);
     void dealOntoTableaus(CMNPlayer* player, CMNCardStack* source, int32_t perTableau, bool faceUp);
     void dealSpider(CMNPlayer* player);
-    int32_t calcStreakBonus(CMNPlayer* player, int32_t points, TString& text) const;
     void logHighScores(std::u16string_view tableFormat, std::u16string_view entryFormat);
 
     int32_t gameId = -1;
@@ -247,7 +246,7 @@ protected:
     std::unique_ptr<CMNCardStack> speedFrogDeck;
     std::vector<std::unique_ptr<CMNCardStack>> extraStacks;
     int32_t nextObjectId = -1;
-    int32_t state = eGameStateNotStarted;
+    GameState state = GameState::NotStarted;
     std::unique_ptr<CMNGameOverMessage> gameOverMessage;
     // The winner is kept by id: a removed player must not leave it dangling.
     int32_t winnerId = -1;

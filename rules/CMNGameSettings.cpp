@@ -2,59 +2,9 @@
 
 #include "core/TString.h"
 #include "platform/Random.h"
+#include "rules/CMNGameRules.h"
 
 namespace {
-
-// The piles every player gets in one game type. Counts of 0 mean "none"; a
-// "has" flag is derived from its count, so the two can never disagree.
-struct GameLayout {
-    bool waste;  // kind 4
-    bool spiderStock;
-    bool stock;
-    int32_t tableaus;  // kind 2
-    int32_t freeCells;
-    bool thirteenPile;
-    bool golfWaste;  // kind 7
-    int32_t golfTableaus;
-    int32_t spiderTableaus;
-    int32_t speedFrogTableaus;
-    int32_t speedFrogCommonStacks;
-    int32_t commonStacksPerPlayer;
-    int32_t cardsPerStockClick;  // 0: left as it was (no stock)
-    double speedFrogIdleTime;
-};
-
-const GameLayout* layoutFor(int32_t gameType) {
-    //                                   waste  spSt   stock  tab fc thirt  gWaste gTab spTab sfTab
-    //                                   sfCom com click idle
-    static constexpr GameLayout kKlondike{true, false, true, 7, 0, false, false,
-                                          0,    0,     0,    0, 4, 3,     0.0};
-    static constexpr GameLayout kFreecell{false, false, false, 8, 4, false, false,
-                                          0,     0,     0,     0, 4, 0,     0.0};
-    static constexpr GameLayout kThirteen{true, false, true, 4, 0, true, false,
-                                          0,    0,     0,    0, 4, 3,    0.0};
-    static constexpr GameLayout kGolf{false, false, true, 0, 0, false, true, 7, 0, 0, 0, 0, 1, 0.0};
-    static constexpr GameLayout kSpeedFrog{false, false, true, 0, 0, false, true,
-                                           0,     0,     7,    4, 0, 1,     10.0};
-    static constexpr GameLayout kSpider{false, true, false, 0, 0, false, false,
-                                        0,     10,   0,     0, 0, 0,     0.0};
-    switch (gameType) {
-        case eGameTypeKlondike:
-            return &kKlondike;
-        case eGameTypeFreecell:
-            return &kFreecell;
-        case eGameTypeThirteen:
-            return &kThirteen;
-        case eGameTypeGolf:
-            return &kGolf;
-        case eGameTypeSpeedFrog:
-            return &kSpeedFrog;
-        case eGameTypeSpider:
-            return &kSpider;
-        default:
-            return nullptr;
-    }
-}
 
 void clearLayout(CMNGameSettings& s) {
     s.hasWaste = s.hasSpiderStock = s.hasStock = s.hasTableaus = s.hasFreeCells = false;
@@ -65,22 +15,23 @@ void clearLayout(CMNGameSettings& s) {
     s.speedFrogIdleTime = 0.0;
 }
 
-bool isFreecellSolo(int32_t gameType, int32_t numPlayers) {
-    return gameType == eGameTypeFreecell && numPlayers == 1;
+bool isFreecellSolo(GameType gameType, int32_t numPlayers) {
+    return gameRulesFor(gameType).freecellShotClock && numPlayers == 1;
 }
 
 }  // namespace
 
-bool setupGameSettings(int32_t requestedGameType, CMNGameSettings& settings) {
-    const int32_t gameType =
-        requestedGameType == eGameTypeRandom ? pickRandomGameType() : requestedGameType;
+bool setupGameSettings(GameType requestedGameType, CMNGameSettings& settings) {
+    const GameType gameType =
+        requestedGameType == GameType::Random ? pickRandomGameType() : requestedGameType;
     settings.requestedGameType = requestedGameType;
     settings.gameType = gameType;
     clearLayout(settings);
-    const GameLayout* layout = layoutFor(gameType);
-    if (layout == nullptr) {
+    const CMNGameRules& rules = gameRulesFor(gameType);
+    if (!rules.known) {
         return false;
     }
+    const GameLayout* layout = &rules.layout;
     settings.hasWaste = layout->waste;
     settings.hasSpiderStock = layout->spiderStock;
     settings.hasStock = layout->stock;
@@ -106,49 +57,28 @@ bool setupGameSettings(int32_t requestedGameType, CMNGameSettings& settings) {
     return true;
 }
 
-int32_t pickRandomGameType() {
-    int32_t gameType = plat::randomNext() % 5;
-    while (gameType == eGameTypeGolf) {
-        gameType = plat::randomNext() % 5;
+GameType pickRandomGameType() {
+    // Types 0 to 4 drawn until the draw is not Golf.
+    GameType gameType = static_cast<GameType>(plat::randomNext() % 5);
+    while (gameType == GameType::Golf) {
+        gameType = static_cast<GameType>(plat::randomNext() % 5);
     }
     return gameType;
 }
 
-void getGameTypeName(TString& out, int32_t gameType) {
-    switch (gameType) {
-        case eGameTypeKlondike:
-            out = u"Klondike";
-            break;
-        case eGameTypeFreecell:
-            out = u"Freecell";
-            break;
-        case eGameTypeThirteen:
-            out = u"13 In The Middle";
-            break;
-        case eGameTypeGolf:
-            out = u"Golf";
-            break;
-        case eGameTypeSpeedFrog:
-            out = u"Speed Frog";
-            break;
-        case eGameTypeSpider:
-            out = u"Spider";
-            break;
-        default:
-            out = u"Unknown";
-            break;
-    }
+void getGameTypeName(TString& out, GameType gameType) {
+    out = gameRulesFor(gameType).name;
 }
 
-int32_t getShotClockBase(int32_t gameType, int32_t, int32_t numPlayers) {
-    return gameType == eGameTypeFreecell || numPlayers == 1 ? 25 : 20;
+int32_t getShotClockBase(GameType gameType, int32_t, int32_t numPlayers) {
+    return gameRulesFor(gameType).freecellShotClock || numPlayers == 1 ? 25 : 20;
 }
 
-int32_t getShotClockStep(int32_t gameType, int32_t, int32_t numPlayers) {
+int32_t getShotClockStep(GameType gameType, int32_t, int32_t numPlayers) {
     return isFreecellSolo(gameType, numPlayers) ? 20 : 10;
 }
 
-int32_t getShotClockFactor(int32_t gameType, int32_t difficulty, int32_t numPlayers) {
+int32_t getShotClockFactor(GameType gameType, int32_t difficulty, int32_t numPlayers) {
     if (isFreecellSolo(gameType, numPlayers)) {
         return 3;
     }
@@ -162,18 +92,18 @@ int32_t getShotClockFactor(int32_t gameType, int32_t difficulty, int32_t numPlay
     }
 }
 
-double getShotClockStart(int32_t gameType, int32_t difficulty, int32_t numPlayers) {
+double getShotClockStart(GameType gameType, int32_t difficulty, int32_t numPlayers) {
     return getShotClockBase(gameType, difficulty, numPlayers) +
            getShotClockStep(gameType, difficulty, numPlayers) *
                getShotClockFactor(gameType, difficulty, numPlayers);
 }
 
-int32_t getShotClockMinimum(int32_t gameType, int32_t, int32_t) {
-    return layoutFor(gameType) != nullptr ? 10 : 0;
+int32_t getShotClockMinimum(GameType gameType, int32_t, int32_t) {
+    return gameRulesFor(gameType).known ? 10 : 0;
 }
 
-int32_t getStallDivisor(int32_t gameType, int32_t, int32_t numPlayers) {
-    if (gameType == eGameTypeFreecell) {
+int32_t getStallDivisor(GameType gameType, int32_t, int32_t numPlayers) {
+    if (gameRulesFor(gameType).freecellShotClock) {
         return numPlayers == 4 ? 1 : numPlayers == 3 ? 2 : 3;
     }
     return numPlayers >= 4 ? 1 : 2;

@@ -5,14 +5,14 @@
 class TString;
 
 // Game type numbers. 5 is only ever a requested type (a random choice).
-enum : int32_t {
-    eGameTypeKlondike = 0,
-    eGameTypeFreecell = 1,
-    eGameTypeThirteen = 2,
-    eGameTypeGolf = 3,
-    eGameTypeSpeedFrog = 4,
-    eGameTypeRandom = 5,
-    eGameTypeSpider = 6,
+enum class GameType : int32_t {
+    Klondike = 0,
+    Freecell = 1,
+    Thirteen = 2,
+    Golf = 3,
+    SpeedFrog = 4,
+    Random = 5,
+    Spider = 6,
 };
 
 enum : int32_t {
@@ -41,8 +41,8 @@ net/CMNGameSettingsWire.h).
 */
 class CMNGameSettings {
 public:
-    int32_t gameType = 0;           // effective type, never 5
-    int32_t requestedGameType = 0;  // 5 for a random choice
+    GameType gameType = GameType::Klondike;           // effective type, never Random
+    GameType requestedGameType = GameType::Klondike;  // Random for a random choice
     int32_t difficulty = 0;
     uint8_t reservedA = 0;  // carried as is
     int32_t numPlayers = 0;
@@ -75,17 +75,17 @@ public:
 // Keeps difficulty, player counts, duration and the reserved bytes; keeps the
 // cards per stock click for the games without a stock. False, with the layout
 // cleared, for an unknown type.
-bool setupGameSettings(int32_t requestedGameType, CMNGameSettings& settings);
+bool setupGameSettings(GameType requestedGameType, CMNGameSettings& settings);
 // Klondike, Freecell, 13 In The Middle or Speed Frog with equal chance.
-int32_t pickRandomGameType();
-void getGameTypeName(TString& out, int32_t gameType);
+GameType pickRandomGameType();
+void getGameTypeName(TString& out, GameType gameType);
 
 // The shot clock's rule constants by effective game type, difficulty and
 // player count (seconds).
-int32_t getShotClockBase(int32_t gameType, int32_t difficulty, int32_t numPlayers);
-int32_t getShotClockStep(int32_t gameType, int32_t difficulty, int32_t numPlayers);
-int32_t getShotClockFactor(int32_t gameType, int32_t difficulty, int32_t numPlayers);
-double getShotClockStart(int32_t gameType, int32_t difficulty, int32_t numPlayers);
-int32_t getShotClockMinimum(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockBase(GameType gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockStep(GameType gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockFactor(GameType gameType, int32_t difficulty, int32_t numPlayers);
+double getShotClockStart(GameType gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getShotClockMinimum(GameType gameType, int32_t difficulty, int32_t numPlayers);
 // How many stalls take 5 seconds off the shot clock's length.
-int32_t getStallDivisor(int32_t gameType, int32_t difficulty, int32_t numPlayers);
+int32_t getStallDivisor(GameType gameType, int32_t difficulty, int32_t numPlayers);

@@ -70,7 +70,7 @@ void CMNHighScoreTable::toString(TString& out) const {
     out += kRule;
     out += u"High Scores for ";
     TString typeName;
-    getGameTypeName(typeName, key.gameType);
+    getGameTypeName(typeName, static_cast<GameType>(key.gameType));
     out += typeName;
     out += u" ";
     out += intToTString(key.numPlayers);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "rules/CMNCardStack.h"
+
 /*
 ================================================================================
 CMNMovePlanner
@@ -26,6 +28,14 @@ public:
     // Drops the player's planned moves and asks for a new plan, in one step.
     virtual void replan(uint8_t player) = 0;
 };
+
+// The two halves of a planned move's pile byte.
+inline PileKind pileKindOf(uint8_t pile) {
+    return static_cast<PileKind>(pile & 0x0f);
+}
+inline uint8_t pileIndexOf(uint8_t pile) {
+    return static_cast<uint8_t>(pile >> 4);
+}
 
 void setMovePlanner(CMNMovePlanner* planner);
 CMNMovePlanner* getMovePlanner();

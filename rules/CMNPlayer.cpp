@@ -10,6 +10,7 @@
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameRules.h"
 #include "rules/CMNMovePlanner.h"
 
 namespace {
@@ -51,24 +52,15 @@ void CMNPlayer::update(double) {
     }
 }
 
-int32_t CMNPlayer::gameType() const {
-    return game != nullptr ? game->getSettingsRef().gameType : -1;
+GameType CMNPlayer::gameType() const {
+    return game != nullptr ? game->getSettingsRef().gameType : static_cast<GameType>(-1);
 }
 
-int32_t CMNPlayer::tableauKind() const {
-    switch (gameType()) {
-        case eGameTypeSpeedFrog:
-            return eStackTypeSpeedFrogTableau;
-        case eGameTypeGolf:
-            return eStackTypeGolfTableau;
-        case eGameTypeSpider:
-            return eStackTypeSpiderTableau;
-        default:
-            return eStackTypeTableau;
-    }
+const CMNGameRules& CMNPlayer::rules() const {
+    return gameRulesFor(gameType());
 }
 
-std::unique_ptr<CMNCardStack> CMNPlayer::makeStack(int32_t kind, uint8_t index) {
+std::unique_ptr<CMNCardStack> CMNPlayer::makeStack(PileKind kind, uint8_t index) {
     std::unique_ptr<CMNCardStack> stack = game->createStack();
     if (stack != nullptr) {
         stack->setKind(kind);
@@ -86,21 +78,21 @@ void CMNPlayer::createStacks() {
         return;
     }
     const CMNGameSettings& s = game->getSettingsRef();
-    deck = makeStack(eStackTypeDeck, 0);
+    deck = makeStack(PileKind::Deck, 0);
     if (s.hasStock) {
-        stock = makeStack(eStackTypeStock, 0);
+        stock = makeStack(PileKind::Stock, 0);
     }
     if (s.hasSpiderStock) {
-        spiderStock = makeStack(eStackTypeSpiderStock, 0);
+        spiderStock = makeStack(PileKind::SpiderStock, 0);
     }
     if (s.hasWaste) {
-        waste = makeStack(eStackTypeWaste, 0);
+        waste = makeStack(PileKind::Waste, 0);
     }
     if (s.hasThirteenPile) {
-        thirteenPile = makeStack(eStackTypeThirteen, 0);
+        thirteenPile = makeStack(PileKind::Thirteen, 0);
     }
     if (s.hasGolfWaste) {
-        waste = makeStack(eStackTypeGolfWaste, 0);
+        waste = makeStack(PileKind::GolfWaste, 0);
     }
 
     int32_t numTableaus = 0;
@@ -113,17 +105,14 @@ void CMNPlayer::createStacks() {
     } else if (s.hasSpiderTableaus) {
         numTableaus = s.numSpiderTableaus;
     }
-    const int32_t kind = tableauKind();
+    const PileKind kind = rules().tableauKind;
     for (int32_t i = 0; i < numTableaus; ++i) {
         std::unique_ptr<CMNCardStack> tableau = makeStack(kind, static_cast<uint8_t>(i));
         if (tableau == nullptr) {
             break;
         }
-        if (kind == eStackTypeTableau &&
-            (s.gameType == eGameTypeFreecell || s.gameType == eGameTypeThirteen)) {
-            tableau->setKingsOnly(false);
-        }
-        if (kind == eStackTypeSpeedFrogTableau || kind == eStackTypeSpiderTableau) {
+        tableau->setKingsOnly(rules().kingsOnlyOnEmptyTableau);
+        if (kind == PileKind::SpeedFrogTableau || kind == PileKind::SpiderTableau) {
             tableau->setSecondFlag(true);
         }
         tableaus.push_back(std::move(tableau));
@@ -131,7 +120,7 @@ void CMNPlayer::createStacks() {
     if (s.hasFreeCells) {
         for (int32_t i = 0; i < s.numFreeCells; ++i) {
             std::unique_ptr<CMNCardStack> cell =
-                makeStack(eStackTypeFreeCell, static_cast<uint8_t>(i));
+                makeStack(PileKind::FreeCell, static_cast<uint8_t>(i));
             if (cell == nullptr) {
                 break;
             }
@@ -210,22 +199,22 @@ bool CMNPlayer::highlightMatchingTopCard(const CMNCard* card) {
     if (card == nullptr) {
         return false;
     }
-    const int32_t type = gameType();
+    const uint8_t searched = rules().highlightPiles;
     std::vector<CMNCardStack*> piles;
-    if (type >= eGameTypeKlondike && type <= eGameTypeSpeedFrog) {
+    if ((searched & kHighlightTableaus) != 0) {
         for (const auto& tableau : tableaus) {
             piles.push_back(tableau.get());
         }
     }
-    if (type == eGameTypeKlondike || type == eGameTypeThirteen || type == eGameTypeSpeedFrog) {
+    if ((searched & kHighlightWaste) != 0) {
         piles.push_back(waste.get());
     }
-    if (type == eGameTypeFreecell) {
+    if ((searched & kHighlightFreeCells) != 0) {
         for (const auto& cell : freeCells) {
             piles.push_back(cell.get());
         }
     }
-    if (type == eGameTypeThirteen) {
+    if ((searched & kHighlightThirteen) != 0) {
         piles.push_back(thirteenPile.get());
     }
     for (CMNCardStack* pile : piles) {
@@ -240,7 +229,7 @@ bool CMNPlayer::highlightMatchingTopCard(const CMNCard* card) {
 }
 
 bool CMNPlayer::hasGoneOut() {
-    if (gameType() == eGameTypeSpeedFrog) {
+    if (rules().goneOutByProgress) {
         if (progress >= kMaxProgress) {
             return true;
         }
@@ -265,11 +254,12 @@ bool CMNPlayer::hasGoneOut() {
 
 int32_t CMNPlayer::speedFrogFactor(CMNCardStack* source, CMNCardStack* dest) {
     int32_t factor = 1;
-    if (source != nullptr && source->getKind() == eStackTypeSpeedFrogTableau &&
+    if (source != nullptr && source->getKind() == PileKind::SpeedFrogTableau &&
         dest == getLastDestStack() && dest->getLastPlayer() == this) {
         factor = streak + 1;
     }
-    const int32_t cap = game->getSettingsRef().difficulty == eDifficultyHard ? 3 : 2;
+    const int32_t cap = game->getSettingsRef().difficulty == eDifficultyHard ? rules().factorCapHard
+                                                                             : rules().factorCap;
     return std::min(factor, cap);
 }
 
@@ -277,19 +267,18 @@ bool CMNPlayer::isGoingOutMove(CMNCardStack* source, CMNCardStack* dest) {
     if (dest == nullptr) {
         return false;
     }
-    switch (gameType()) {
-        case eGameTypeKlondike:
-        case eGameTypeFreecell:
-            return hasGoneOut() && dest->getKind() == eStackTypeCommon;
-        case eGameTypeThirteen:
-            return hasGoneOut() && dest->getKind() != eStackTypeThirteen;
-        case eGameTypeGolf:
+    switch (rules().goingOut) {
+        case GoingOutRule::OntoCommon:
+            return hasGoneOut() && dest->getKind() == PileKind::Common;
+        case GoingOutRule::OffTheMiddle:
+            return hasGoneOut() && dest->getKind() != PileKind::Thirteen;
+        case GoingOutRule::Any:
             return hasGoneOut();
-        case eGameTypeSpeedFrog:
+        case GoingOutRule::SpeedFrog:
             if (hasGoneOut()) {
-                return dest->getKind() == eStackTypeSpeedFrogCommon;
+                return dest->getKind() == PileKind::SpeedFrogCommon;
             }
-            if (dest->getKind() != eStackTypeSpeedFrogCommon) {
+            if (dest->getKind() != PileKind::SpeedFrogCommon) {
                 return false;
             }
             return progress + static_cast<uint32_t>(speedFrogFactor(source, dest)) >= kMaxProgress;
@@ -338,7 +327,7 @@ CMNCardStack* CMNPlayer::findStackOfCard(int32_t cardId) const {
     return nullptr;
 }
 
-CMNCard* CMNPlayer::findCard(int32_t rank, int32_t suit) const {
+CMNCard* CMNPlayer::findCard(int32_t rank, Suit suit) const {
     for (const auto* single : {&deck, &stock, &spiderStock, &waste, &thirteenPile}) {
         if (*single != nullptr) {
             if (CMNCard* card = (*single)->findCard(rank, suit)) {
@@ -409,7 +398,7 @@ void CMNPlayer::getRecord(CMNPlayerRecord& out) const {
     }
 }
 
-std::unique_ptr<CMNCardStack> CMNPlayer::rebuildStack(const CMNStackRecord& record, int32_t kind,
+std::unique_ptr<CMNCardStack> CMNPlayer::rebuildStack(const CMNStackRecord& record, PileKind kind,
                                                       uint8_t index) {
     if (record.stackId == -1 || game == nullptr) {
         return nullptr;
@@ -439,15 +428,13 @@ void CMNPlayer::setRecord(const CMNPlayerRecord& record) {
     streak = record.moveStreak;
     lastDestStackId = record.lastDestinationId;
 
-    const int32_t type = gameType();
-    const int32_t wasteKind =
-        type == eGameTypeGolf || type == eGameTypeSpeedFrog ? eStackTypeGolfWaste : eStackTypeWaste;
-    deck = rebuildStack(record.deck, eStackTypeDeck, 0);
-    stock = rebuildStack(record.stock, eStackTypeStock, 0);
+    const PileKind wasteKind = rules().wasteKind;
+    deck = rebuildStack(record.deck, PileKind::Deck, 0);
+    stock = rebuildStack(record.stock, PileKind::Stock, 0);
     waste = rebuildStack(record.waste, wasteKind, 0);
-    thirteenPile = rebuildStack(record.thirteenPile, eStackTypeThirteen, 0);
-    spiderStock = rebuildStack(record.spiderStock, eStackTypeSpiderStock, 0);
-    const int32_t kind = tableauKind();
+    thirteenPile = rebuildStack(record.thirteenPile, PileKind::Thirteen, 0);
+    spiderStock = rebuildStack(record.spiderStock, PileKind::SpiderStock, 0);
+    const PileKind kind = rules().tableauKind;
     for (size_t i = 0; i < record.tableaus.size(); ++i) {
         if (auto stack = rebuildStack(record.tableaus[i], kind, static_cast<uint8_t>(i))) {
             tableaus.push_back(std::move(stack));
@@ -455,7 +442,7 @@ void CMNPlayer::setRecord(const CMNPlayerRecord& record) {
     }
     for (size_t i = 0; i < record.freeCells.size(); ++i) {
         if (auto stack =
-                rebuildStack(record.freeCells[i], eStackTypeFreeCell, static_cast<uint8_t>(i))) {
+                rebuildStack(record.freeCells[i], PileKind::FreeCell, static_cast<uint8_t>(i))) {
             freeCells.push_back(std::move(stack));
         }
     }
@@ -480,7 +467,7 @@ uint32_t CMNPlayer::countFreeSpaces(CMNCardStack* dest, CMNCardStack* hand) cons
 }
 
 void CMNPlayer::markDealtFlags() {
-    if (gameType() != eGameTypeFreecell) {
+    if (!rules().marksDealtRuns) {
         return;
     }
     for (const auto& tableau : tableaus) {
@@ -497,16 +484,17 @@ void CMNPlayer::markDealtFlags() {
 }
 
 void CMNPlayer::raiseLowCards(uint8_t position) {
-    const int32_t type = gameType();
-    if (position == 0 || (type != eGameTypeKlondike && type != eGameTypeFreecell)) {
+    if (position == 0 || !rules().raisesLowCards) {
         return;
     }
-    const bool klondike = type == eGameTypeKlondike;
+    // Klondike also draws its targets from the stock and keeps the Spades
+    // optional once something has moved.
+    const bool klondike = rules().raisesFromStock;
     bool movedAny = false;
-    for (int32_t suit = eSuitDiamonds; suit <= eSuitSpades; ++suit) {
+    for (Suit suit : {Suit::Diamonds, Suit::Hearts, Suit::Clubs, Suit::Spades}) {
         for (int32_t rank = eRankAce; rank <= eRankTwo; ++rank) {
             bool move = static_cast<int32_t>(nextUnitFloat() * static_cast<float>(rank + 1)) == 1;
-            if (suit == eSuitSpades && (klondike ? !movedAny : true)) {
+            if (suit == Suit::Spades && (klondike ? !movedAny : true)) {
                 move = true;
             }
             if (!move) {
@@ -553,7 +541,7 @@ void CMNPlayer::raiseLowCards(uint8_t position) {
                 continue;
             }
             const int32_t lowRank = low->getRank();
-            const int32_t lowSuit = low->getSuit();
+            const Suit lowSuit = low->getSuit();
             low->setRank(target->getRank());
             low->setSuit(target->getSuit());
             target->setRank(lowRank);
@@ -575,32 +563,35 @@ void CMNPlayer::setLastDestStack(CMNCardStack* stack) {
 }
 
 double CMNPlayer::getCardsLeftFraction() const {
+    const CMNGameRules& r = rules();
+    if (r.cardsLeftAlwaysAll) {
+        return 1.0;
+    }
+    const uint8_t counted = r.cardsLeftPiles;
     int32_t left = 0;
-    switch (gameType()) {
-        case eGameTypeKlondike:
-            left = countCards(stock) + countCards(waste) + countCards(tableaus);
-            break;
-        case eGameTypeFreecell:
-            left = countCards(tableaus) + countCards(freeCells);
-            break;
-        case eGameTypeThirteen:
-            left = countCards(stock) + countCards(waste) + countCards(thirteenPile) +
-                   countCards(tableaus);
-            break;
-        case eGameTypeSpider:
-            left = countCards(spiderStock) + countCards(tableaus);
-            break;
-        case eGameTypeSpeedFrog:
-            return 1.0;
-        default:
-            return 0.0;
+    if ((counted & kCountStock) != 0) {
+        left += countCards(stock);
+    }
+    if ((counted & kCountWaste) != 0) {
+        left += countCards(waste);
+    }
+    if ((counted & kCountThirteen) != 0) {
+        left += countCards(thirteenPile);
+    }
+    if ((counted & kCountSpiderStock) != 0) {
+        left += countCards(spiderStock);
+    }
+    if ((counted & kCountTableaus) != 0) {
+        left += countCards(tableaus);
+    }
+    if ((counted & kCountFreeCells) != 0) {
+        left += countCards(freeCells);
     }
     return static_cast<double>(left) / 52.0;
 }
 
 bool CMNPlayer::areCardsInOrder() const {
-    const int32_t type = gameType();
-    if (type != eGameTypeKlondike && type != eGameTypeFreecell) {
+    if (!rules().shortensWhenInOrder) {
         return false;
     }
     for (const auto* list : {&tableaus, &freeCells}) {

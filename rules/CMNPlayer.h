@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/TString.h"
+#include "rules/CMNCard.h"
+#include "rules/CMNCardStack.h"
+#include "rules/CMNGameSettings.h"
 
-class CMNCard;
-class CMNCardStack;
 class CMNGameInstance;
+struct CMNGameRules;
 class CMNPlayerRecord;
 class CMNStackRecord;
 
@@ -61,7 +63,7 @@ public:
 
     CMNCardStack* findStack(int32_t stackId) const;
     CMNCardStack* findStackOfCard(int32_t cardId) const;
-    CMNCard* findCard(int32_t rank, int32_t suit) const;
+    CMNCard* findCard(int32_t rank, Suit suit) const;
     void collectAllCards();
 
     void getRecord(CMNPlayerRecord& out) const;
@@ -138,11 +140,12 @@ protected:
     // next planned move when the player is due.
     virtual void think();
 
-    std::unique_ptr<CMNCardStack> makeStack(int32_t kind, uint8_t index);
-    std::unique_ptr<CMNCardStack> rebuildStack(const CMNStackRecord& record, int32_t kind,
+    std::unique_ptr<CMNCardStack> makeStack(PileKind kind, uint8_t index);
+    std::unique_ptr<CMNCardStack> rebuildStack(const CMNStackRecord& record, PileKind kind,
                                                uint8_t index);
-    int32_t tableauKind() const;
-    int32_t gameType() const;
+    GameType gameType() const;
+    // The rules of the game's type (the unknown type's without a game).
+    const CMNGameRules& rules() const;
     int32_t speedFrogFactor(CMNCardStack* source, CMNCardStack* dest);
 
     int32_t noHighScore = 0;

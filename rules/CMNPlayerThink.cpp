@@ -7,6 +7,7 @@
 #include "core/OVTrace.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameRules.h"
 #include "rules/CMNMovePlanner.h"
 #include "rules/CMNPlayer.h"
 
@@ -27,16 +28,16 @@ private:
 
 bool isStockClick(uint8_t source, uint8_t destination) {
     auto stockOrWaste = [](uint8_t pile) {
-        const uint8_t kind = pile & 0x0f;
-        return kind == eStackTypeStock || kind == eStackTypeWaste;
+        const PileKind kind = pileKindOf(pile);
+        return kind == PileKind::Stock || kind == PileKind::Waste;
     };
     return source != kOnePileMarker && stockOrWaste(source) && stockOrWaste(destination);
 }
 }  // namespace
 
 void CMNPlayer::think() {
-    if (game == nullptr || game->getState() != eGameStatePlaying || game->isPaused() || busy != 0 ||
-        !game->isLoaded() || !(gAppTime.load() > nextThinkTime) || hold != 0) {
+    if (game == nullptr || game->getState() != GameState::Playing || game->isPaused() ||
+        busy != 0 || !game->isLoaded() || !(gAppTime.load() > nextThinkTime) || hold != 0) {
         return;
     }
     bool wasStockClick = false;
@@ -92,9 +93,7 @@ bool CMNPlayer::buildMovesList(bool& wasStockClick) {
         if (count == 0 || count == kNothingQueued) {
             Sample sample(
                 u"CMNPlayer::buildMovesList--> num cards to move is 0 or invalidated move");
-            const int32_t type = gameType();
-            if (count == 0 && hint == 0 &&
-                (type == eGameTypeKlondike || type == eGameTypeThirteen)) {
+            if (count == 0 && hint == 0 && rules().clicksStockWhenStuck) {
                 Sample click(
                     u"CMNPlayer::buildMovesList--> making click stock move due to no valid moves");
                 game->clickStock(this);
@@ -112,9 +111,9 @@ bool CMNPlayer::buildMovesList(bool& wasStockClick) {
         return true;
     }
     if (!held) {
-        source = game->getStack(sourceByte & 0x0f, static_cast<uint8_t>(sourceByte >> 4), this);
-        destination = game->getStack(destinationByte & 0x0f,
-                                     static_cast<uint8_t>(destinationByte >> 4), this);
+        source = game->getStack(pileKindOf(sourceByte), pileIndexOf(sourceByte), this);
+        destination =
+            game->getStack(pileKindOf(destinationByte), pileIndexOf(destinationByte), this);
         if (source == nullptr) {
             // A plan naming a pile this player does not have is refused.
             replan();
@@ -131,15 +130,15 @@ bool CMNPlayer::buildMovesList(bool& wasStockClick) {
         replan();
         return false;
     }
-    if (destination != nullptr && (destination->getKind() == eStackTypeCommon ||
-                                   destination->getKind() == eStackTypeSpeedFrogCommon)) {
+    if (destination != nullptr && (destination->getKind() == PileKind::Common ||
+                                   destination->getKind() == PileKind::SpeedFrogCommon)) {
         destination = game->findAcceptingCommonStack(*hand, destination);
     }
     if (destination != nullptr && destination->canAccept(*hand)) {
         Sample valid(u"CMNPlayer::buildMovesList--> making valid non click stock move");
         const int32_t sourceId = source->getID();
         const int32_t destinationId = destination->getID();
-        const bool turnOver = source->getKind() == eStackTypeStock;
+        const bool turnOver = source->getKind() == PileKind::Stock;
         const bool made = game->playHand(this, source, destination, std::move(hand), turnOver);
         if (!made) {
             heldSourceId = sourceId;

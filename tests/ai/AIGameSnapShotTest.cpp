@@ -35,7 +35,7 @@ void setCards(AICardStack* stack, const std::vector<uint8_t>& cards) {
 template <typename T>
 class SnapShotFixture {
 public:
-    explicit SnapShotFixture(int32_t gameType, int32_t players = 2,
+    explicit SnapShotFixture(GameType gameType, int32_t players = 2,
                              void (*adjust)(CMNGameSettings&) = nullptr) {
         CMNGameSettings s;
         setupGameSettings(gameType, s);
@@ -88,8 +88,8 @@ AISearchNode nodeWith(uint8_t* streak, int32_t pathCost) {
 }  // namespace
 
 TEST(AIGameSnapShotTest, BuildFromGameFollowsTheGamesPiles) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
-    SnapShotFixture<AIGameSnapShotKlondike> f(eGameTypeKlondike, 2);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
+    SnapShotFixture<AIGameSnapShotKlondike> f(GameType::Klondike, 2);
     CMNPlayer* player = game->getPlayer(1);
     ASSERT_TRUE(f.base().buildFromGame(player, f.keys()));
     EXPECT_EQ(f.base().getStock()->getCount(), player->getStock()->getNumCards());
@@ -107,7 +107,7 @@ TEST(AIGameSnapShotTest, BuildFromGameFollowsTheGamesPiles) {
 }
 
 TEST(AIGameSnapShotTest, SwappedTableausAreOneSnapShotWithDifferentKeys) {
-    SnapShotFixture<AIGameSnapShotKlondike> f(eGameTypeKlondike, 2);
+    SnapShotFixture<AIGameSnapShotKlondike> f(GameType::Klondike, 2);
     auto& solver = *f.solver;
     for (uint8_t seat : {uint8_t{0}, uint8_t{1}}) {
         AIGameSnapShotKlondike& b = solver.getBaseSnapShot(seat);
@@ -140,7 +140,7 @@ TEST(AIGameSnapShotTest, SwappedTableausAreOneSnapShotWithDifferentKeys) {
 // --- Klondike ---
 
 TEST(AIGameSnapShotKlondikeTest, CostTermsOfStockRunsAndFoundations) {
-    SnapShotFixture<AIGameSnapShotKlondike> f(eGameTypeKlondike, 1);
+    SnapShotFixture<AIGameSnapShotKlondike> f(GameType::Klondike, 1);
     AISearchNode node;
     EXPECT_EQ(f.base().calculateCostToEnd(&node), 0);
     // A whole run of three: -3 per card.
@@ -163,7 +163,7 @@ TEST(AIGameSnapShotKlondikeTest, CostTermsOfStockRunsAndFoundations) {
 }
 
 TEST(AIGameSnapShotKlondikeTest, GeneratorOrderAndOneMovePerDistinctPile) {
-    SnapShotFixture<AIGameSnapShotKlondike> f(eGameTypeKlondike, 4);
+    SnapShotFixture<AIGameSnapShotKlondike> f(GameType::Klondike, 4);
     setCards(f.base().getWaste(), {up(1, kHearts)});
     setCards(f.base().getStock(), {down(5, kClubs)});
     setCards(f.pile(1, 0), {down(3, kClubs), up(13, kSpades), up(12, kHearts)});
@@ -205,7 +205,7 @@ TEST(AIGameSnapShotFreecellTest, RunTermsDependOnTheEmptyPiles) {
     for (const Row row : {Row{2, 27}, Row{4, 9}, Row{5, 20}}) {
         static int32_t cells = 0;
         cells = row.cells;
-        SnapShotFixture<AIGameSnapShotFreecell> f(eGameTypeFreecell, 1, [](CMNGameSettings& s) {
+        SnapShotFixture<AIGameSnapShotFreecell> f(GameType::Freecell, 1, [](CMNGameSettings& s) {
             s.numTableaus = 1;
             s.numFreeCells = cells;
         });
@@ -214,7 +214,7 @@ TEST(AIGameSnapShotFreecellTest, RunTermsDependOnTheEmptyPiles) {
         AISearchNode node;
         EXPECT_EQ(f.base().calculateCostToEnd(&node), 30 * (9 + row.runTerm)) << row.cells;
     }
-    SnapShotFixture<AIGameSnapShotFreecell> f(eGameTypeFreecell, 1);
+    SnapShotFixture<AIGameSnapShotFreecell> f(GameType::Freecell, 1);
     setCards(f.pile(1, 0), {up(9, kSpades), up(8, kHearts), up(7, kClubs), up(6, kDiamonds)});
     setCards(f.pile(2, 0), {up(3, kHearts)});
     setCards(f.pile(0, 0), {up(2, kSpades)});
@@ -230,7 +230,7 @@ TEST(AIGameSnapShotFreecellTest, RunTermsDependOnTheEmptyPiles) {
 }
 
 TEST(AIGameSnapShotFreecellTest, RunOntoEmptyTableausYieldsOneChildPerCount) {
-    SnapShotFixture<AIGameSnapShotFreecell> f(eGameTypeFreecell, 4);
+    SnapShotFixture<AIGameSnapShotFreecell> f(GameType::Freecell, 4);
     for (uint8_t t = 1; t < 8; ++t) {
         setCards(f.pile(1, t), {up(static_cast<uint8_t>(t + 3), kDiamonds), up(2, kHearts)});
     }
@@ -275,7 +275,7 @@ TEST(AIGameSnapShotFreecellTest, RunOntoEmptyTableausYieldsOneChildPerCount) {
 // --- 13 In The Middle ---
 
 TEST(AIGameSnapShot13InMiddleTest, FullMiddlePileUnderBothEstimates) {
-    SnapShotFixture<AIGameSnapShot13InMiddle> f(eGameTypeThirteen, 2);
+    SnapShotFixture<AIGameSnapShot13InMiddle> f(GameType::Thirteen, 2);
     std::vector<uint8_t> thirteen;
     for (uint8_t r = 1; r <= 13; ++r) {
         thirteen.push_back(down(r, kClubs));
@@ -295,7 +295,7 @@ TEST(AIGameSnapShot13InMiddleTest, FullMiddlePileUnderBothEstimates) {
 }
 
 TEST(AIGameSnapShot13InMiddleTest, SecondEstimateCountsFitsPerFoundationAndItsBranch) {
-    SnapShotFixture<AIGameSnapShot13InMiddle> f(eGameTypeThirteen, 4);
+    SnapShotFixture<AIGameSnapShot13InMiddle> f(GameType::Thirteen, 4);
     f.manager.setCurrentHeuristicMode(2);
     setCards(f.pile(1, 0), {up(1, kHearts)});
     setCards(f.base().getThirteenPile(), {down(5, kClubs), up(6, kClubs)});
@@ -308,7 +308,7 @@ TEST(AIGameSnapShot13InMiddleTest, SecondEstimateCountsFitsPerFoundationAndItsBr
 }
 
 TEST(AIGameSnapShot13InMiddleTest, PileOntoEmptyTableausYieldsEveryCount) {
-    SnapShotFixture<AIGameSnapShot13InMiddle> f(eGameTypeThirteen, 1);
+    SnapShotFixture<AIGameSnapShot13InMiddle> f(GameType::Thirteen, 1);
     setCards(f.base().getThirteenPile(), {down(5, kClubs)});
     setCards(f.pile(1, 0), {up(9, kSpades), up(8, kHearts), up(7, kClubs)});
     size_t ontoEmpty = 0;
@@ -323,7 +323,7 @@ TEST(AIGameSnapShot13InMiddleTest, PileOntoEmptyTableausYieldsEveryCount) {
 // --- Golf ---
 
 TEST(AIGameSnapShotGolfTest, StreakEstimateFromRootPlayAndStockClick) {
-    SnapShotFixture<AIGameSnapShotGolf> f(eGameTypeGolf, 1);
+    SnapShotFixture<AIGameSnapShotGolf> f(GameType::Golf, 1);
     for (uint8_t t = 0; t < 7; ++t) {
         setCards(f.pile(0, t),
                  {up(static_cast<uint8_t>(t + 6), kClubs), up(1, kHearts), up(13, kDiamonds),
@@ -361,7 +361,7 @@ TEST(AIGameSnapShotGolfTest, StreakEstimateFromRootPlayAndStockClick) {
 }
 
 TEST(AIGameSnapShotGolfTest, SolvedWithStockLeftAndNoCopyOfSharedPiles) {
-    SnapShotFixture<AIGameSnapShotGolf> f(eGameTypeGolf, 2);
+    SnapShotFixture<AIGameSnapShotGolf> f(GameType::Golf, 2);
     setCards(f.base().getStock(), {down(3, kClubs)});
     EXPECT_TRUE(f.base().isSolved());
     setCards(f.pile(0, 3), {up(3, kClubs)});
@@ -391,7 +391,7 @@ TEST(AIGameSnapShotSpeedFrogTest, StreakBytes) {
 }
 
 TEST(AIGameSnapShotSpeedFrogTest, EstimateFromRootAndPlayOntoTheFirstOfEqualStacks) {
-    SnapShotFixture<AIGameSnapShotSpeedFrog> f(eGameTypeSpeedFrog, 3);
+    SnapShotFixture<AIGameSnapShotSpeedFrog> f(GameType::SpeedFrog, 3);
     for (uint8_t t = 0; t < 7; ++t) {
         std::vector<uint8_t> cards;
         for (uint8_t c = 0; c < 6; ++c) {

@@ -45,7 +45,7 @@ public:
 
     explicit AIMockSnapShot(AISolverManager* manager) : AIMockSnapShot(manager->getSettings()) {}
     explicit AIMockSnapShot(const CMNGameSettings& settings) {
-        const bool speedFrog = settings.gameType == eGameTypeSpeedFrog;
+        const bool speedFrog = settings.gameType == GameType::SpeedFrog;
         foundationKind = speedFrog ? eStackTypeSpeedFrogCommon : eStackTypeCommon;
         tableauKind = speedFrog ? eStackTypeSpeedFrogTableau : eStackTypeTableau;
         foundations.assign(speedFrog ? settings.numSpeedFrogCommonStacks

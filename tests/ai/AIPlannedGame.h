@@ -20,7 +20,7 @@ class AIPlannedGame : public RulesTestGame {
 public:
     explicit AIPlannedGame(AISolverManager& planner) : manager(planner) {}
 
-    static std::unique_ptr<AIPlannedGame> make(AISolverManager& planner, int32_t gameType,
+    static std::unique_ptr<AIPlannedGame> make(AISolverManager& planner, GameType gameType,
                                                int32_t numPlayers) {
         auto game = std::make_unique<AIPlannedGame>(planner);
         CMNGameSettings settings;
@@ -60,7 +60,7 @@ public:
                 index},
             player->getPoints());
         const bool common =
-            source->getKind() == eStackTypeCommon || source->getKind() == eStackTypeSpeedFrogCommon;
+            source->getKind() == PileKind::Common || source->getKind() == PileKind::SpeedFrogCommon;
         if (common && !source->isEmpty()) {
             reportCard(source, source->getTopCard());
         }
@@ -69,8 +69,8 @@ public:
 
     void clickStock(CMNPlayer* player) override {
         RulesTestGame::clickStock(player);
-        const int32_t type = getSettingsRef().gameType;
-        const uint8_t waste = type == eGameTypeGolf || type == eGameTypeSpeedFrog
+        const GameType type = getSettingsRef().gameType;
+        const uint8_t waste = type == GameType::Golf || type == GameType::SpeedFrog
                                   ? eStackTypeGolfWaste
                                   : eStackTypeWaste;
         reportMove(AIMoveRecord{AIMove::pileByte(eStackTypeStock, 0), AIMove::pileByte(waste, 0),
@@ -79,8 +79,9 @@ public:
                    player->getPoints());
     }
 
-    void endGame(int32_t reason) override {
-        if (endReason == 0) {
+    void endGame(EndReason reason) override {
+        if (!ended) {
+            ended = true;
             endReason = reason;
         }
         RulesTestGame::endGame(reason);
@@ -127,7 +128,8 @@ public:
     }
 
     std::vector<AIMoveRecord> reported;
-    int32_t endReason = 0;  // of the first end of game
+    bool ended = false;
+    EndReason endReason = EndReason::WinnerWentOut;  // of the first end of game
 
 private:
     void reportMove(const AIMoveRecord& r, int32_t points) {

@@ -19,7 +19,7 @@ using Solver = AISolver<AIMockSnapShot>;
 
 class AISolverGameMoveTest : public ::testing::Test {
 protected:
-    void start(int32_t gameType, int32_t players = 3) {
+    void start(GameType gameType, int32_t players = 3) {
         CMNGameSettings s;
         s.gameType = gameType;
         s.numPlayers = players;
@@ -45,7 +45,7 @@ protected:
 }  // namespace
 
 TEST_F(AISolverGameMoveTest, MoveBetweenOwnPilesChangesOnlyTheMover) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 3), {down(2, kClubs), up(5, kHearts)});
     AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 1), {up(6, kSpades)});
     solver->applyGameMove(AIMoveRecord{0x32, 0x12, 1, 1});
@@ -57,7 +57,7 @@ TEST_F(AISolverGameMoveTest, MoveBetweenOwnPilesChangesOnlyTheMover) {
 }
 
 TEST_F(AISolverGameMoveTest, MoveOntoACommonPileReachesEverySeat) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AIMockSnapShot::setCards(pile(2, eStackTypeWaste, 0), {up(1, kDiamonds)});
     solver->applyGameMove(AIMoveRecord{0x04, 0x53, 1, 2});
     for (uint8_t seat = 0; seat < 3; ++seat) {
@@ -68,7 +68,7 @@ TEST_F(AISolverGameMoveTest, MoveOntoACommonPileReachesEverySeat) {
 }
 
 TEST_F(AISolverGameMoveTest, CardPutOnOnePileGoesOntoItForEverySeat) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     solver->applyGameMove(AIMoveRecord{254, 0x23, up(1, kSpades), 255});
     solver->applyGameMove(AIMoveRecord{254, 0x23, up(2, kSpades), 255});
     for (uint8_t seat = 0; seat < 3; ++seat) {
@@ -80,7 +80,7 @@ TEST_F(AISolverGameMoveTest, CardPutOnOnePileGoesOntoItForEverySeat) {
 }
 
 TEST_F(AISolverGameMoveTest, StockClicksDealAndTurnOver) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AIMockSnapShot::setCards(pile(0, eStackTypeStock, 0),
                              {down(3, kClubs), down(4, kClubs), down(5, kClubs), down(6, kClubs)});
     solver->applyGameMove(AIMoveRecord{0x01, 0x04, 3, 0});
@@ -94,7 +94,7 @@ TEST_F(AISolverGameMoveTest, StockClicksDealAndTurnOver) {
 }
 
 TEST_F(AISolverGameMoveTest, RecordsThatDoNotFitAreLeftOut) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 0), {up(5, kHearts)});
     const AIMoveRecord bad[] = {
         {0x02, 0x12, 2, 1},  // more cards than the pile holds
@@ -117,7 +117,7 @@ TEST_F(AISolverGameMoveTest, RecordsThatDoNotFitAreLeftOut) {
 }
 
 TEST_F(AISolverGameMoveTest, GolfCountsPlaysOntoTheWaste) {
-    start(eGameTypeGolf);
+    start(GameType::Golf);
     solver->setStreakCount(1, 4);
     solver->applyGameMove(AIMoveRecord{254, 0x07, up(5, kClubs), 255});
     solver->applyGameMove(AIMoveRecord{254, 0x07, up(6, kClubs), 255});
@@ -131,7 +131,7 @@ TEST_F(AISolverGameMoveTest, GolfCountsPlaysOntoTheWaste) {
 }
 
 TEST_F(AISolverGameMoveTest, SpeedFrogCountsPlaysOntoOneCommonStack) {
-    start(eGameTypeSpeedFrog);
+    start(GameType::SpeedFrog);
     AIMockSnapShot::setCards(pile(0, eStackTypeSpeedFrogTableau, 0),
                              {up(9, kClubs), up(8, kClubs), up(7, kClubs), up(6, kClubs)});
     solver->setStreakCount(1, (5 << 2) | 2);
@@ -161,7 +161,7 @@ TEST_F(AISolverGameMoveTest, SpeedFrogCountsPlaysOntoOneCommonStack) {
 }
 
 TEST_F(AISolverGameMoveTest, BuildingFromTheGameTakesGolfStreaks) {
-    std::unique_ptr<RulesTestGame> game = RulesTestGame::make(eGameTypeGolf, 3);
+    std::unique_ptr<RulesTestGame> game = RulesTestGame::make(GameType::Golf, 3);
     ASSERT_TRUE(manager.applyGameSettings(game->getSettingsRef()));
     solver = std::make_unique<Solver>(manager);
     solver->initSolver();
@@ -177,7 +177,7 @@ TEST_F(AISolverGameMoveTest, BuildingFromTheGameTakesGolfStreaks) {
 }
 
 TEST_F(AISolverGameMoveTest, BuildingFromTheGameTakesSpeedFrogStreaks) {
-    std::unique_ptr<RulesTestGame> game = RulesTestGame::make(eGameTypeSpeedFrog, 3);
+    std::unique_ptr<RulesTestGame> game = RulesTestGame::make(GameType::SpeedFrog, 3);
     ASSERT_TRUE(manager.applyGameSettings(game->getSettingsRef()));
     solver = std::make_unique<Solver>(manager);
     solver->initSolver();

@@ -6,6 +6,7 @@
 #include "ai/AICardStack.h"
 #include "ai/AISolverManager.h"
 #include "rules/CMNCardStack.h"
+#include "tests/support/RulesPrinters.h"
 
 namespace {
 constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
@@ -16,7 +17,7 @@ constexpr uint8_t down(uint8_t rank, uint8_t suit) {
     return aiCardByte(rank, suit, false);
 }
 
-CMNGameSettings settingsFor(int32_t gameType, int32_t players) {
+CMNGameSettings settingsFor(GameType gameType, int32_t players) {
     CMNGameSettings s;
     s.gameType = gameType;
     s.numPlayers = players;
@@ -142,14 +143,14 @@ TEST(AISolverManagerWork, MovesMadeLeaveInOneStepOldestFirst) {
 
 TEST(AISolverManagerBudgets, PerGameTypeDividedByOpponents) {
     struct Case {
-        int32_t gameType;
+        GameType gameType;
         int32_t players;
         uint32_t perPass;
     };
     const Case cases[] = {
-        {eGameTypeKlondike, 4, 33}, {eGameTypeKlondike, 1, 100}, {eGameTypeFreecell, 2, 100},
-        {eGameTypeThirteen, 3, 50}, {eGameTypeGolf, 2, 30},      {eGameTypeGolf, 4, 10},
-        {eGameTypeGolf, 1, 30},     {eGameTypeSpeedFrog, 3, 15},
+        {GameType::Klondike, 4, 33}, {GameType::Klondike, 1, 100}, {GameType::Freecell, 2, 100},
+        {GameType::Thirteen, 3, 50}, {GameType::Golf, 2, 30},      {GameType::Golf, 4, 10},
+        {GameType::Golf, 1, 30},     {GameType::SpeedFrog, 3, 15},
     };
     for (const Case& c : cases) {
         AISolverManager manager;
@@ -164,19 +165,19 @@ TEST(AISolverManagerBudgets, PerGameTypeDividedByOpponents) {
 
 TEST(AISolverManagerBudgets, TypeWithoutSolverKeepsBudgets) {
     AISolverManager manager;
-    ASSERT_TRUE(manager.applyGameSettings(settingsFor(eGameTypeKlondike, 4)));
-    ASSERT_TRUE(manager.applyGameSettings(settingsFor(eGameTypeSpider, 1)));
-    EXPECT_EQ(manager.getSettings().gameType, eGameTypeSpider);
+    ASSERT_TRUE(manager.applyGameSettings(settingsFor(GameType::Klondike, 4)));
+    ASSERT_TRUE(manager.applyGameSettings(settingsFor(GameType::Spider, 1)));
+    EXPECT_EQ(manager.getSettings().gameType, GameType::Spider);
     EXPECT_EQ(manager.getBudgetPerPass(), 33u);
-    EXPECT_FALSE(AISolverManager::isPlannedGameType(eGameTypeSpider));
-    EXPECT_TRUE(AISolverManager::isPlannedGameType(eGameTypeSpeedFrog));
+    EXPECT_FALSE(AISolverManager::isPlannedGameType(GameType::Spider));
+    EXPECT_TRUE(AISolverManager::isPlannedGameType(GameType::SpeedFrog));
 }
 
 TEST(AISolverManagerBudgets, SettingsThePlannerCannotNameAreRefused) {
     AISolverManager manager;
-    CMNGameSettings tooMany = settingsFor(eGameTypeKlondike, 5);
+    CMNGameSettings tooMany = settingsFor(GameType::Klondike, 5);
     EXPECT_FALSE(manager.applyGameSettings(tooMany));
-    CMNGameSettings hugeTableaus = settingsFor(eGameTypeFreecell, 2);
+    CMNGameSettings hugeTableaus = settingsFor(GameType::Freecell, 2);
     hugeTableaus.numTableaus = 17;
     EXPECT_FALSE(manager.applyGameSettings(hugeTableaus));
     EXPECT_EQ(manager.getSettings().numPlayers, 0);  // nothing changed
@@ -184,7 +185,7 @@ TEST(AISolverManagerBudgets, SettingsThePlannerCannotNameAreRefused) {
 
 class CanMakeMoveTest : public ::testing::Test {
 protected:
-    void play(int32_t gameType) { manager.applyGameSettings(settingsFor(gameType, 2)); }
+    void play(GameType gameType) { manager.applyGameSettings(settingsFor(gameType, 2)); }
     AICardStack* make(uint8_t kind, std::initializer_list<uint8_t> cards) {
         return pile(store, kind, cards);
     }
@@ -205,7 +206,7 @@ protected:
 };
 
 TEST_F(CanMakeMoveTest, Klondike) {
-    play(eGameTypeKlondike);
+    play(GameType::Klondike);
     AICardStack* eightOfSpades = make(eStackTypeTableau, {down(2, kClubs), up(8, kSpades)});
     Result r = test(make(eStackTypeWaste, {up(7, kHearts)}), eightOfSpades);
     EXPECT_TRUE(r.accepted);
@@ -229,7 +230,7 @@ TEST_F(CanMakeMoveTest, Klondike) {
 }
 
 TEST_F(CanMakeMoveTest, TableauRunsCarryFromTheFittingCard) {
-    play(eGameTypeKlondike);
+    play(GameType::Klondike);
     AICardStack* run = make(eStackTypeTableau, {down(1, kClubs), up(10, kSpades), up(9, kHearts),
                                                 up(8, kClubs), up(7, kDiamonds)});
     struct Case {
@@ -255,7 +256,7 @@ TEST_F(CanMakeMoveTest, TableauRunsCarryFromTheFittingCard) {
 }
 
 TEST_F(CanMakeMoveTest, Refusals) {
-    play(eGameTypeKlondike);
+    play(GameType::Klondike);
     AICardStack* tableau = make(eStackTypeTableau, {up(8, kSpades)});
     EXPECT_FALSE(test(make(eStackTypeWaste, {}), tableau).accepted);
     EXPECT_FALSE(test(make(eStackTypeWaste, {down(7, kHearts)}), tableau).accepted);
@@ -283,7 +284,7 @@ TEST_F(CanMakeMoveTest, Refusals) {
 }
 
 TEST_F(CanMakeMoveTest, FreecellCardLimit) {
-    play(eGameTypeFreecell);
+    play(GameType::Freecell);
     auto runOf = [&](uint8_t n) {
         AICardStack* s = make(eStackTypeTableau, {down(1, kClubs)});
         for (uint8_t i = 0; i < n; ++i) {
@@ -312,7 +313,7 @@ TEST_F(CanMakeMoveTest, FreecellCardLimit) {
 }
 
 TEST_F(CanMakeMoveTest, ThirteenMovesWholeTableausOntoEmptyOnes) {
-    play(eGameTypeThirteen);
+    play(GameType::Thirteen);
     Result r = test(make(eStackTypeTableau, {down(3, kClubs), up(9, kHearts), up(2, kClubs)}),
                     make(eStackTypeTableau, {}));
     EXPECT_TRUE(r.accepted);
@@ -324,7 +325,7 @@ TEST_F(CanMakeMoveTest, ThirteenMovesWholeTableausOntoEmptyOnes) {
 }
 
 TEST_F(CanMakeMoveTest, GolfAndSpeedFrogNeighbourRanks) {
-    play(eGameTypeGolf);
+    play(GameType::Golf);
     struct Case {
         uint8_t played;
         uint8_t shown;
@@ -346,7 +347,7 @@ TEST_F(CanMakeMoveTest, GolfAndSpeedFrogNeighbourRanks) {
 }
 
 TEST_F(CanMakeMoveTest, EmptyGolfWasteAndSpeedFrogCommonAcceptNothing) {
-    play(eGameTypeSpeedFrog);
+    play(GameType::SpeedFrog);
     for (uint8_t kind : {eStackTypeGolfWaste, eStackTypeSpeedFrogCommon}) {
         // The slot still shows the card it last held (a two), and a fresh
         // pile's zero byte would let an ace through; neither is on the table.

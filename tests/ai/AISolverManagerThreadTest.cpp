@@ -48,7 +48,7 @@ protected:
         game.reset();
         steered.store(nullptr);
     }
-    void makeGame(int32_t type, int32_t players) {
+    void makeGame(GameType type, int32_t players) {
         game = AIPlannedGame::make(*manager, type, players);
     }
 
@@ -58,7 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(AISolverManagerThreadTest, StopBeforeAnyCycleReturns) {
-    makeGame(eGameTypeKlondike, 2);
+    makeGame(GameType::Klondike, 2);
     // No thread at all: no cycle ever ran, so no idle was ever signalled.
     manager->startGame(*game);
     EXPECT_TRUE(manager->hasSolver());
@@ -79,7 +79,7 @@ TEST_F(AISolverManagerThreadTest, StopDuringACycleWaitsForItsEnd) {
     entered = &in;
     release = &out;
     manager->setSleepFunction(blockingSleep);
-    makeGame(eGameTypeKlondike, 3);
+    makeGame(GameType::Klondike, 3);
     ASSERT_TRUE(manager->startThread());
     manager->startGame(*game);
     ASSERT_TRUE(in.wait(plat::kWaitForever));
@@ -104,7 +104,7 @@ TEST_F(AISolverManagerThreadTest, StopDuringACycleWaitsForItsEnd) {
 }
 
 TEST_F(AISolverManagerThreadTest, StopBetweenCyclesAndAPlanForEveryComputer) {
-    makeGame(eGameTypeFreecell, 4);
+    makeGame(GameType::Freecell, 4);
     ASSERT_TRUE(manager->startThread());
     manager->startGame(*game);
     manager->waitForIdle();
@@ -124,7 +124,7 @@ TEST_F(AISolverManagerThreadTest, StopBetweenCyclesAndAPlanForEveryComputer) {
 
 TEST_F(AISolverManagerThreadTest, HintRequestInterruptsAComputerSearch) {
     manager->setSleepFunction(hintingSleep);
-    makeGame(eGameTypeKlondike, 2);
+    makeGame(GameType::Klondike, 2);
     ASSERT_TRUE(manager->startThread());
     manager->startGame(*game);
     manager->waitForIdle();
@@ -151,7 +151,7 @@ TEST_F(AISolverManagerThreadTest, MovesMadeClearTheRightQueues) {
         {"a card put on a common stack", true, 255, 0, 3, {true, true, true, true}},
         {"a card put on a Speed Frog common stack", true, 255, 0, 11, {true, true, true, true}},
     };
-    makeGame(eGameTypeKlondike, 4);
+    makeGame(GameType::Klondike, 4);
     std::deque<AIMoveRecord> taken;
     // Before startGame nothing is recorded.
     manager->onMakeMove(1, 2, 0, 3, 0, 1, 10, 5.0f);

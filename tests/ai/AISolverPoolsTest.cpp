@@ -15,7 +15,7 @@ using Solver = AISolver<AIMockSnapShot>;
 
 class AISolverPoolsTest : public ::testing::Test {
 protected:
-    void start(int32_t gameType) {
+    void start(GameType gameType) {
         CMNGameSettings s;
         s.gameType = gameType;
         s.numPlayers = 2;
@@ -37,7 +37,7 @@ protected:
 }  // namespace
 
 TEST_F(AISolverPoolsTest, InitFillsThePoolsOfTheGameType) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     for (uint8_t kind : {eStackTypeStock, eStackTypeWaste, eStackTypeTableau, eStackTypeCommon}) {
         EXPECT_EQ(solver->getStackPool(kind).getCreatedCount(), 200u) << int(kind);
     }
@@ -60,7 +60,7 @@ TEST_F(AISolverPoolsTest, InitFillsThePoolsOfTheGameType) {
 }
 
 TEST_F(AISolverPoolsTest, GolfAndSpeedFrogKeepMoreStreakBytes) {
-    for (int32_t type : {eGameTypeGolf, eGameTypeSpeedFrog}) {
+    for (GameType type : {GameType::Golf, GameType::SpeedFrog}) {
         start(type);
         EXPECT_EQ(solver->getStreakPool().getCreatedCount(), 100u);
         EXPECT_EQ(solver->getStreakTable().getBucketCount(), 401u);
@@ -70,7 +70,7 @@ TEST_F(AISolverPoolsTest, GolfAndSpeedFrogKeepMoreStreakBytes) {
 }
 
 TEST_F(AISolverPoolsTest, TakesComeFromTheFrontAndBatchesWhenEmpty) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     // A kind the game type did not fill creates a whole batch at once.
     AICardStack* cell = solver->getCardStack(eStackTypeFreeCell);
     EXPECT_EQ(solver->getStackPool(eStackTypeFreeCell).getCreatedCount(), 200u);
@@ -92,7 +92,7 @@ TEST_F(AISolverPoolsTest, TakesComeFromTheFrontAndBatchesWhenEmpty) {
 }
 
 TEST_F(AISolverPoolsTest, TakenObjectsAreResetAsTheirKindNeeds) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AICardStack* stack = solver->getCardStack(eStackTypeTableau);
     AICardStack::pushCard(up(9, kClubs), *stack);
     solver->releaseCardStack(stack);
@@ -134,7 +134,7 @@ TEST_F(AISolverPoolsTest, TakenObjectsAreResetAsTheirKindNeeds) {
 }
 
 TEST_F(AISolverPoolsTest, EqualStackGoesBackThroughTheTableWithCountZero) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     AICardStack* a = solver->getCardStack(eStackTypeTableau);
     AICardStack::pushCard(up(4, kHearts), *a);
     solver->internStack(a);
@@ -152,7 +152,7 @@ TEST_F(AISolverPoolsTest, ResetFreesEverythingAndCanStartAgain) {
     idle.resetSolver();  // not initialised: nothing to do
     EXPECT_FALSE(idle.isInitialised());
 
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     solver->resetSolver();
     EXPECT_FALSE(solver->isInitialised());
     EXPECT_EQ(solver->getNodePool().getCreatedCount(), 0u);

@@ -41,7 +41,7 @@ protected:
         gOnSleep = nullptr;
     }
 
-    void start(int32_t gameType = eGameTypeKlondike, int32_t players = 2) {
+    void start(GameType gameType = GameType::Klondike, int32_t players = 2) {
         CMNGameSettings s;
         s.gameType = gameType;
         s.numPlayers = players;

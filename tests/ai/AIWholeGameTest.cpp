@@ -16,8 +16,8 @@ constexpr double kDeckPlaySeconds = 4.0;
 constexpr int kMaxFrames = 40000;
 
 struct Outcome {
-    int32_t state = 0;
-    int32_t reason = 0;
+    GameState state = GameState::NotStarted;
+    EndReason reason = EndReason::WinnerWentOut;
     std::vector<AIMoveRecord> moves;
 };
 
@@ -26,7 +26,7 @@ struct Outcome {
 // out, the Speed Frog deck's timed plays, every move reported to the planner.
 // The clock is the test's own; after every frame the AI thread is let catch
 // up, so a seed gives one game.
-Outcome playGame(int32_t gameType, int32_t players, uint32_t seed) {
+Outcome playGame(GameType gameType, int32_t players, uint32_t seed) {
     Outcome out;
     AISolverManager manager;
     manager.setSleepFunction([](uint32_t) {});
@@ -41,23 +41,23 @@ Outcome playGame(int32_t gameType, int32_t players, uint32_t seed) {
         game->getPlayer(p)->setHold(false);
     }
     manager.startGame(*game);
-    game->setState(eGameStateCountdown);
+    game->setState(GameState::Countdown);
     gAppTime.store(game->getCountdownEnd() + 0.01);
-    game->setState(eGameStatePlaying);
+    game->setState(GameState::Playing);
     manager.waitForIdle();
 
     double nextDeckPlay = gAppTime.load() + kDeckPlaySeconds;
     int32_t nextCommon = 0;
     int frame = 0;
-    for (; frame < kMaxFrames && game->getState() == eGameStatePlaying; ++frame) {
+    for (; frame < kMaxFrames && game->getState() == GameState::Playing; ++frame) {
         const double now = gAppTime.load() + kFrameSeconds;
         gAppTime.store(now);
-        for (int32_t p = 0; p < players && game->getState() == eGameStatePlaying; ++p) {
+        for (int32_t p = 0; p < players && game->getState() == GameState::Playing; ++p) {
             game->getPlayer(p)->update(kFrameSeconds);
             manager.waitForIdle();
         }
-        if (gameType == eGameTypeSpeedFrog && now >= nextDeckPlay &&
-            game->getState() == eGameStatePlaying) {
+        if (gameType == GameType::SpeedFrog && now >= nextDeckPlay &&
+            game->getState() == GameState::Playing) {
             if (game->playDeckCard(nextCommon)) {
                 game->updateShotClock();
             }
@@ -65,8 +65,8 @@ Outcome playGame(int32_t gameType, int32_t players, uint32_t seed) {
             nextDeckPlay = now + kDeckPlaySeconds;
             manager.waitForIdle();
         }
-        if (game->getState() == eGameStatePlaying && now > game->getShotClockDeadline()) {
-            game->endGame(eEndReasonShotClock);
+        if (game->getState() == GameState::Playing && now > game->getShotClockDeadline()) {
+            game->endGame(EndReason::ShotClock);
         }
         EXPECT_EQ(game->countCardsOnTable(), cards) << "frame " << frame;
         EXPECT_EQ(game->liveCards(), live) << "frame " << frame;
@@ -85,30 +85,30 @@ Outcome playGame(int32_t gameType, int32_t players, uint32_t seed) {
 }
 }  // namespace
 
-class AIWholeGameTest : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
+class AIWholeGameTest : public ::testing::TestWithParam<std::tuple<GameType, int32_t>> {};
 
 TEST_P(AIWholeGameTest, ComputersPlayFromTheDealToTheEnd) {
     const auto [gameType, players] = GetParam();
     const Outcome first = playGame(gameType, players, 7);
-    EXPECT_EQ(first.state, eGameStateOver);
-    EXPECT_TRUE(first.reason == eEndReasonWinnerWentOut || first.reason == eEndReasonShotClock)
-        << first.reason;
+    EXPECT_EQ(first.state, GameState::Over);
+    EXPECT_TRUE(first.reason == EndReason::WinnerWentOut || first.reason == EndReason::ShotClock)
+        << static_cast<int32_t>(first.reason);
     size_t computerMoves = 0;
     for (const AIMoveRecord& r : first.moves) {
         computerMoves += r.player != 255 && r.player > 0 ? 1 : 0;
         EXPECT_NE(r.player, 0) << "the local seat stays idle";
     }
     EXPECT_GT(computerMoves, 5u);
-    if (gameType == eGameTypeGolf) {
-        EXPECT_EQ(first.reason, eEndReasonShotClock);  // a Golf waste always holds a card
+    if (gameType == GameType::Golf) {
+        EXPECT_EQ(first.reason, EndReason::ShotClock);  // a Golf waste always holds a card
     }
     const Outcome again = playGame(gameType, players, 7);
     EXPECT_EQ(again.moves, first.moves) << "a seed gives one game";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, AIWholeGameTest,
-                         ::testing::Values(std::make_tuple(eGameTypeKlondike, 3),
-                                           std::make_tuple(eGameTypeFreecell, 2),
-                                           std::make_tuple(eGameTypeThirteen, 4),
-                                           std::make_tuple(eGameTypeGolf, 3),
-                                           std::make_tuple(eGameTypeSpeedFrog, 4)));
+                         ::testing::Values(std::make_tuple(GameType::Klondike, 3),
+                                           std::make_tuple(GameType::Freecell, 2),
+                                           std::make_tuple(GameType::Thirteen, 4),
+                                           std::make_tuple(GameType::Golf, 3),
+                                           std::make_tuple(GameType::SpeedFrog, 4)));

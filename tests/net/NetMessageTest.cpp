@@ -205,11 +205,11 @@ TEST(NetMessage, GameStateMessageRoundTripsForEveryGameType) {
     for (int32_t type : {0, 1, 2, 3, 4, 6}) {
         CMNGameStateMessage message;
         message.requestNumber = 3;
-        message.gameState = wire::sampleGameState(type);
+        message.gameState = wire::sampleGameState(static_cast<GameType>(type));
         const Bytes bytes = wire::messageBytes(message);
         auto back = decodeAs<CMNGameStateMessage>(bytes);
         ASSERT_NE(back, nullptr) << type;
-        EXPECT_EQ(back->gameState.settings.gameType, type);
+        EXPECT_EQ(static_cast<int32_t>(back->gameState.settings.gameType), type);
         EXPECT_EQ(wire::messageBytes(*back), bytes) << type;
     }
 }

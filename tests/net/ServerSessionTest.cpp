@@ -156,7 +156,7 @@ TEST_F(ServerSessionTest, GameStateIsReadLoadedAndReported) {
         game.calls.clear();
         app.calls.clear();
         auto message = std::make_unique<CMNGameStateMessage>();
-        message->gameState = wire::sampleGameState(eGameTypeKlondike);
+        message->gameState = wire::sampleGameState(GameType::Klondike);
         message->gameState.gameState = state;
         deliver(std::move(message));
         std::vector<std::string> expected = {"readGameState 42", "requestGameLoad",
@@ -364,7 +364,7 @@ TEST_F(ServerSessionWireTest, AScriptedSessionFromLoginToGameOver) {
                 enter.localPlayerName = u"ann";
                 server.send(enter);
                 CMNGameStateMessage state;
-                state.gameState = wire::sampleGameState(eGameTypeKlondike);
+                state.gameState = wire::sampleGameState(GameType::Klondike);
                 state.gameState.gameState = 4;
                 server.send(state);
                 break;
@@ -394,7 +394,7 @@ TEST_F(ServerSessionWireTest, AScriptedSessionFromLoginToGameOver) {
         });
     };
     CMNCreateGameMessage create;
-    create.options.gameType = eGameTypeKlondike;
+    create.options.gameType = static_cast<int32_t>(GameType::Klondike);
     create.options.maxPlayers = 2;
     ASSERT_TRUE(session.sendCreateGame(create));
     ASSERT_TRUE(pumpUntil([&] { return app.called("onGameCreated 5"); }));
@@ -464,7 +464,7 @@ TEST_F(ServerSessionWireTest, AScriptedSessionFromLoginToGameOver) {
 
     // A state whose game is in state 2 is answered, but never reported loaded.
     CMNGameStateMessage again;
-    again.gameState = wire::sampleGameState(eGameTypeGolf);
+    again.gameState = wire::sampleGameState(GameType::Golf);
     again.gameState.gameId = 43;
     again.gameState.gameState = 2;
     lobby.send(again);

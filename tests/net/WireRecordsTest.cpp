@@ -6,6 +6,7 @@
 #include "net/CMNGameSettingsWire.h"
 #include "net/CMNHighScoreWire.h"
 #include "net/OVDeserializer.h"
+#include "tests/support/RulesPrinters.h"
 #include "tests/support/WireEncoders.h"
 #include "tests/support/WireSamples.h"
 
@@ -84,14 +85,14 @@ TEST(WireRecords, RankAndSuitBytesWidenWithoutSign) {
 }
 
 TEST(WireRecords, SettingsAreFiftyNineBytesMappedByPosition) {
-    const CMNGameSettings settings = wire::sampleSettings(eGameTypeThirteen);
+    const CMNGameSettings settings = wire::sampleSettings(GameType::Thirteen);
     const auto bytes = encoded(settings, wire::writeGameSettings);
     ASSERT_EQ(bytes.size(), 59u);
     // Position 7 is the flag set for Klondike and 13 In The Middle only, 8 the
     // one set for every game with a stock, 12 the Golf and Speed Frog one.
     EXPECT_EQ(bytes[0], eDifficultyHard);
-    EXPECT_EQ(bytes[1], eGameTypeThirteen);
-    EXPECT_EQ(bytes[2], eGameTypeRandom);
+    EXPECT_EQ(bytes[1], static_cast<int32_t>(GameType::Thirteen));
+    EXPECT_EQ(bytes[2], static_cast<int32_t>(GameType::Random));
     EXPECT_EQ(bytes[3], 0xA1);
     EXPECT_EQ(bytes[12], 1);                    // #7
     EXPECT_EQ(bytes[13], 1);                    // #8
@@ -113,7 +114,7 @@ TEST(WireRecords, SettingsAreFiftyNineBytesMappedByPosition) {
 
 TEST(WireRecords, SettingsOfEveryTypeRoundTrip) {
     for (int32_t type : {0, 1, 2, 3, 4, 6}) {
-        const CMNGameSettings settings = wire::sampleSettings(type);
+        const CMNGameSettings settings = wire::sampleSettings(static_cast<GameType>(type));
         const auto bytes = encoded(settings, wire::writeGameSettings);
         const auto back = readBack<CMNGameSettings>(bytes);
         EXPECT_EQ(back.hasWaste, settings.hasWaste) << type;
@@ -128,12 +129,13 @@ TEST(WireRecords, SettingsOfEveryTypeRoundTrip) {
 
 TEST(WireRecords, GameStateRoundTripsForEveryGameType) {
     struct Case {
-        int32_t type;
+        GameType type;
         size_t commonStacks, speedFrogStacks, speedFrogDeckCards;
     };
     const Case cases[] = {
-        {eGameTypeKlondike, 2, 0, 0}, {eGameTypeFreecell, 2, 0, 0},  {eGameTypeThirteen, 2, 0, 0},
-        {eGameTypeGolf, 0, 0, 0},     {eGameTypeSpeedFrog, 0, 1, 5}, {eGameTypeSpider, 0, 0, 0},
+        {GameType::Klondike, 2, 0, 0},  {GameType::Freecell, 2, 0, 0},
+        {GameType::Thirteen, 2, 0, 0},  {GameType::Golf, 0, 0, 0},
+        {GameType::SpeedFrog, 0, 1, 5}, {GameType::Spider, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const CMNGameStateRecord state = wire::sampleGameState(c.type);
@@ -156,7 +158,7 @@ TEST(WireRecords, GameStateRoundTripsForEveryGameType) {
 }
 
 TEST(WireRecords, GolfStateHasResultsRightAfterThePlayers) {
-    CMNGameStateRecord golf = wire::sampleGameState(eGameTypeGolf);
+    CMNGameStateRecord golf = wire::sampleGameState(GameType::Golf);
     golf.players.clear();
     const auto bytes = encoded(golf, wire::writeGameStateRecord);
     // id 4, state 1, two doubles 16, stall 4, settings 59, player count 4.
@@ -169,7 +171,7 @@ TEST(WireRecords, GolfStateHasResultsRightAfterThePlayers) {
 
 TEST(WireRecords, TruncatedGameStateFailsAtEveryCut) {
     const auto bytes =
-        encoded(wire::sampleGameState(eGameTypeSpeedFrog), wire::writeGameStateRecord);
+        encoded(wire::sampleGameState(GameType::SpeedFrog), wire::writeGameStateRecord);
     for (size_t cut = 0; cut < bytes.size(); cut += 7) {
         const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
         int32_t error = 0;
@@ -249,7 +251,7 @@ TEST(WireRecords, TakeAllCardsEmptiesTheOther) {
 }
 
 TEST(WireRecords, FindStackOrder) {
-    CMNGameStateRecord state = wire::sampleGameState(eGameTypeKlondike);
+    CMNGameStateRecord state = wire::sampleGameState(GameType::Klondike);
     state.commonStacks[0].stackId = 13;  // the same id as the first player's waste
     CMNStackRecord* found = state.findStack(13);
     EXPECT_EQ(found, &state.players[0].waste);
@@ -286,7 +288,7 @@ TEST(WireRecords, IsSeriesOver) {
 TEST(WireRecords, HighScoreKeyBytes) {
     const std::vector<uint8_t> bytes = {3, 2, 4};
     const auto key = readBack<CMNHighScoreKey>(bytes);
-    EXPECT_EQ(key.gameType, eGameTypeGolf);
+    EXPECT_EQ(key.gameType, static_cast<int32_t>(GameType::Golf));
     EXPECT_EQ(key.difficulty, eDifficultyNormal);
     EXPECT_EQ(key.numPlayers, 4);
 }

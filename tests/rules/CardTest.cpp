@@ -26,13 +26,13 @@ public:
 
 TEST(Card, InitResetsEveryField) {
     RulesTestGame game;
-    auto pile = makePile(game, eStackTypeTableau);
-    CMNCard* card = pushCard(*pile, 7, eSuitHearts);
+    auto pile = makePile(game, PileKind::Tableau);
+    CMNCard* card = pushCard(*pile, 7, Suit::Hearts);
     card->setUncovered(true);
     card->setLastMoverId(5);
     card->init();
     EXPECT_EQ(card->getRank(), 0);
-    EXPECT_EQ(card->getSuit(), 0);
+    EXPECT_EQ(card->getSuit(), Suit{0});
     EXPECT_FALSE(card->isFaceUp());
     EXPECT_FALSE(card->isUncovered());
     EXPECT_EQ(card->getLastMoverId(), -1);
@@ -41,8 +41,8 @@ TEST(Card, InitResetsEveryField) {
 
 TEST(Card, RecordRoundTripGoesThroughTheSlots) {
     RulesTestGame game;
-    auto pile = makePile(game, eStackTypeTableau);
-    CMNCard* source = pushCard(*pile, eRankWild, eSuitWild);
+    auto pile = makePile(game, PileKind::Tableau);
+    CMNCard* source = pushCard(*pile, eRankWild, Suit::Wild);
     source->setPlayedToCommon(true);
     source->setUncovered(true);
     CMNCardRecord record;
@@ -55,7 +55,7 @@ TEST(Card, RecordRoundTripGoesThroughTheSlots) {
     EXPECT_EQ(copy.faceCalls, 1);
     EXPECT_EQ(copy.idCalls, 1);
     EXPECT_EQ(copy.getRank(), eRankWild);
-    EXPECT_EQ(copy.getSuit(), eSuitWild);
+    EXPECT_EQ(copy.getSuit(), Suit::Wild);
     EXPECT_EQ(copy.getID(), source->getID());
     EXPECT_EQ(copy.getStackID(), pile->getID());
     EXPECT_TRUE(copy.isFaceUp());
@@ -71,9 +71,9 @@ TEST(Card, RecordRoundTripGoesThroughTheSlots) {
 }
 
 TEST(Card, LastCommonPlayerIsForgottenWhenThePlayerLeaves) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
     CMNCardStack* common = game->getCommonStack(0);
-    CMNCard* ace = pushCard(*common, eRankAce, eSuitSpades);
+    CMNCard* ace = pushCard(*common, eRankAce, Suit::Spades);
     CMNPlayer* second = game->getPlayer(1);
     ace->setLastCommonPlayer(second);
     common->setLastPlayer(second);

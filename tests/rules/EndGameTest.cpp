@@ -28,11 +28,11 @@ protected:
         gAppTime = 0.0;
     }
 
-    void start(int32_t type, int32_t players, bool computers = false) {
+    void start(GameType type, int32_t players, bool computers = false) {
         game = RulesTestGame::make(type, players, eDifficultyNormal, computers);
         int32_t duration = eDurationUnlimited;
         game->startSeries(duration, players);
-        game->setState(eGameStatePlaying);
+        game->setState(GameState::Playing);
     }
 
     void emptyAll(CMNPlayer* p) {
@@ -50,7 +50,7 @@ protected:
 
     CMNHighScoreTable storedTable() {
         CMNHighScoreTable table;
-        table.key.gameType = game->getSettingsRef().gameType;
+        table.key.gameType = static_cast<int32_t>(game->getSettingsRef().gameType);
         table.key.difficulty = game->getSettingsRef().difficulty;
         table.key.numPlayers = static_cast<uint8_t>(game->getSettingsRef().numPlayers);
         store.getTable(table, table);
@@ -65,22 +65,22 @@ protected:
 }  // namespace
 
 TEST_F(EndGame, WentOutTakesTheBonusAndTheOthersGetNothing) {
-    start(eGameTypeKlondike, 3);
+    start(GameType::Klondike, 3);
     CMNPlayer* out = game->getPlayer(1);
     emptyAll(out);
     CMNCardStack* t0 = out->getTableau(0);
-    pushCard(*t0, eRankAce, eSuitClubs);
+    pushCard(*t0, eRankAce, Suit::Clubs);
     game->getPlayer(0)->setPoints(3000);
     game->getPlayer(2)->setPoints(4000);
     out->setPoints(1000);
     gAppTime = 75.9;
     ASSERT_TRUE(game->playHand(out, t0, game->getCommonStack(0), t0->splitAt(0), false));
 
-    ASSERT_EQ(game->getState(), eGameStateOver);
+    ASSERT_EQ(game->getState(), GameState::Over);
     const CMNGameOverMessage* message = game->getGameOverMessage();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->type, eNetMsgGameOver);
-    EXPECT_EQ(message->endReason, eEndReasonWinnerWentOut);
+    EXPECT_EQ(message->endReason, static_cast<int32_t>(EndReason::WinnerWentOut));
     EXPECT_EQ(message->commonStackBonus, 100);
     ASSERT_EQ(message->results.size(), 3u);
     EXPECT_EQ(message->results[0].playerId, 101);
@@ -92,7 +92,7 @@ TEST_F(EndGame, WentOutTakesTheBonusAndTheOthersGetNothing) {
     EXPECT_EQ(game->getWinner(), out);
 
     // A human winner enters the table for the game's key.
-    EXPECT_EQ(message->highScoreTable.key.gameType, eGameTypeKlondike);
+    EXPECT_EQ(message->highScoreTable.key.gameType, static_cast<int32_t>(GameType::Klondike));
     EXPECT_EQ(message->highScoreTable.key.numPlayers, 3);
     EXPECT_EQ(message->highScoreTable.key.difficulty, eDifficultyNormal);
     const CMNHighScoreEntry& entry = game->getWinnerEntry();
@@ -113,7 +113,7 @@ TEST_F(EndGame, WentOutTakesTheBonusAndTheOthersGetNothing) {
     EXPECT_EQ(series.seatPoints[2], (std::vector<int32_t>{0}));
 
     // The game is over: a second end (or a late going-out check) changes nothing.
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     EXPECT_EQ(game->getGameOverMessage(), message);
     EXPECT_EQ(game->getSeriesResults().gamesPlayed, 1);
     const CMNHighScoreTable table = storedTable();
@@ -125,11 +125,11 @@ TEST_F(EndGame, WentOutTakesTheBonusAndTheOthersGetNothing) {
 }
 
 TEST_F(EndGame, ShotClockKeepsEveryonesPoints) {
-    start(eGameTypeFreecell, 3);
+    start(GameType::Freecell, 3);
     game->getPlayer(0)->setPoints(300);
     game->getPlayer(1)->setPoints(500);
     game->getPlayer(2)->setPoints(500);
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     const CMNGameOverMessage* message = game->getGameOverMessage();
     ASSERT_EQ(message->results.size(), 3u);
     EXPECT_EQ(message->results[0].playerId, 101);
@@ -144,10 +144,10 @@ TEST_F(EndGame, ShotClockKeepsEveryonesPoints) {
 }
 
 TEST_F(EndGame, AComputerWinnerOnlyReadsTheTable) {
-    start(eGameTypeKlondike, 2, true);
+    start(GameType::Klondike, 2, true);
     game->getPlayer(1)->setPoints(90000);
     const CMNHighScoreTable before = storedTable();
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     const CMNGameOverMessage* message = game->getGameOverMessage();
     EXPECT_EQ(game->getWinner(), game->getPlayer(1));
     EXPECT_EQ(message->entered, 0);
@@ -157,10 +157,10 @@ TEST_F(EndGame, AComputerWinnerOnlyReadsTheTable) {
 }
 
 TEST_F(EndGame, LocalGamesEnterTheScoreLater) {
-    start(eGameTypeKlondike, 1);
+    start(GameType::Klondike, 1);
     game->setAddHighScore(false);
     game->getPlayer(0)->setPoints(90000);
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     CMNGameOverMessage* message = game->getGameOverMessage();
     EXPECT_EQ(message->entered, 1);
     EXPECT_EQ(message->rank, 0);
@@ -172,29 +172,29 @@ TEST_F(EndGame, LocalGamesEnterTheScoreLater) {
 }
 
 TEST_F(EndGame, NoPlayersAndStrangersAreGuarded) {
-    start(eGameTypeKlondike, 2);
+    start(GameType::Klondike, 2);
     game->removePlayer(100);
     game->removePlayer(101);
-    game->endGame(eEndReasonEveryoneQuit);
+    game->endGame(EndReason::EveryoneQuit);
     EXPECT_EQ(game->getWinner(), nullptr);
     ASSERT_NE(game->getGameOverMessage(), nullptr);
     EXPECT_TRUE(game->getGameOverMessage()->results.empty());
     game->writeHighScores();  // nothing to enter, nothing breaks
 
     // A player who joined after the series started has no seat.
-    start(eGameTypeKlondike, 1);
+    start(GameType::Klondike, 1);
     ASSERT_TRUE(game->addPlayer(555, u"Late", 0, false, 0));
     game->getPlayer(1)->setPoints(10);
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     EXPECT_EQ(game->getSeriesResults().seatPoints[0].size(), 1u);
     EXPECT_EQ(game->getSeriesResults().gamesPlayed, 1);
 }
 
 TEST_F(EndGame, ResultsAreLoggedAtLevelFour) {
     ASSERT_TRUE(gLog.startLogging());
-    start(eGameTypeKlondike, 1);
+    start(GameType::Klondike, 1);
     game->getPlayer(0)->setPoints(90000);
-    game->endGame(eEndReasonShotClock);
+    game->endGame(EndReason::ShotClock);
     const std::string text = readFileText(OVLog::logFilePath(1));
     EXPECT_NE(text.find(" 4 CMNGameInstance::endGame--> [Player 0]'s points: [90000]"),
               std::string::npos);

@@ -43,7 +43,7 @@ TEST_F(GameInstance, FirstObjectIdIsZero) {
 }
 
 TEST_F(GameInstance, DealKlondike) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
     const CMNPlayer* p = game->getPlayer(0);
     EXPECT_EQ(game->getNumCommonStacks(), 4);
     EXPECT_EQ(tableauSizes(p), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
@@ -55,14 +55,14 @@ TEST_F(GameInstance, DealKlondike) {
     EXPECT_EQ(p->getStock()->getNumCards(), 24);
     EXPECT_EQ(faceUpCount(p->getStock()), 0);
     EXPECT_TRUE(p->getWaste()->isEmpty());
-    EXPECT_EQ(p->getWaste()->getKind(), eStackTypeWaste);
+    EXPECT_EQ(p->getWaste()->getKind(), PileKind::Waste);
     EXPECT_TRUE(p->getDeck()->isEmpty());
     EXPECT_EQ(p->getSeat(), 0);
     EXPECT_EQ(p->getPlayerIndex(), 0);
 }
 
 TEST_F(GameInstance, DealFreecell) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 1, eDifficultyEasy);
+    auto game = RulesTestGame::make(GameType::Freecell, 1, eDifficultyEasy);
     const CMNPlayer* p = game->getPlayer(0);
     EXPECT_EQ(tableauSizes(p), (std::vector<int32_t>{7, 7, 7, 7, 6, 6, 6, 6}));
     for (int32_t i = 0; i < 8; ++i) {
@@ -75,7 +75,7 @@ TEST_F(GameInstance, DealFreecell) {
 }
 
 TEST_F(GameInstance, DealThirteen) {
-    auto game = RulesTestGame::make(eGameTypeThirteen, 1);
+    auto game = RulesTestGame::make(GameType::Thirteen, 1);
     const CMNPlayer* p = game->getPlayer(0);
     EXPECT_EQ(p->getThirteenPile()->getNumCards(), 13);
     EXPECT_EQ(faceUpCount(p->getThirteenPile()), 13);
@@ -85,11 +85,11 @@ TEST_F(GameInstance, DealThirteen) {
 }
 
 TEST_F(GameInstance, DealGolf) {
-    auto game = RulesTestGame::make(eGameTypeGolf, 1);
+    auto game = RulesTestGame::make(GameType::Golf, 1);
     const CMNPlayer* p = game->getPlayer(0);
     EXPECT_EQ(tableauSizes(p), std::vector<int32_t>(7, 5));
-    EXPECT_EQ(p->getTableau(0)->getKind(), eStackTypeGolfTableau);
-    EXPECT_EQ(p->getWaste()->getKind(), eStackTypeGolfWaste);
+    EXPECT_EQ(p->getTableau(0)->getKind(), PileKind::GolfTableau);
+    EXPECT_EQ(p->getWaste()->getKind(), PileKind::GolfWaste);
     EXPECT_EQ(p->getWaste()->getNumCards(), 1);
     EXPECT_TRUE(p->getWaste()->getTopCard()->isFaceUp());
     EXPECT_EQ(p->getStock()->getNumCards(), 16);
@@ -102,11 +102,11 @@ TEST_F(GameInstance, DealSpeedFrog) {
     };
     for (const Case c : {Case{eDifficultyEasy, 7, 2}, Case{eDifficultyNormal, 7, 2},
                          Case{eDifficultyHard, 6, 9}}) {
-        auto game = RulesTestGame::make(eGameTypeSpeedFrog, 2, c.difficulty);
+        auto game = RulesTestGame::make(GameType::SpeedFrog, 2, c.difficulty);
         for (int32_t i = 0; i < 2; ++i) {
             const CMNPlayer* p = game->getPlayer(i);
             EXPECT_EQ(tableauSizes(p), std::vector<int32_t>(7, c.perTableau));
-            EXPECT_EQ(p->getTableau(0)->getKind(), eStackTypeSpeedFrogTableau);
+            EXPECT_EQ(p->getTableau(0)->getKind(), PileKind::SpeedFrogTableau);
             EXPECT_TRUE(p->getTableau(0)->getSecondFlag());
             EXPECT_EQ(p->getWaste()->getNumCards(), 1);
             EXPECT_EQ(p->getStock()->getNumCards(), c.stockLeft);
@@ -114,7 +114,7 @@ TEST_F(GameInstance, DealSpeedFrog) {
         ASSERT_EQ(game->getNumSpeedFrogCommonStacks(), 4);
         for (int32_t i = 0; i < 4; ++i) {
             const CMNCardStack* common = game->getSpeedFrogCommonStack(i);
-            EXPECT_EQ(common->getKind(), eStackTypeSpeedFrogCommon);
+            EXPECT_EQ(common->getKind(), PileKind::SpeedFrogCommon);
             EXPECT_EQ(common->getIndex(), i);
             ASSERT_EQ(common->getNumCards(), 1);
             EXPECT_TRUE(common->getTopCard()->isFaceUp());
@@ -125,28 +125,28 @@ TEST_F(GameInstance, DealSpeedFrog) {
         EXPECT_EQ(game->getNumCommonStacks(), 0);
     }
     EXPECT_DOUBLE_EQ(
-        RulesTestGame::make(eGameTypeSpeedFrog, 1, eDifficultyHard)->getStackLockTime(), 0.25);
+        RulesTestGame::make(GameType::SpeedFrog, 1, eDifficultyHard)->getStackLockTime(), 0.25);
 }
 
 TEST_F(GameInstance, DealSpider) {
-    auto game = RulesTestGame::make(eGameTypeSpider, 1, eDifficultyHard);
+    auto game = RulesTestGame::make(GameType::Spider, 1, eDifficultyHard);
     const CMNPlayer* p = game->getPlayer(0);
     EXPECT_EQ(tableauSizes(p), (std::vector<int32_t>{5, 5, 5, 6, 6, 6, 6, 5, 5, 5}));
     for (int32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(faceUpCount(p->getTableau(i)), 1);
-        EXPECT_EQ(p->getTableau(i)->getKind(), eStackTypeSpiderTableau);
+        EXPECT_EQ(p->getTableau(i)->getKind(), PileKind::SpiderTableau);
     }
     EXPECT_EQ(p->getSpiderStock()->getNumCards(), 50);
     EXPECT_EQ(p->getStock(), nullptr);
 }
 
 TEST_F(GameInstance, CommonStacksGrowWithPlayers) {
-    for (int32_t type : {eGameTypeKlondike, eGameTypeFreecell, eGameTypeThirteen}) {
+    for (GameType type : {GameType::Klondike, GameType::Freecell, GameType::Thirteen}) {
         auto game = RulesTestGame::make(type, 2);
         ASSERT_EQ(game->getNumCommonStacks(), 8);
         for (int32_t i = 0; i < 8; ++i) {
             EXPECT_EQ(game->getCommonStack(i)->getIndex(), i);
-            EXPECT_EQ(game->getCommonStack(i)->getKind(), eStackTypeCommon);
+            EXPECT_EQ(game->getCommonStack(i)->getKind(), PileKind::Common);
             EXPECT_EQ(game->getCommonStack(i)->getOwner(), nullptr);
         }
         EXPECT_EQ(game->getPlayer(1)->getSeat(), 1);
@@ -154,15 +154,15 @@ TEST_F(GameInstance, CommonStacksGrowWithPlayers) {
 }
 
 TEST_F(GameInstance, AddPlayerRefusesADuplicateId) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
     EXPECT_FALSE(game->addPlayer(100, u"again", 0, false, 0));
     EXPECT_EQ(game->getNumPlayers(), 1);
     EXPECT_EQ(game->getNumCommonStacks(), 4);
 }
 
 TEST_F(GameInstance, StockClicksDealAndRecycle) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
+    game->setState(GameState::Playing);
     CMNPlayer* p = game->getPlayer(0);
     std::vector<CMNCard*> stockOrder = p->getStock()->getCards();
 
@@ -193,8 +193,8 @@ TEST_F(GameInstance, StockClicksDealAndRecycle) {
 }
 
 TEST_F(GameInstance, GolfNeverRecyclesItsWaste) {
-    auto game = RulesTestGame::make(eGameTypeGolf, 1);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Golf, 1);
+    game->setState(GameState::Playing);
     CMNPlayer* p = game->getPlayer(0);
     for (int i = 0; i < 16; ++i) {
         game->clickStock(p);
@@ -206,8 +206,8 @@ TEST_F(GameInstance, GolfNeverRecyclesItsWaste) {
 }
 
 TEST_F(GameInstance, SpiderRowDealsOneCardPerTableau) {
-    auto game = RulesTestGame::make(eGameTypeSpider, 1);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Spider, 1);
+    game->setState(GameState::Playing);
     CMNPlayer* p = game->getPlayer(0);
     game->dealSpiderRow(p, true);
     EXPECT_EQ(p->getSpiderStock()->getNumCards(), 40);
@@ -219,17 +219,18 @@ TEST_F(GameInstance, SpiderRowDealsOneCardPerTableau) {
 
 TEST_F(GameInstance, ApplyDifficulty) {
     struct Case {
-        int32_t type, difficulty;
+        GameType type;
+        int32_t difficulty;
         double lockTime;
         int32_t freeCells;
     };
     const Case cases[] = {
-        {eGameTypeFreecell, eDifficultyEasy, 2.0, 6},
-        {eGameTypeFreecell, eDifficultyNormal, 1.0, 5},
-        {eGameTypeFreecell, eDifficultyHard, 0.5, 4},
-        {eGameTypeSpeedFrog, eDifficultyHard, 0.25, 0},
-        {eGameTypeSpeedFrog, eDifficultyEasy, 2.0, 0},
-        {eGameTypeKlondike, 9, 1.0, 0},
+        {GameType::Freecell, eDifficultyEasy, 2.0, 6},
+        {GameType::Freecell, eDifficultyNormal, 1.0, 5},
+        {GameType::Freecell, eDifficultyHard, 0.5, 4},
+        {GameType::SpeedFrog, eDifficultyHard, 0.25, 0},
+        {GameType::SpeedFrog, eDifficultyEasy, 2.0, 0},
+        {GameType::Klondike, 9, 1.0, 0},
     };
     for (const Case& c : cases) {
         RulesTestGame game;
@@ -244,7 +245,7 @@ TEST_F(GameInstance, ApplyDifficulty) {
 }
 
 TEST_F(GameInstance, StacksUnlockAfterTheLockTime) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
     CMNCardStack* a = game->getPlayer(0)->getTableau(0);
     CMNCardStack* b = game->getCommonStack(0);
     a->setChangeTime(99.5);
@@ -255,7 +256,7 @@ TEST_F(GameInstance, StacksUnlockAfterTheLockTime) {
 }
 
 TEST_F(GameInstance, Lookups) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 2);
+    auto game = RulesTestGame::make(GameType::Freecell, 2);
     CMNPlayer* second = game->getPlayer(1);
     CMNCardStack* cell = second->getFreeCell(2);
     EXPECT_EQ(game->findStack(cell->getID()), cell);
@@ -264,21 +265,21 @@ TEST_F(GameInstance, Lookups) {
     EXPECT_EQ(game->findCommonStack(cell->getID()), nullptr);
     EXPECT_EQ(game->findStack(999999), nullptr);
 
-    EXPECT_EQ(game->getStack(eStackTypeFreeCell, 2, second), cell);
-    EXPECT_EQ(game->getStack(eStackTypeCommon, 7, second), game->getCommonStack(7));
-    EXPECT_EQ(game->getStack(eStackTypeTableau, 7, second), second->getTableau(7));
+    EXPECT_EQ(game->getStack(PileKind::FreeCell, 2, second), cell);
+    EXPECT_EQ(game->getStack(PileKind::Common, 7, second), game->getCommonStack(7));
+    EXPECT_EQ(game->getStack(PileKind::Tableau, 7, second), second->getTableau(7));
     // Out of range or no such kind: refused.
-    EXPECT_EQ(game->getStack(eStackTypeCommon, 8, second), nullptr);
-    EXPECT_EQ(game->getStack(eStackTypeTableau, 200, second), nullptr);
-    EXPECT_EQ(game->getStack(eStackTypeSpiderTableau, 0, second), nullptr);
-    EXPECT_EQ(game->getStack(eStackTypeStock, 0, second), nullptr);
-    EXPECT_EQ(game->getStack(eStackTypeTableau, 0, nullptr), nullptr);
+    EXPECT_EQ(game->getStack(PileKind::Common, 8, second), nullptr);
+    EXPECT_EQ(game->getStack(PileKind::Tableau, 200, second), nullptr);
+    EXPECT_EQ(game->getStack(PileKind::SpiderTableau, 0, second), nullptr);
+    EXPECT_EQ(game->getStack(PileKind::Stock, 0, second), nullptr);
+    EXPECT_EQ(game->getStack(PileKind::Tableau, 0, nullptr), nullptr);
 
     CMNCardStack* tableau = second->getTableau(3);
-    EXPECT_EQ(game->getCardAt(eStackTypeTableau, 3, 0, 1), tableau->getCard(0));
-    EXPECT_EQ(game->getCardAt(eStackTypeTableau, 3, 50, 1), nullptr);
-    EXPECT_EQ(game->getCardAt(eStackTypeTableau, 3, 0, 2), nullptr);  // no third player
-    EXPECT_EQ(game->getCardAt(eStackTypeCommon, 0, 0, kNoPlayerIndexBit), nullptr);
+    EXPECT_EQ(game->getCardAt(PileKind::Tableau, 3, 0, 1), tableau->getCard(0));
+    EXPECT_EQ(game->getCardAt(PileKind::Tableau, 3, 50, 1), nullptr);
+    EXPECT_EQ(game->getCardAt(PileKind::Tableau, 3, 0, 2), nullptr);  // no third player
+    EXPECT_EQ(game->getCardAt(PileKind::Common, 0, 0, kNoPlayerIndexBit), nullptr);
 
     const CMNCard* top = tableau->getTopCard();
     EXPECT_EQ(game->findCard(top->getRank(), top->getSuit(), 1), top);
@@ -286,7 +287,7 @@ TEST_F(GameInstance, Lookups) {
 }
 
 TEST_F(GameInstance, FindCardWithoutAPlayerSearchesTheSharedFrogPiles) {
-    auto game = RulesTestGame::make(eGameTypeSpeedFrog, 1);
+    auto game = RulesTestGame::make(GameType::SpeedFrog, 1);
     const CMNCard* top = game->getSpeedFrogCommonStack(2)->getTopCard();
     EXPECT_EQ(game->findCard(top->getRank(), top->getSuit(), kNoPlayerIndexBit), top);
     const CMNCard* deep = game->getSpeedFrogDeck()->getCard(0);
@@ -297,7 +298,7 @@ TEST_F(GameInstance, FindCardWithoutAPlayerSearchesTheSharedFrogPiles) {
 }
 
 TEST_F(GameInstance, RemovePlayerAndSeats) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 3);
+    auto game = RulesTestGame::make(GameType::Klondike, 3);
     const size_t cardsBefore = game->liveCards();
     game->removePlayer(101);
     EXPECT_EQ(game->getNumPlayers(), 2);
@@ -320,7 +321,7 @@ TEST_F(GameInstance, RemovePlayerAndSeats) {
 }
 
 TEST_F(GameInstance, PlayerStateIsStoredAndReported) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
     game->setPlayerState(100, 3);
     game->setPlayerState(999, 4);
     EXPECT_EQ(game->getPlayer(0)->getPlayerState(), 3);
@@ -330,7 +331,7 @@ TEST_F(GameInstance, PlayerStateIsStoredAndReported) {
 }
 
 TEST_F(GameInstance, StartSeriesFollowsThePlayerList) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 3);
+    auto game = RulesTestGame::make(GameType::Klondike, 3);
     int32_t duration = eDurationFirstToTwo;
     game->startSeries(duration, 3);
     const CMNGameResults& r = game->getSeriesResults();
@@ -344,7 +345,8 @@ TEST_F(GameInstance, StartSeriesFollowsThePlayerList) {
 }
 
 TEST_F(GameInstance, EveryCardIsOnTheTableOnce) {
-    for (int32_t type : {0, 1, 2, 3, 4, 6}) {
+    for (GameType type : {GameType::Klondike, GameType::Freecell, GameType::Thirteen,
+                          GameType::Golf, GameType::SpeedFrog, GameType::Spider}) {
         auto game = RulesTestGame::make(type, 2);
         std::set<const CMNCard*> seen;
         size_t count = 0;
@@ -373,9 +375,9 @@ TEST_F(GameInstance, EveryCardIsOnTheTableOnce) {
         }
         visit(game->getSpeedFrogDeck());
         EXPECT_EQ(count, seen.size());
-        const size_t expected = type == eGameTypeSpider      ? 208u
-                                : type == eGameTypeSpeedFrog ? 156u
-                                                             : 104u;
+        const size_t expected = type == GameType::Spider      ? 208u
+                                : type == GameType::SpeedFrog ? 156u
+                                                              : 104u;
         EXPECT_EQ(count, expected) << type;
     }
 }

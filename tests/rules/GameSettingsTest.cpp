@@ -3,11 +3,12 @@
 #include "core/TString.h"
 #include "platform/Random.h"
 #include "rules/CMNGameSettings.h"
+#include "tests/support/RulesPrinters.h"
 
 namespace {
 
 struct LayoutCase {
-    int32_t type;
+    GameType type;
     bool waste, spiderStock, stock;
     int32_t tableaus, freeCells;
     bool thirteen, golfWaste;
@@ -17,12 +18,12 @@ struct LayoutCase {
 
 // perClick 99 is what the record held before: the games without a stock keep it.
 const LayoutCase kLayouts[] = {
-    {eGameTypeKlondike, true, false, true, 7, 0, false, false, 0, 0, 0, 0, 4, 3, 0.0},
-    {eGameTypeFreecell, false, false, false, 8, 4, false, false, 0, 0, 0, 0, 4, 99, 0.0},
-    {eGameTypeThirteen, true, false, true, 4, 0, true, false, 0, 0, 0, 0, 4, 3, 0.0},
-    {eGameTypeGolf, false, false, true, 0, 0, false, true, 7, 0, 0, 0, 0, 1, 0.0},
-    {eGameTypeSpeedFrog, false, false, true, 0, 0, false, true, 0, 0, 7, 4, 0, 1, 10.0},
-    {eGameTypeSpider, false, true, false, 0, 0, false, false, 0, 10, 0, 0, 0, 99, 0.0},
+    {GameType::Klondike, true, false, true, 7, 0, false, false, 0, 0, 0, 0, 4, 3, 0.0},
+    {GameType::Freecell, false, false, false, 8, 4, false, false, 0, 0, 0, 0, 4, 99, 0.0},
+    {GameType::Thirteen, true, false, true, 4, 0, true, false, 0, 0, 0, 0, 4, 3, 0.0},
+    {GameType::Golf, false, false, true, 0, 0, false, true, 7, 0, 0, 0, 0, 1, 0.0},
+    {GameType::SpeedFrog, false, false, true, 0, 0, false, true, 0, 0, 7, 4, 0, 1, 10.0},
+    {GameType::Spider, false, true, false, 0, 0, false, false, 0, 10, 0, 0, 0, 99, 0.0},
 };
 
 }  // namespace
@@ -70,8 +71,8 @@ TEST(GameSettings, LayoutPerGameType) {
 
 TEST(GameSettings, UnknownTypeIsRefusedWithTheLayoutCleared) {
     CMNGameSettings s;
-    ASSERT_TRUE(setupGameSettings(eGameTypeKlondike, s));
-    EXPECT_FALSE(setupGameSettings(7, s));
+    ASSERT_TRUE(setupGameSettings(GameType::Klondike, s));
+    EXPECT_FALSE(setupGameSettings(static_cast<GameType>(7), s));
     EXPECT_FALSE(s.hasStock || s.hasWaste || s.hasTableaus || s.hasFreeCells);
     EXPECT_EQ(s.numTableaus, 0);
     EXPECT_EQ(s.numCommonStacksPerPlayer, 0);
@@ -82,11 +83,12 @@ TEST(GameSettings, RandomTypeIsNeverGolfOrSpider) {
     bool seen[7] = {};
     for (int i = 0; i < 400; ++i) {
         CMNGameSettings s;
-        ASSERT_TRUE(setupGameSettings(eGameTypeRandom, s));
-        EXPECT_EQ(s.requestedGameType, eGameTypeRandom);
-        ASSERT_GE(s.gameType, 0);
-        ASSERT_LE(s.gameType, 6);
-        seen[s.gameType] = true;
+        ASSERT_TRUE(setupGameSettings(GameType::Random, s));
+        EXPECT_EQ(s.requestedGameType, GameType::Random);
+        const int32_t type = static_cast<int32_t>(s.gameType);
+        ASSERT_GE(type, 0);
+        ASSERT_LE(type, 6);
+        seen[type] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[4]);
     EXPECT_FALSE(seen[3] || seen[5] || seen[6]);
@@ -99,41 +101,45 @@ TEST(GameSettings, GameTypeNames) {
     };
     for (const auto& [type, name] : names) {
         TString text;
-        getGameTypeName(text, type);
+        getGameTypeName(text, static_cast<GameType>(type));
         EXPECT_EQ(text, name);
     }
 }
 
 TEST(GameSettings, ShotClockStartTable) {
     struct Row {
-        int32_t type, players;
+        GameType type;
+        int32_t players;
         double easy, normal, hard;
     };
     const Row rows[] = {
-        {eGameTypeFreecell, 1, 85, 85, 85},  {eGameTypeFreecell, 2, 75, 65, 65},
-        {eGameTypeFreecell, 3, 65, 65, 65},  {eGameTypeFreecell, 4, 65, 65, 65},
-        {eGameTypeKlondike, 1, 85, 75, 65},  {eGameTypeGolf, 2, 70, 60, 60},
-        {eGameTypeSpeedFrog, 3, 60, 60, 60}, {eGameTypeThirteen, 4, 60, 60, 60},
+        {GameType::Freecell, 1, 85, 85, 85},  {GameType::Freecell, 2, 75, 65, 65},
+        {GameType::Freecell, 3, 65, 65, 65},  {GameType::Freecell, 4, 65, 65, 65},
+        {GameType::Klondike, 1, 85, 75, 65},  {GameType::Golf, 2, 70, 60, 60},
+        {GameType::SpeedFrog, 3, 60, 60, 60}, {GameType::Thirteen, 4, 60, 60, 60},
     };
     for (const Row& r : rows) {
-        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 1, r.players), r.easy) << r.type << r.players;
-        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 2, r.players), r.normal) << r.type << r.players;
-        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 3, r.players), r.hard) << r.type << r.players;
+        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 1, r.players), r.easy)
+            << static_cast<int32_t>(r.type) << r.players;
+        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 2, r.players), r.normal)
+            << static_cast<int32_t>(r.type) << r.players;
+        EXPECT_DOUBLE_EQ(getShotClockStart(r.type, 3, r.players), r.hard)
+            << static_cast<int32_t>(r.type) << r.players;
     }
 }
 
 TEST(GameSettings, ShotClockConstants) {
-    EXPECT_EQ(getShotClockBase(eGameTypeFreecell, 2, 3), 25);
-    EXPECT_EQ(getShotClockBase(eGameTypeKlondike, 2, 1), 25);
-    EXPECT_EQ(getShotClockBase(eGameTypeKlondike, 2, 2), 20);
-    EXPECT_EQ(getShotClockStep(eGameTypeFreecell, 2, 1), 20);
-    EXPECT_EQ(getShotClockStep(eGameTypeFreecell, 2, 2), 10);
-    EXPECT_EQ(getShotClockMinimum(eGameTypeSpider, 1, 1), 10);
-    EXPECT_EQ(getShotClockMinimum(5, 1, 1), 0);
-    EXPECT_EQ(getStallDivisor(eGameTypeFreecell, 1, 1), 3);
-    EXPECT_EQ(getStallDivisor(eGameTypeFreecell, 1, 2), 3);
-    EXPECT_EQ(getStallDivisor(eGameTypeFreecell, 1, 3), 2);
-    EXPECT_EQ(getStallDivisor(eGameTypeFreecell, 1, 4), 1);
-    EXPECT_EQ(getStallDivisor(eGameTypeKlondike, 1, 3), 2);
-    EXPECT_EQ(getStallDivisor(eGameTypeKlondike, 1, 4), 1);
+    EXPECT_EQ(getShotClockBase(GameType::Freecell, 2, 3), 25);
+    EXPECT_EQ(getShotClockBase(GameType::Klondike, 2, 1), 25);
+    EXPECT_EQ(getShotClockBase(GameType::Klondike, 2, 2), 20);
+    EXPECT_EQ(getShotClockStep(GameType::Freecell, 2, 1), 20);
+    EXPECT_EQ(getShotClockStep(GameType::Freecell, 2, 2), 10);
+    EXPECT_EQ(getShotClockMinimum(GameType::Spider, 1, 1), 10);
+    EXPECT_EQ(getShotClockMinimum(GameType::Random, 1, 1), 0);
+    EXPECT_EQ(getStallDivisor(GameType::Freecell, 1, 1), 3);
+    EXPECT_EQ(getStallDivisor(GameType::Freecell, 1, 2), 3);
+    EXPECT_EQ(getStallDivisor(GameType::Freecell, 1, 3), 2);
+    EXPECT_EQ(getStallDivisor(GameType::Freecell, 1, 4), 1);
+    EXPECT_EQ(getStallDivisor(GameType::Klondike, 1, 3), 2);
+    EXPECT_EQ(getStallDivisor(GameType::Klondike, 1, 4), 1);
 }

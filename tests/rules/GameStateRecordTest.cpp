@@ -60,14 +60,14 @@ protected:
 }  // namespace
 
 TEST_F(GameStateRecord, KlondikeInPlayRoundTrip) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
     int32_t duration = eDurationUnlimited;
     game->startSeries(duration, 2);
-    game->setState(eGameStatePlaying);
+    game->setState(GameState::Playing);
     game->setID(77);
     game->clickStock(game->getPlayer(1));
     game->getPlayer(1)->setPoints(340);
-    pushCard(*game->getCommonStack(6), eRankAce, eSuitHearts);
+    pushCard(*game->getCommonStack(6), eRankAce, Suit::Hearts);
 
     CMNGameStateRecord record;
     game->writeGameState(record);
@@ -79,7 +79,7 @@ TEST_F(GameStateRecord, KlondikeInPlayRoundTrip) {
     copy.addPlayer(999, u"gone", 0, false, 0);  // replaced by the record
     copy.readGameState(record);
     EXPECT_EQ(copy.getID(), 77);
-    EXPECT_EQ(copy.getState(), eGameStatePlaying);
+    EXPECT_EQ(copy.getState(), GameState::Playing);
     EXPECT_DOUBLE_EQ(copy.getShotClockDeadline(), 5060.0);
     EXPECT_DOUBLE_EQ(copy.getReceivedShotClockLeft(), 60.0);
     EXPECT_EQ(copy.findPlayer(999), nullptr);
@@ -94,8 +94,8 @@ TEST_F(GameStateRecord, KlondikeInPlayRoundTrip) {
 }
 
 TEST_F(GameStateRecord, CountdownIsRelativeToTheReader) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 1);
-    game->setState(eGameStateCountdown);
+    auto game = RulesTestGame::make(GameType::Freecell, 1);
+    game->setState(GameState::Countdown);
     gAppTime = 201.5;
     CMNGameStateRecord record;
     game->writeGameState(record);
@@ -111,8 +111,8 @@ TEST_F(GameStateRecord, CountdownIsRelativeToTheReader) {
 }
 
 TEST_F(GameStateRecord, SpeedFrogSharedPiles) {
-    auto game = RulesTestGame::make(eGameTypeSpeedFrog, 2);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::SpeedFrog, 2);
+    game->setState(GameState::Playing);
     CMNGameStateRecord record;
     game->writeGameState(record);
     RulesTestGame copy;

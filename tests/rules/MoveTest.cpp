@@ -15,9 +15,9 @@ protected:
     }
     void TearDown() override { gAppTime = 0.0; }
 
-    void start(int32_t type, int32_t players = 1, int32_t difficulty = eDifficultyNormal) {
+    void start(GameType type, int32_t players = 1, int32_t difficulty = eDifficultyNormal) {
         game = RulesTestGame::make(type, players, difficulty);
-        game->setState(eGameStatePlaying);
+        game->setState(GameState::Playing);
         p = game->getPlayer(0);
     }
 
@@ -64,28 +64,28 @@ protected:
 }  // namespace
 
 TEST_F(Moves, KlondikeScoring) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearAll(p);
     CMNCardStack* waste = p->getWaste();
     CMNCardStack* t0 = p->getTableau(0);
     CMNCardStack* common = game->getCommonStack(0);
 
-    pushCard(*t0, 8, eSuitSpades);
-    pushCard(*waste, 7, eSuitHearts);
+    pushCard(*t0, 8, Suit::Spades);
+    pushCard(*waste, 7, Suit::Hearts);
     EXPECT_EQ(move(waste, t0), 50);
 
-    pushCard(*waste, eRankAce, eSuitHearts);
+    pushCard(*waste, eRankAce, Suit::Hearts);
     EXPECT_EQ(move(waste, common), 500);
     EXPECT_EQ(p->getCommonStackCount(), 1);
     EXPECT_EQ(game->getCommonStackBonus(), 100);
     EXPECT_EQ(common->getTopCard()->getLastCommonPlayer(), p);
     EXPECT_EQ(common->getLastPlayer(), p);
 
-    pushCard(*waste, 2, eSuitHearts);
+    pushCard(*waste, 2, Suit::Hearts);
     EXPECT_EQ(move(waste, common), 500);
     EXPECT_EQ(game->getCommonStackBonus(), 200);
     CMNCardStack* t1 = p->getTableau(1);
-    pushCard(*t1, 3, eSuitClubs);
+    pushCard(*t1, 3, Suit::Clubs);
     EXPECT_EQ(move(common, t1), -700);
     EXPECT_EQ(p->getCommonStackCount(), 1);
     EXPECT_EQ(game->getCommonStackBonus(), 200);
@@ -102,29 +102,29 @@ TEST_F(Moves, KlondikeScoring) {
     // A black 7 leaving a face-up red 8 for another red 8 is no progress.
     CMNCardStack* t2 = p->getTableau(2);
     CMNCardStack* t3 = p->getTableau(3);
-    pushCard(*t2, 8, eSuitDiamonds);
-    pushCard(*t2, 7, eSuitClubs);
-    pushCard(*t3, 8, eSuitHearts);
+    pushCard(*t2, 8, Suit::Diamonds);
+    pushCard(*t2, 7, Suit::Clubs);
+    pushCard(*t3, 8, Suit::Hearts);
     EXPECT_EQ(move(t2, t3), 0);
 
     // Turning up a face-down card scores 20, and the card is turned up.
     CMNCardStack* t4 = p->getTableau(4);
     CMNCardStack* t5 = p->getTableau(5);
-    CMNCard* hidden = pushCard(*t4, 4, eSuitSpades, false);
-    pushCard(*t4, 9, eSuitHearts);
-    pushCard(*t5, 10, eSuitSpades);
+    CMNCard* hidden = pushCard(*t4, 4, Suit::Spades, false);
+    pushCard(*t4, 9, Suit::Hearts);
+    pushCard(*t5, 10, Suit::Spades);
     EXPECT_EQ(move(t4, t5), 20);
     EXPECT_TRUE(hidden->isFaceUp());
     EXPECT_TRUE(t4->getBaseCard() != nullptr);
 }
 
 TEST_F(Moves, RefusedMovesPutTheCardsBack) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     CMNCardStack* t0 = p->getTableau(0);
     CMNCardStack* common = game->getCommonStack(0);
     const CMNCard* king = nullptr;
     clear(t0);
-    king = pushCard(*t0, eRankKing, eSuitSpades);
+    king = pushCard(*t0, eRankKing, Suit::Spades);
     int32_t points = 0;
     uint32_t factor = 0;
     TString text;
@@ -134,7 +134,7 @@ TEST_F(Moves, RefusedMovesPutTheCardsBack) {
 
     // Outside play (a stock click during the countdown) nothing moves and no
     // card is lost.
-    game->setState(eGameStateCountdown);
+    game->setState(GameState::Countdown);
     const size_t live = game->liveCards();
     const std::vector<CMNCard*> stock = p->getStock()->getCards();
     game->clickStock(p);
@@ -151,14 +151,14 @@ TEST_F(Moves, RefusedMovesPutTheCardsBack) {
 }
 
 TEST_F(Moves, FreecellScoresEachCardOnce) {
-    start(eGameTypeFreecell);
+    start(GameType::Freecell);
     clearAll(p);
     CMNCardStack* t0 = p->getTableau(0);
     CMNCardStack* t1 = p->getTableau(1);
     CMNCardStack* cell = p->getFreeCell(0);
-    pushCard(*t0, 5, eSuitClubs);
-    pushCard(*t0, 9, eSuitHearts);
-    pushCard(*t1, 10, eSuitSpades);
+    pushCard(*t0, 5, Suit::Clubs);
+    pushCard(*t0, 9, Suit::Hearts);
+    pushCard(*t1, 10, Suit::Spades);
 
     EXPECT_EQ(move(t0, cell), 50);  // uncovers the club 5
     EXPECT_EQ(move(cell, t1), 50);  // the 9 reaches a tableau for the first time
@@ -169,7 +169,7 @@ TEST_F(Moves, FreecellScoresEachCardOnce) {
 }
 
 TEST_F(Moves, ThirteenInTheMiddle) {
-    start(eGameTypeThirteen);
+    start(GameType::Thirteen);
     CMNCardStack* middle = p->getThirteenPile();
     CMNCardStack* t0 = p->getTableau(0);
     EXPECT_EQ(move(middle, t0), 650);  // empty tableaus take anything
@@ -180,28 +180,28 @@ TEST_F(Moves, ThirteenInTheMiddle) {
     }
     clear(p->getTableau(1));
     EXPECT_EQ(move(middle, p->getTableau(1)), 4250);
-    EXPECT_EQ(game->getState(), eGameStatePlaying);  // moveCards does not check going out
+    EXPECT_EQ(game->getState(), GameState::Playing);  // moveCards does not check going out
 }
 
 TEST_F(Moves, ThirteenLastCardOntoACommonStack) {
-    start(eGameTypeThirteen);
+    start(GameType::Thirteen);
     CMNCardStack* middle = p->getThirteenPile();
     clear(middle);
-    pushCard(*middle, eRankAce, eSuitClubs);
+    pushCard(*middle, eRankAce, Suit::Clubs);
     EXPECT_EQ(move(middle, game->getCommonStack(0)), 4700);
 }
 
 TEST_F(Moves, GolfStreaks) {
-    start(eGameTypeGolf);
+    start(GameType::Golf);
     clearAll(p);
     CMNCardStack* waste = p->getWaste();
     CMNCardStack* stock = p->getStock();
-    pushCard(*waste, 7, eSuitClubs);
-    pushCard(*p->getTableau(0), 8, eSuitHearts);
-    pushCard(*p->getTableau(1), 9, eSuitHearts);
-    pushCard(*p->getTableau(2), 10, eSuitHearts);
-    pushCard(*stock, eRankKing, eSuitClubs, false);
-    pushCard(*stock, 4, eSuitClubs, false);
+    pushCard(*waste, 7, Suit::Clubs);
+    pushCard(*p->getTableau(0), 8, Suit::Hearts);
+    pushCard(*p->getTableau(1), 9, Suit::Hearts);
+    pushCard(*p->getTableau(2), 10, Suit::Hearts);
+    pushCard(*stock, eRankKing, Suit::Clubs, false);
+    pushCard(*stock, 4, Suit::Clubs, false);
 
     EXPECT_EQ(move(p->getTableau(0), waste), 699);
     EXPECT_EQ(text, u" (x1)");
@@ -214,7 +214,7 @@ TEST_F(Moves, GolfStreaks) {
     EXPECT_EQ(p->getStreak(), 0);
     ASSERT_TRUE(game->moveCards(p, stock, waste, 1, -1.0, points, factor, text, true, true));
     EXPECT_EQ(points, 2000);  // a King from the stock
-    pushCard(*p->getTableau(3), eRankQueen, eSuitHearts);
+    pushCard(*p->getTableau(3), eRankQueen, Suit::Hearts);
     EXPECT_EQ(move(p->getTableau(3), waste), 699);
 }
 
@@ -226,14 +226,14 @@ TEST_F(Moves, SpeedFrogFactorsAndProgress) {
     };
     for (const Case c :
          {Case{eDifficultyNormal, {1, 2, 2}, 5}, Case{eDifficultyHard, {1, 2, 3}, 6}}) {
-        start(eGameTypeSpeedFrog, 2, c.difficulty);
+        start(GameType::SpeedFrog, 2, c.difficulty);
         CMNCardStack* common = game->getSpeedFrogCommonStack(0);
         clear(common);
-        pushCard(*common, 5, eSuitClubs);
+        pushCard(*common, 5, Suit::Clubs);
         for (int32_t i = 0; i < 3; ++i) {
             CMNCardStack* t = p->getTableau(i);
             clear(t);
-            pushCard(*t, 6 + i, eSuitHearts);
+            pushCard(*t, 6 + i, Suit::Hearts);
         }
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t points = move(p->getTableau(i), common);
@@ -249,17 +249,17 @@ TEST_F(Moves, SpeedFrogFactorsAndProgress) {
 }
 
 TEST_F(Moves, SpeedFrogStreakBreaksWhenAnotherPlayerTouchesTheStack) {
-    start(eGameTypeSpeedFrog, 2, eDifficultyHard);
+    start(GameType::SpeedFrog, 2, eDifficultyHard);
     CMNPlayer* other = game->getPlayer(1);
     CMNCardStack* common = game->getSpeedFrogCommonStack(0);
     clear(common);
-    pushCard(*common, 5, eSuitClubs);
+    pushCard(*common, 5, Suit::Clubs);
     clear(p->getTableau(0));
     clear(p->getTableau(1));
     clear(other->getTableau(0));
-    pushCard(*p->getTableau(0), 6, eSuitHearts);
-    pushCard(*other->getTableau(0), 7, eSuitHearts);
-    pushCard(*p->getTableau(1), 8, eSuitHearts);
+    pushCard(*p->getTableau(0), 6, Suit::Hearts);
+    pushCard(*other->getTableau(0), 7, Suit::Hearts);
+    pushCard(*p->getTableau(1), 8, Suit::Hearts);
     move(p->getTableau(0), common);
     move(other->getTableau(0), common, 1, other);
     move(p->getTableau(1), common);
@@ -268,40 +268,40 @@ TEST_F(Moves, SpeedFrogStreakBreaksWhenAnotherPlayerTouchesTheStack) {
 }
 
 TEST_F(Moves, AFullCommonStackIsClosed) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearAll(p);
     CMNCardStack* common = game->getCommonStack(0);
     for (int32_t rank = eRankAce; rank <= eRankQueen; ++rank) {
-        pushCard(*common, rank, eSuitSpades);
+        pushCard(*common, rank, Suit::Spades);
     }
-    pushCard(*p->getWaste(), eRankKing, eSuitSpades);
+    pushCard(*p->getWaste(), eRankKing, Suit::Spades);
     EXPECT_EQ(move(p->getWaste(), common), 500);
     ASSERT_EQ(common->getNumCards(), 13);
     EXPECT_EQ(common->getTopCard()->getRank(), eRankAce);
     EXPECT_FALSE(common->getTopCard()->isFaceUp());
-    auto probe = makePile(*game, eStackTypeWaste);
-    pushCard(*probe, 2, eSuitSpades);
+    auto probe = makePile(*game, PileKind::Waste);
+    pushCard(*probe, 2, Suit::Spades);
     EXPECT_FALSE(common->canAccept(*probe));
 }
 
 TEST_F(Moves, FindAcceptingCommonStack) {
-    start(eGameTypeKlondike, 2);
-    auto hand = makePile(*game, eStackTypeTableau);
-    pushCard(*hand, 2, eSuitHearts);
-    pushCard(*game->getCommonStack(5), eRankAce, eSuitHearts);
+    start(GameType::Klondike, 2);
+    auto hand = makePile(*game, PileKind::Tableau);
+    pushCard(*hand, 2, Suit::Hearts);
+    pushCard(*game->getCommonStack(5), eRankAce, Suit::Hearts);
     EXPECT_EQ(game->findAcceptingCommonStack(*hand, game->getCommonStack(0)),
               game->getCommonStack(5));
     EXPECT_EQ(game->findAcceptingCommonStack(*hand, p->getTableau(0)), nullptr);
 }
 
 TEST_F(Moves, GoingOutEndsTheGameOnce) {
-    start(eGameTypeKlondike, 2);
+    start(GameType::Klondike, 2);
     clearAll(p);
     CMNCardStack* t0 = p->getTableau(0);
-    pushCard(*t0, eRankAce, eSuitClubs);
+    pushCard(*t0, eRankAce, Suit::Clubs);
     auto hand = t0->splitAt(0);
     EXPECT_TRUE(game->playHand(p, t0, game->getCommonStack(0), std::move(hand), false));
-    EXPECT_EQ(game->getState(), eGameStateOver);
+    EXPECT_EQ(game->getState(), GameState::Over);
     const double ended = game->getGameEndTime();
     gAppTime = 80.0;
     // A late move of the same player is refused and does not end the game again.
@@ -312,26 +312,26 @@ TEST_F(Moves, GoingOutEndsTheGameOnce) {
 }
 
 TEST_F(Moves, AreMovesLeft) {
-    start(eGameTypeGolf);
+    start(GameType::Golf);
     EXPECT_TRUE(game->areMovesLeft());
     clear(p->getStock());
     clearAll(p);
-    pushCard(*p->getWaste(), eRankKing, eSuitClubs);
-    pushCard(*p->getTableau(0), eRankAce, eSuitClubs);
+    pushCard(*p->getWaste(), eRankKing, Suit::Clubs);
+    pushCard(*p->getTableau(0), eRankAce, Suit::Clubs);
     EXPECT_FALSE(game->areMovesLeft());
-    pushCard(*p->getTableau(1), eRankQueen, eSuitClubs);
+    pushCard(*p->getTableau(1), eRankQueen, Suit::Clubs);
     EXPECT_TRUE(game->areMovesLeft());
 
-    start(eGameTypeSpeedFrog);
+    start(GameType::SpeedFrog);
     EXPECT_TRUE(game->areMovesLeft());  // the shared deck holds cards
     clear(game->getSpeedFrogDeck());
     for (int32_t i = 0; i < 4; ++i) {
         clear(game->getSpeedFrogCommonStack(i));
-        pushCard(*game->getSpeedFrogCommonStack(i), eRankKing, eSuitClubs);
+        pushCard(*game->getSpeedFrogCommonStack(i), eRankKing, Suit::Clubs);
     }
     clearAll(p);
-    pushCard(*p->getTableau(0), 5, eSuitClubs);
+    pushCard(*p->getTableau(0), 5, Suit::Clubs);
     EXPECT_FALSE(game->areMovesLeft());
-    pushCard(*p->getTableau(3), eRankQueen, eSuitClubs);
+    pushCard(*p->getTableau(3), eRankQueen, Suit::Clubs);
     EXPECT_TRUE(game->areMovesLeft());
 }

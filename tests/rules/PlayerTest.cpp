@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <map>
 #include <utility>
 
@@ -23,7 +25,7 @@ std::vector<std::pair<int32_t, int32_t>> faces(const CMNPlayer* p) {
     auto add = [&](const CMNCardStack* s) {
         if (s != nullptr) {
             for (const CMNCard* c : s->getCards()) {
-                out.emplace_back(c->getRank(), c->getSuit());
+                out.emplace_back(c->getRank(), static_cast<int32_t>(c->getSuit()));
             }
         }
     };
@@ -47,14 +49,14 @@ TEST(Player, ProgressIsCapped) {
 }
 
 TEST(Player, CountFreeSpaces) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 1, eDifficultyHard);
+    auto game = RulesTestGame::make(GameType::Freecell, 1, eDifficultyHard);
     CMNPlayer* p = game->getPlayer(0);
     for (int32_t i = 0; i < 2; ++i) {
         pushCard(*p->getFreeCell(i), 5, 1);
     }
     emptyPile(*game, p->getTableau(0));
     emptyPile(*game, p->getTableau(1));
-    auto hand = makePile(*game, eStackTypeTableau);
+    auto hand = makePile(*game, PileKind::Tableau);
     // 2 empty cells + 1 other empty tableau + 1.
     EXPECT_EQ(p->countFreeSpaces(p->getTableau(0), hand.get()), 4u);
 
@@ -71,7 +73,7 @@ TEST(Player, CountFreeSpaces) {
 }
 
 TEST(Player, MarkDealtFlagsNeverMarksTheBottomCard) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 1);
+    auto game = RulesTestGame::make(GameType::Freecell, 1);
     CMNPlayer* p = game->getPlayer(0);
     // Rebuild tableau 0 as K(black) Q(red) J(black) on top of a red Queen in
     // tableau 1's top position.
@@ -79,10 +81,10 @@ TEST(Player, MarkDealtFlagsNeverMarksTheBottomCard) {
     CMNCardStack* t1 = p->getTableau(1);
     emptyPile(*game, t0);
     emptyPile(*game, t1);
-    pushCard(*t1, 12, eSuitHearts);
-    CMNCard* bottom = pushCard(*t0, 11, eSuitSpades);  // would lie on t1's Queen
-    CMNCard* middle = pushCard(*t0, 10, eSuitHearts);
-    CMNCard* broken = pushCard(*t0, 3, eSuitClubs);
+    pushCard(*t1, 12, Suit::Hearts);
+    CMNCard* bottom = pushCard(*t0, 11, Suit::Spades);  // would lie on t1's Queen
+    CMNCard* middle = pushCard(*t0, 10, Suit::Hearts);
+    CMNCard* broken = pushCard(*t0, 3, Suit::Clubs);
     p->markDealtFlags();
     EXPECT_FALSE(bottom->isPlayedToTableau());
     EXPECT_TRUE(middle->isPlayedToTableau());
@@ -93,7 +95,7 @@ TEST(Player, MarkDealtFlagsNeverMarksTheBottomCard) {
 
 TEST(Player, HasGoneOut) {
     {
-        auto game = RulesTestGame::make(eGameTypeSpeedFrog, 1);
+        auto game = RulesTestGame::make(GameType::SpeedFrog, 1);
         CMNPlayer* p = game->getPlayer(0);
         EXPECT_FALSE(p->hasGoneOut());
         p->setProgress(45, false);
@@ -105,7 +107,7 @@ TEST(Player, HasGoneOut) {
         EXPECT_TRUE(p->hasGoneOut());
     }
     {
-        auto game = RulesTestGame::make(eGameTypeGolf, 1);
+        auto game = RulesTestGame::make(GameType::Golf, 1);
         CMNPlayer* p = game->getPlayer(0);
         emptyPile(*game, p->getStock());
         for (int32_t i = 0; i < p->getNumTableaus(); ++i) {
@@ -114,13 +116,13 @@ TEST(Player, HasGoneOut) {
         EXPECT_FALSE(p->hasGoneOut());
     }
     {
-        auto game = RulesTestGame::make(eGameTypeThirteen, 1);
+        auto game = RulesTestGame::make(GameType::Thirteen, 1);
         CMNPlayer* p = game->getPlayer(0);
         emptyPile(*game, p->getThirteenPile());
         EXPECT_TRUE(p->hasGoneOut());
     }
     {
-        auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+        auto game = RulesTestGame::make(GameType::Klondike, 1);
         CMNPlayer* p = game->getPlayer(0);
         EXPECT_FALSE(p->hasGoneOut());
         emptyPile(*game, p->getStock());
@@ -135,14 +137,14 @@ TEST(Player, HasGoneOut) {
 
 TEST(Player, RaiseLowCardsLeavesTheLocalPlayerAlone) {
     plat::randomSeed(5);
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
     const auto before = faces(game->getPlayer(0));
     game->getPlayer(0)->raiseLowCards(0);
     EXPECT_EQ(faces(game->getPlayer(0)), before);
 }
 
 TEST(Player, RaiseLowCardsWithAFixedSeed) {
-    for (int32_t type : {eGameTypeKlondike, eGameTypeFreecell}) {
+    for (GameType type : {GameType::Klondike, GameType::Freecell}) {
         for (uint32_t seed : {1u, 2u, 77u}) {
             plat::randomSeed(seed);
             auto game = RulesTestGame::make(type, 2);
@@ -167,7 +169,7 @@ TEST(Player, RaiseLowCardsWithAFixedSeed) {
                 changed += before[i] != after[i] ? 1 : 0;
             }
             EXPECT_GE(changed, 2) << type << " seed " << seed;
-            if (type == eGameTypeFreecell) {
+            if (type == GameType::Freecell) {
                 // The spade Ace and Two always move up to a top-three place.
                 for (int32_t rank : {eRankAce, eRankTwo}) {
                     bool nearTop = false;
@@ -176,7 +178,7 @@ TEST(Player, RaiseLowCardsWithAFixedSeed) {
                         for (int32_t k = std::max(0, s->getNumCards() - 3); k < s->getNumCards();
                              ++k) {
                             nearTop |= s->getCard(k)->getRank() == rank &&
-                                       s->getCard(k)->getSuit() == eSuitSpades;
+                                       s->getCard(k)->getSuit() == Suit::Spades;
                         }
                     }
                     EXPECT_TRUE(nearTop) << "rank " << rank << " seed " << seed;
@@ -192,7 +194,7 @@ TEST(Player, RaiseLowCardsWithAFixedSeed) {
 }
 
 TEST(Player, CollectAllCards) {
-    auto game = RulesTestGame::make(eGameTypeThirteen, 1);
+    auto game = RulesTestGame::make(GameType::Thirteen, 1);
     CMNPlayer* p = game->getPlayer(0);
     p->collectAllCards();
     EXPECT_EQ(p->getDeck()->getNumCards(), 52);
@@ -205,7 +207,7 @@ TEST(Player, CollectAllCards) {
 }
 
 TEST(Player, FindStackOfCard) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 1);
+    auto game = RulesTestGame::make(GameType::Klondike, 1);
     CMNPlayer* p = game->getPlayer(0);
     const CMNCard* card = p->getTableau(4)->getCard(2);
     EXPECT_EQ(p->findStackOfCard(card->getID()), p->getTableau(4));
@@ -216,15 +218,15 @@ TEST(Player, FindStackOfCard) {
 
 TEST(Player, RecordRoundTripRebuildsThePilesOfTheGameType) {
     struct Case {
-        int32_t type;
-        int32_t wasteKind;
-        int32_t tableauKind;
+        GameType type;
+        std::optional<PileKind> wasteKind;  // none: no waste
+        PileKind tableauKind;
     };
-    for (const Case c : {Case{eGameTypeKlondike, eStackTypeWaste, eStackTypeTableau},
-                         Case{eGameTypeSpeedFrog, eStackTypeGolfWaste, eStackTypeSpeedFrogTableau},
-                         Case{eGameTypeGolf, eStackTypeGolfWaste, eStackTypeGolfTableau},
-                         Case{eGameTypeSpider, -1, eStackTypeSpiderTableau},
-                         Case{eGameTypeFreecell, -1, eStackTypeTableau}}) {
+    for (const Case c : {Case{GameType::Klondike, PileKind::Waste, PileKind::Tableau},
+                         Case{GameType::SpeedFrog, PileKind::GolfWaste, PileKind::SpeedFrogTableau},
+                         Case{GameType::Golf, PileKind::GolfWaste, PileKind::GolfTableau},
+                         Case{GameType::Spider, std::nullopt, PileKind::SpiderTableau},
+                         Case{GameType::Freecell, std::nullopt, PileKind::Tableau}}) {
         auto game = RulesTestGame::make(c.type, 1);
         CMNPlayer* p = game->getPlayer(0);
         p->setPoints(1234);
@@ -241,13 +243,13 @@ TEST(Player, RecordRoundTripRebuildsThePilesOfTheGameType) {
         EXPECT_EQ(copy.getName(), p->getName());
         EXPECT_EQ(copy.getSeat(), 0);
         EXPECT_EQ(copy.getLastDestStackId(), p->getTableau(1)->getID());
-        if (c.wasteKind < 0) {
+        if (!c.wasteKind) {
             EXPECT_EQ(copy.getWaste(), nullptr);
         } else {
             ASSERT_NE(copy.getWaste(), nullptr);
-            EXPECT_EQ(copy.getWaste()->getKind(), c.wasteKind);
+            EXPECT_EQ(copy.getWaste()->getKind(), *c.wasteKind);
         }
-        EXPECT_EQ(copy.getSpiderStock() != nullptr, c.type == eGameTypeSpider);
+        EXPECT_EQ(copy.getSpiderStock() != nullptr, c.type == GameType::Spider);
         ASSERT_EQ(copy.getNumTableaus(), p->getNumTableaus());
         EXPECT_EQ(copy.getNumFreeCells(), p->getNumFreeCells());
         for (int32_t i = 0; i < copy.getNumTableaus(); ++i) {

@@ -38,12 +38,12 @@ protected:
 }  // namespace
 
 TEST_F(ShotClock, CountdownAndPlay) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
     EXPECT_EQ(timeLeft(*game), 60);  // before play: the start length
-    game->setState(eGameStateCountdown);
+    game->setState(GameState::Countdown);
     EXPECT_DOUBLE_EQ(game->getCountdownEnd(), 104.0);
     gAppTime = 104.0;
-    game->setState(eGameStatePlaying);
+    game->setState(GameState::Playing);
     EXPECT_DOUBLE_EQ(game->getPlayStartTime(), 104.0);
     EXPECT_DOUBLE_EQ(game->getShotClockDeadline(), 164.0);
     EXPECT_DOUBLE_EQ(game->getCommonStack(3)->getChangeTime(), 104.0);
@@ -52,8 +52,8 @@ TEST_F(ShotClock, CountdownAndPlay) {
 }
 
 TEST_F(ShotClock, KlondikeTwoPlayersNormal) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
+    game->setState(GameState::Playing);
     EXPECT_EQ(game->getShotClockLength(), 20);
     EXPECT_DOUBLE_EQ(progressAt(*game, 47), 50.0);
     EXPECT_FALSE(game->isShotClockShortened());
@@ -68,8 +68,8 @@ TEST_F(ShotClock, KlondikeTwoPlayersNormal) {
 }
 
 TEST_F(ShotClock, FreecellSolo) {
-    auto game = RulesTestGame::make(eGameTypeFreecell, 1);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Freecell, 1);
+    game->setState(GameState::Playing);
     EXPECT_EQ(timeLeft(*game), 85);
     EXPECT_EQ(game->getShotClockLength(), 25);
     EXPECT_DOUBLE_EQ(progressAt(*game, 50), 65.0);  // 25 + 20 x 2
@@ -79,8 +79,8 @@ TEST_F(ShotClock, FreecellSolo) {
 }
 
 TEST_F(ShotClock, GolfWithNothingLeftToPlay) {
-    auto game = RulesTestGame::make(eGameTypeGolf, 1);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Golf, 1);
+    game->setState(GameState::Playing);
     CMNPlayer* p = game->getPlayer(0);
     clear(*game, p->getStock());
     for (int32_t i = 0; i < p->getNumTableaus(); ++i) {
@@ -90,13 +90,13 @@ TEST_F(ShotClock, GolfWithNothingLeftToPlay) {
 }
 
 TEST_F(ShotClock, CardsInOrderShortenTheClock) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Klondike, 2);
+    game->setState(GameState::Playing);
     CMNPlayer* p = game->getPlayer(1);
     clear(*game, p->getStock());
     for (int32_t i = 0; i < p->getNumTableaus(); ++i) {
         clear(*game, p->getTableau(i));
-        pushCard(*p->getTableau(i), 13 - i, i % 2 == 0 ? eSuitSpades : eSuitHearts);
+        pushCard(*p->getTableau(i), 13 - i, i % 2 == 0 ? Suit::Spades : Suit::Hearts);
     }
     EXPECT_TRUE(p->areCardsInOrder());
     EXPECT_DOUBLE_EQ(progressAt(*game, 55), 20.0);
@@ -104,8 +104,8 @@ TEST_F(ShotClock, CardsInOrderShortenTheClock) {
 }
 
 TEST_F(ShotClock, ThinkDelays) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2, eDifficultyNormal, true);
-    game->setState(eGameStatePlaying);
+    auto game = RulesTestGame::make(GameType::Klondike, 2, eDifficultyNormal, true);
+    game->setState(GameState::Playing);
     CMNPlayer* computer = game->getPlayer(1);
     // The first player still holds all 52 cards: max = 2 + 1 x (7 - 2) = 7 s,
     // plus whole seconds below 3.

@@ -54,8 +54,8 @@ public:
     }
 };
 
-constexpr uint8_t pile(int32_t kind, int32_t index) {
-    return static_cast<uint8_t>((index << 4) | kind);
+constexpr uint8_t pile(PileKind kind, int32_t index) {
+    return static_cast<uint8_t>((index << 4) | static_cast<int32_t>(kind));
 }
 
 class ThinkStep : public ::testing::Test {
@@ -70,7 +70,7 @@ protected:
         gAppTime = 0.0;
     }
 
-    void start(int32_t type) {
+    void start(GameType type) {
         game = std::make_unique<RefusingGame>();
         CMNGameSettings settings;
         settings.numCardsPerStockClick = 3;
@@ -83,7 +83,7 @@ protected:
         game->addPlayer(100, TString(u"Local"), 0, false, 0);
         game->addPlayer(101, TString(u"Computer"), 1, true, 0);
         game->createSpeedFrogStacks();
-        game->setState(eGameStatePlaying);
+        game->setState(GameState::Playing);
         cpu = game->getPlayer(1);
         cpu->setHold(false);
     }
@@ -110,12 +110,12 @@ protected:
 
 TEST_F(ThinkStep, EmptyQueueAndNoPlanPerGameType) {
     struct Row {
-        int32_t type;
+        GameType type;
         bool clicksOnNoPlan;
     };
-    for (const Row row :
-         {Row{eGameTypeKlondike, true}, Row{eGameTypeThirteen, true}, Row{eGameTypeFreecell, false},
-          Row{eGameTypeGolf, false}, Row{eGameTypeSpeedFrog, false}}) {
+    for (const Row row : {Row{GameType::Klondike, true}, Row{GameType::Thirteen, true},
+                          Row{GameType::Freecell, false}, Row{GameType::Golf, false},
+                          Row{GameType::SpeedFrog, false}}) {
         start(row.type);
         bool click = true;
         EXPECT_FALSE(step(click)) << row.type;  // empty queue: 255
@@ -136,12 +136,12 @@ TEST_F(ThinkStep, EmptyQueueAndNoPlanPerGameType) {
 }
 
 TEST_F(ThinkStep, PlannedStockClickAndValidMove) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearTableaus();
-    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
-    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
-    planner.moves.push_back({pile(eStackTypeStock, 0), pile(eStackTypeWaste, 0), 3});
-    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    pushCard(*cpu->getTableau(0), 8, Suit::Spades);
+    pushCard(*cpu->getTableau(3), 7, Suit::Hearts);
+    planner.moves.push_back({pile(PileKind::Stock, 0), pile(PileKind::Waste, 0), 3});
+    planner.moves.push_back({pile(PileKind::Tableau, 3), pile(PileKind::Tableau, 0), 1});
     bool click = false;
     EXPECT_TRUE(step(click));
     EXPECT_TRUE(click);
@@ -153,41 +153,41 @@ TEST_F(ThinkStep, PlannedStockClickAndValidMove) {
 }
 
 TEST_F(ThinkStep, MovesThatNoLongerFitAreReplanned) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearTableaus();
-    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
-    pushCard(*cpu->getTableau(1), 9, eSuitHearts);
-    pushCard(*cpu->getTableau(1), 7, eSuitClubs);
+    pushCard(*cpu->getTableau(0), 8, Suit::Spades);
+    pushCard(*cpu->getTableau(1), 9, Suit::Hearts);
+    pushCard(*cpu->getTableau(1), 7, Suit::Clubs);
     bool click = false;
     // More cards than the source holds.
-    planner.moves.push_back({pile(eStackTypeTableau, 0), pile(eStackTypeTableau, 2), 3});
+    planner.moves.push_back({pile(PileKind::Tableau, 0), pile(PileKind::Tableau, 2), 3});
     EXPECT_FALSE(step(click));
     EXPECT_EQ(planner.replans, 1);
     // A destination that refuses: the hand goes back in its order.
-    planner.moves.push_back({pile(eStackTypeTableau, 1), pile(eStackTypeTableau, 0), 2});
+    planner.moves.push_back({pile(PileKind::Tableau, 1), pile(PileKind::Tableau, 0), 2});
     EXPECT_FALSE(step(click));
     EXPECT_EQ(planner.replans, 2);
     ASSERT_EQ(cpu->getTableau(1)->getNumCards(), 2);
     EXPECT_EQ(cpu->getTableau(1)->getCard(0)->getRank(), 9);
     EXPECT_EQ(cpu->getTableau(1)->getCard(1)->getRank(), 7);
     // A pile the player does not have.
-    planner.moves.push_back({pile(eStackTypeTableau, 12), pile(eStackTypeTableau, 0), 1});
+    planner.moves.push_back({pile(PileKind::Tableau, 12), pile(PileKind::Tableau, 0), 1});
     EXPECT_FALSE(step(click));
     EXPECT_EQ(planner.replans, 3);
     // After a failed step the player tries again on the next frame.
-    planner.moves.push_back({pile(eStackTypeTableau, 0), pile(eStackTypeTableau, 2), 3});
+    planner.moves.push_back({pile(PileKind::Tableau, 0), pile(PileKind::Tableau, 2), 3});
     gAppTime = 200.0;
     cpu->update(0.1);
     EXPECT_DOUBLE_EQ(cpu->getNextThinkTime(), 200.0);
 }
 
 TEST_F(ThinkStep, CommonStackMoveFindsAnAcceptingStack) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearTableaus();
-    pushCard(*game->getCommonStack(0), 1, eSuitSpades);
-    pushCard(*game->getCommonStack(0), 2, eSuitSpades);
-    pushCard(*cpu->getTableau(4), 1, eSuitHearts);
-    planner.moves.push_back({pile(eStackTypeTableau, 4), pile(eStackTypeCommon, 0), 1});
+    pushCard(*game->getCommonStack(0), 1, Suit::Spades);
+    pushCard(*game->getCommonStack(0), 2, Suit::Spades);
+    pushCard(*cpu->getTableau(4), 1, Suit::Hearts);
+    planner.moves.push_back({pile(PileKind::Tableau, 4), pile(PileKind::Common, 0), 1});
     bool click = false;
     EXPECT_TRUE(step(click));
     EXPECT_TRUE(cpu->getTableau(4)->isEmpty());
@@ -200,11 +200,11 @@ TEST_F(ThinkStep, CommonStackMoveFindsAnAcceptingStack) {
 }
 
 TEST_F(ThinkStep, RefusedPlayIsHeldBackAndRetriedWithoutThePlanner) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearTableaus();
-    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
-    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
-    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    pushCard(*cpu->getTableau(0), 8, Suit::Spades);
+    pushCard(*cpu->getTableau(3), 7, Suit::Hearts);
+    planner.moves.push_back({pile(PileKind::Tableau, 3), pile(PileKind::Tableau, 0), 1});
     game->refusals = 1;
     bool click = false;
     EXPECT_FALSE(step(click));
@@ -217,11 +217,11 @@ TEST_F(ThinkStep, RefusedPlayIsHeldBackAndRetriedWithoutThePlanner) {
 }
 
 TEST_F(ThinkStep, HeldBackMoveIsDroppedWhenItsPilesAreDestroyed) {
-    start(eGameTypeKlondike);
+    start(GameType::Klondike);
     clearTableaus();
-    pushCard(*cpu->getTableau(0), 8, eSuitSpades);
-    pushCard(*cpu->getTableau(3), 7, eSuitHearts);
-    planner.moves.push_back({pile(eStackTypeTableau, 3), pile(eStackTypeTableau, 0), 1});
+    pushCard(*cpu->getTableau(0), 8, Suit::Spades);
+    pushCard(*cpu->getTableau(3), 7, Suit::Hearts);
+    planner.moves.push_back({pile(PileKind::Tableau, 3), pile(PileKind::Tableau, 0), 1});
     game->refusals = 1;
     bool click = false;
     EXPECT_FALSE(step(click));
@@ -234,8 +234,8 @@ TEST_F(ThinkStep, HeldBackMoveIsDroppedWhenItsPilesAreDestroyed) {
 }
 
 TEST_F(ThinkStep, ThinkActsOnlyWhenThePlayerIsDue) {
-    start(eGameTypeKlondike);
-    planner.moves.push_back({pile(eStackTypeStock, 0), pile(eStackTypeWaste, 0), 3});
+    start(GameType::Klondike);
+    planner.moves.push_back({pile(PileKind::Stock, 0), pile(PileKind::Waste, 0), 3});
     const double due = cpu->getNextThinkTime() + 1.0;
     gAppTime = due;
     cpu->setHold(true);

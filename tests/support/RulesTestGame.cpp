@@ -24,7 +24,7 @@ void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t state) {
     stateChanges.push_back({playerId, state});
 }
 
-std::unique_ptr<RulesTestGame> RulesTestGame::make(int32_t gameType, int32_t numPlayers,
+std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t numPlayers,
                                                    int32_t difficulty, bool computers) {
     auto game = std::make_unique<RulesTestGame>();
     CMNGameSettings settings;

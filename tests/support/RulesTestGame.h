@@ -6,6 +6,7 @@
 
 #include "rules/CMNCard.h"
 #include "rules/CMNGameInstance.h"
+#include "tests/support/RulesPrinters.h"
 
 // A game of the rules alone: it owns its cards in a table of live cards (so a
 // test can see that none is lost or leaked), ticks nothing and records the
@@ -31,7 +32,7 @@ public:
     // Sets up a game the way the client's local setup does: settings for the
     // type, then difficulty, players (ids 100, 101, ...; all human unless
     // computers is set), the Speed Frog piles.
-    static std::unique_ptr<RulesTestGame> make(int32_t gameType, int32_t numPlayers,
+    static std::unique_ptr<RulesTestGame> make(GameType gameType, int32_t numPlayers,
                                                int32_t difficulty = eDifficultyNormal,
                                                bool computers = false);
 

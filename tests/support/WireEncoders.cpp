@@ -99,7 +99,7 @@ void writeGameStateRecord(OVSerializer& out, const CMNGameStateRecord& state) {
     for (const CMNPlayerRecord& player : state.players) {
         writePlayerRecord(out, player);
     }
-    const int32_t type = state.settings.gameType;
+    const int32_t type = static_cast<int32_t>(state.settings.gameType);
     if (type == 0 || type == 1 || type == 2) {
         writeStackList(out, state.commonStacks);
     } else if (type == 4) {

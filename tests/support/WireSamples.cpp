@@ -29,37 +29,37 @@ CMNStackRecord sampleStack(int32_t stackId, int cards) {
     return stack;
 }
 
-CMNGameSettings sampleSettings(int32_t gameType) {
+CMNGameSettings sampleSettings(GameType gameType) {
     CMNGameSettings s;
     s.gameType = gameType;
-    s.requestedGameType = eGameTypeRandom;
+    s.requestedGameType = GameType::Random;
     s.difficulty = eDifficultyHard;
     s.reservedA = 0xA1;
     s.numPlayers = 2;
     s.numOpponents = 1;
-    s.hasWaste = gameType == eGameTypeKlondike || gameType == eGameTypeThirteen;
-    s.hasStock = gameType != eGameTypeFreecell && gameType != eGameTypeSpider;
-    s.hasTableaus = gameType <= eGameTypeThirteen;
-    s.hasFreeCells = gameType == eGameTypeFreecell;
-    s.hasThirteenPile = gameType == eGameTypeThirteen;
-    s.hasGolfWaste = gameType == eGameTypeGolf || gameType == eGameTypeSpeedFrog;
-    s.hasGolfTableaus = gameType == eGameTypeGolf;
-    s.hasSpeedFrogTableaus = gameType == eGameTypeSpeedFrog;
-    s.hasSpeedFrogCommon = gameType == eGameTypeSpeedFrog;
+    s.hasWaste = gameType == GameType::Klondike || gameType == GameType::Thirteen;
+    s.hasStock = gameType != GameType::Freecell && gameType != GameType::Spider;
+    s.hasTableaus = gameType <= GameType::Thirteen;
+    s.hasFreeCells = gameType == GameType::Freecell;
+    s.hasThirteenPile = gameType == GameType::Thirteen;
+    s.hasGolfWaste = gameType == GameType::Golf || gameType == GameType::SpeedFrog;
+    s.hasGolfTableaus = gameType == GameType::Golf;
+    s.hasSpeedFrogTableaus = gameType == GameType::SpeedFrog;
+    s.hasSpeedFrogCommon = gameType == GameType::SpeedFrog;
     s.reservedB = 0xB2;
-    s.numCommonStacksPerPlayer = gameType <= eGameTypeThirteen ? 4 : 0;
-    s.numTableaus = gameType == eGameTypeKlondike ? 7 : gameType == eGameTypeFreecell ? 8 : 4;
-    s.numFreeCells = gameType == eGameTypeFreecell ? 4 : 0;
-    s.numGolfTableaus = gameType == eGameTypeGolf ? 7 : 0;
-    s.numCardsPerStockClick = gameType == eGameTypeKlondike ? 3 : 1;
+    s.numCommonStacksPerPlayer = gameType <= GameType::Thirteen ? 4 : 0;
+    s.numTableaus = gameType == GameType::Klondike ? 7 : gameType == GameType::Freecell ? 8 : 4;
+    s.numFreeCells = gameType == GameType::Freecell ? 4 : 0;
+    s.numGolfTableaus = gameType == GameType::Golf ? 7 : 0;
+    s.numCardsPerStockClick = gameType == GameType::Klondike ? 3 : 1;
     s.duration = eDurationFirstToTwo;
-    s.numSpeedFrogCommonStacks = gameType == eGameTypeSpeedFrog ? 4 : 0;
-    s.numSpeedFrogTableaus = gameType == eGameTypeSpeedFrog ? 7 : 0;
-    s.speedFrogIdleTime = gameType == eGameTypeSpeedFrog ? 10.0 : 0.0;
+    s.numSpeedFrogCommonStacks = gameType == GameType::SpeedFrog ? 4 : 0;
+    s.numSpeedFrogTableaus = gameType == GameType::SpeedFrog ? 7 : 0;
+    s.speedFrogIdleTime = gameType == GameType::SpeedFrog ? 10.0 : 0.0;
     return s;
 }
 
-CMNGameStateRecord sampleGameState(int32_t gameType) {
+CMNGameStateRecord sampleGameState(GameType gameType) {
     CMNGameStateRecord state;
     state.gameId = 42;
     state.gameState = 5;
@@ -93,11 +93,11 @@ CMNGameStateRecord sampleGameState(int32_t gameType) {
     state.commonStacks.push_back(sampleStack(51, 0));
     state.speedFrogCommonStacks.push_back(sampleStack(60, 1));
     state.speedFrogDeck = sampleStack(70, 5);
-    if (gameType != eGameTypeKlondike && gameType != eGameTypeFreecell &&
-        gameType != eGameTypeThirteen) {
+    if (gameType != GameType::Klondike && gameType != GameType::Freecell &&
+        gameType != GameType::Thirteen) {
         state.commonStacks.clear();
     }
-    if (gameType != eGameTypeSpeedFrog) {
+    if (gameType != GameType::SpeedFrog) {
         state.speedFrogCommonStacks.clear();
         state.speedFrogDeck = CMNStackRecord();
     }
@@ -117,7 +117,7 @@ CMNGameStateRecord sampleGameState(int32_t gameType) {
 CMNGameOverMessage sampleGameOver(int entries) {
     CMNGameOverMessage over;
     over.requestNumber = 9;
-    over.seriesResults = sampleGameState(eGameTypeKlondike).results;
+    over.seriesResults = sampleGameState(GameType::Klondike).results;
     over.endReason = 1;
     for (int i = 0; i < 2; ++i) {
         CMNPlayerResult result;
@@ -128,7 +128,7 @@ CMNGameOverMessage sampleGameOver(int entries) {
         over.addResult(std::move(result));
     }
     over.commonStackBonus = 75;
-    over.highScoreTable.key.gameType = eGameTypeFreecell;
+    over.highScoreTable.key.gameType = static_cast<int32_t>(GameType::Freecell);
     over.highScoreTable.key.difficulty = eDifficultyNormal;
     over.highScoreTable.key.numPlayers = 2;
     over.highScoreTable.numEntries = static_cast<uint8_t>(entries);

@@ -12,10 +12,10 @@ namespace wire {
 
 CMNCardRecord sampleCard(int32_t cardId, int32_t stackId);
 CMNStackRecord sampleStack(int32_t stackId, int cards);
-CMNGameSettings sampleSettings(int32_t gameType);
+CMNGameSettings sampleSettings(GameType gameType);
 // Two players with every pile their game type gives them; the common stacks
 // and Speed Frog parts the type carries; a series of two games.
-CMNGameStateRecord sampleGameState(int32_t gameType);
+CMNGameStateRecord sampleGameState(GameType gameType);
 CMNGameOverMessage sampleGameOver(int entries);
 
 }  // namespace wire
