@@ -308,8 +308,10 @@ TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
     ASSERT_EQ(full->levelCount(), 7u);
     ASSERT_EQ(single->levelCount(), 1u);
     modulate(TexOp::Modulate);
-    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Anisotropic);
-    device->setTextureStageState(0, StageState::MagFilter, TexFilter::Anisotropic);
+    // Linear rather than anisotropic: extra samples along a slant would
+    // smooth the single level too and hide what the levels do.
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+    device->setTextureStageState(0, StageState::MagFilter, TexFilter::Linear);
     device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
     // 64 texels on 18 pixels: no whole ratio, so the samples drift across the
     // stripes.
@@ -324,6 +326,41 @@ TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
         spread = std::max(spread, std::abs(static_cast<int>(channel(img.at(20 + x, 8), 0)) - 128));
     }
     EXPECT_GT(spread, 64) << "a single level keeps aliasing: the test draws what it claims";
+}
+
+TEST_F(TexturedPixelTest, AnisotropicFilterKeepsDetailAlongASlant) {
+    // Vertical stripes 4 texels wide, drawn at full width but squashed to an
+    // eighth of their height, as a card far across the table is: a mip level
+    // chosen for the squashed direction greys the stripes out; the
+    // anisotropic filter samples along the slant from a sharper level.
+    Image stripes;
+    stripes.width = stripes.height = 64;
+    stripes.pixels.resize(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            stripes.pixels[y * 64 + x] = (x / 4) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    auto t = createTextureFromImage(*device, stripes);
+    modulate(TexOp::Modulate);
+    device->setTexture(0, t.get());
+    device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
+    auto contrast = [](const Image& img, uint32_t y) {
+        int lo = 255, hi = 0;
+        for (uint32_t x = 8; x < 56; ++x) {
+            const int v = static_cast<int>(channel(img.at(x, y), 0));
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        return hi - lo;
+    };
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+    drawTexturedQuad(0, 0, 64, 8, 0xFFFFFFFFu);
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Anisotropic);
+    drawTexturedQuad(0, 16, 64, 24, 0xFFFFFFFFu);
+    const Image img = frame();
+    EXPECT_LT(contrast(img, 4), 64) << "linear: the stripes fade into grey";
+    EXPECT_GT(contrast(img, 20), 160) << "anisotropic: the stripes stay";
 }
 
 TEST_F(GlPixelTest, EachCullModeDropsItsWinding) {
