@@ -127,6 +127,7 @@ public:
     bool createShadowVolume();
     // Clears `ownMaterial`, then diffuse = ambient = (r, g, b, a).
     void setMaterialColor(float r, float g, float b, float a);
+    const gfx::Vec3& getPosition() const { return position; }
     float distanceTo(float x, float y, float z) const;
     // True with the hit point when the ray meets the world box.
     bool intersectRay(const gfx::Vec3& origin, const gfx::Vec3& direction, gfx::Vec3& hit) const;

@@ -10,8 +10,8 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Mesh.h"
 
-// A stencil shadow on the GL device (SDL's offscreen driver, Mesa's software
-// rasteriser): a triangle high above a white floor, lit from straight above.
+// Stencil shadows on the GL device (SDL's offscreen driver, Mesa's software
+// rasteriser): triangles high above a white floor, lit from straight above.
 
 using gfx::RenderState;
 using gfx::Vec3;
@@ -50,7 +50,7 @@ bool pixelOf(const Vec3& p, const gfx::Matrix& viewProjection, uint32_t& x, uint
 
 }  // namespace
 
-TEST(ShadowVolumeGl, ShadowedFloorIsDarkenedByExactlyTheQuadsAlpha) {
+TEST(ShadowVolumeGl, EachQuadDarkensWhatIsMarkedByExactlyItsAlpha) {
     gfx::GlRenderDevice* device = glDevice();
     ASSERT_NE(device, nullptr) << "no GL context: the offscreen driver with EGL and Mesa is needed";
     ASSERT_TRUE(device->clear(gfx::clear::kTarget | gfx::clear::kDepth | gfx::clear::kStencil,
@@ -83,11 +83,15 @@ TEST(ShadowVolumeGl, ShadowedFloorIsDarkenedByExactlyTheQuadsAlpha) {
     std::memcpy(mesh->indexBuffer()->lock(0, 0, 0), indices, sizeof indices);
     mesh->indexBuffer()->unlock();
 
-    SceneObject caster;
-    ShadowVolume volume;
-    ASSERT_TRUE(volume.createShadowQuad(*device, kSize, kSize));
-    volume.build(*mesh, {0, 150, 0});
-    ASSERT_EQ(volume.getVertexCount(), 18);
+    // Two casters of the same mesh; the second stands 80 units to the right.
+    SceneObject caster, second;
+    second.position = {80, 0, 0};
+    ShadowVolume volume, secondVolume;
+    for (ShadowVolume* v : {&volume, &secondVolume}) {
+        ASSERT_TRUE(v->createShadowQuad(*device, kSize, kSize));
+        v->build(*mesh, {0, 150, 0});
+        ASSERT_EQ(v->getVertexCount(), 18);
+    }
 
     // The object drawn before leaves a half-transparent texture bound; the
     // shadow must not be weakened by it.
@@ -107,16 +111,27 @@ TEST(ShadowVolumeGl, ShadowedFloorIsDarkenedByExactlyTheQuadsAlpha) {
 
     volume.renderVolume(*device, caster);
     volume.renderShadow(*device);
+    secondVolume.renderVolume(*device, second);
+    secondVolume.renderShadow(*device);
     ASSERT_TRUE(device->endScene());
     gfx::Image image;
     ASSERT_TRUE(device->readBackBuffer(image));
 
     const gfx::Matrix viewProjection = view * projection;
     uint32_t x = 0, y = 0;
-    // Under the middle of the triangle: 255 × (1 - 48/255) = 207.
-    ASSERT_TRUE(pixelOf({0, 0, -6}, viewProjection, x, y));
+    // Under the second caster: 255 × (1 - 48/255) = 207.
+    ASSERT_TRUE(pixelOf({80, 0, -6}, viewProjection, x, y));
     EXPECT_EQ(image.at(x, y), 0xFFCFCFCFu) << "shadowed floor at " << x << "," << y;
-    for (const Vec3& open : {Vec3{100, 0, 60}, Vec3{-90, 0, 40}, Vec3{0, 0, -100}}) {
+    // Under the first: its stencil marks stay, so the second caster's quad
+    // darkens it again: 207 × (1 - 48/255) = 168.
+    ASSERT_TRUE(pixelOf({0, 0, -6}, viewProjection, x, y));
+    const uint32_t twice = image.at(x, y);
+    EXPECT_EQ(twice & 0xFF000000u, 0xFF000000u);
+    for (int shift : {0, 8, 16}) {
+        EXPECT_NEAR(static_cast<int>((twice >> shift) & 0xFF), 168, 1)
+            << "twice shadowed floor at " << x << "," << y;
+    }
+    for (const Vec3& open : {Vec3{-100, 0, 80}, Vec3{-90, 0, 40}, Vec3{0, 0, -100}}) {
         ASSERT_TRUE(pixelOf(open, viewProjection, x, y));
         EXPECT_EQ(image.at(x, y), 0xFFFFFFFFu) << "open floor at " << x << "," << y;
     }
