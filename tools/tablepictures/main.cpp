@@ -4,12 +4,13 @@
 //
 //   table_pictures [--data DIR] [--out DIR] [--before]
 //
-// Two views (the overview camera and a low one across the table) with the
-// three player boxes, cards at every seat and on the common piles at the far
-// side, and a coloured character. --before draws as the table looked before
-// the scene had mip filtering and textured character skins (no mip filter;
-// each skin swatch drawn as the plain colour material it replaced), so the
-// same command shows both.
+// Three views (the camera's overview, a low one across the table and the
+// camera's closer view of the first seat) with the three player boxes, cards
+// at every seat and on the common piles at the far side, and two coloured
+// characters. --before draws as the table looked before
+// the scene had mip filtering, anisotropic filtering and textured character
+// skins (linear filtering of the top level only; each skin swatch drawn as
+// the plain colour material it replaced), so the same command shows both.
 
 #include <png.h>
 
@@ -122,6 +123,16 @@ public:
     }
 
 private:
+    void sceneFilters() {
+        setSceneTextureFilter(device);
+        if (options.before) {
+            // The device's anisotropic filter was plain linear then.
+            device.setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+            device.setTextureStageState(0, StageState::MagFilter, TexFilter::Linear);
+            device.setTextureStageState(0, StageState::MipFilter, TexFilter::None);
+        }
+    }
+
     void sceneStates() {
         device.setRenderState(RenderState::CullMode, Cull::CounterClockwise);
         device.setRenderState(RenderState::DepthTest, true);
@@ -138,10 +149,7 @@ private:
         device.setTextureStageState(0, StageState::AlphaOp, TexOp::Modulate);
         device.setTextureStageState(0, StageState::AlphaArg1, TexArg::Texture);
         device.setTextureStageState(0, StageState::AlphaArg2, TexArg::Diffuse);
-        setSceneTextureFilter(device);
-        if (options.before) {
-            device.setTextureStageState(0, StageState::MipFilter, TexFilter::None);
-        }
+        sceneFilters();
         // The table light: white, at (0, 250, 0), range 2000, linear
         // attenuation 0.00005 and nothing else.
         Light light;
@@ -232,8 +240,7 @@ private:
             device.setTexture(0, gResourceManager->getTexture(boxes[size_t(seat)]));
             device.drawPrimitive(Primitive::TriangleStrip, 0, 2);
         }
-        device.setTextureStageState(0, StageState::MinFilter, TexFilter::Anisotropic);
-        device.setTextureStageState(0, StageState::MagFilter, TexFilter::Anisotropic);
+        sceneFilters();
     }
 
     void card(const std::u16string& face, float x, float y, float z, bool faceDown = false) {
