@@ -38,8 +38,8 @@ A server that takes the connection and then says nothing must not leave the
 client waiting for ever: a connect that has not completed after
 kConnectWaitSeconds fails as "no response", and a login that has had no answer
 kLoginWaitSeconds after the connect completed fails as "timed out". Both are
-reported like any other connect result, and the main menu moves on to the
-other master server.
+reported like any other connect result; they are the two codes after which
+the application tries the other master server.
 ================================================================================
 */
 class OVClient {
