@@ -581,21 +581,21 @@ void CMNGameInstance::dealFromStock(CMNPlayer* player, bool immediate) {
     if (stock == nullptr || waste == nullptr) {
         return;
     }
-    int32_t points = 0;
-    uint32_t factor = 0;
-    TString text;
+    const CMNMoveRequest dealToWaste{
+        .player = player, .source = stock, .dest = waste, .turnOver = true, .immediate = immediate};
     if (gameRulesFor(settings.gameType).stock == StockRule::DealOneNoRecycle) {
         if (!stock->isEmpty()) {
-            moveCards(player, stock, waste, 1, -1.0, points, factor, text, true, immediate);
+            moveCards(dealToWaste, 1);
         }
         return;
     }
     if (!stock->isEmpty()) {
-        const int32_t count = std::min(settings.numCardsPerStockClick, stock->getNumCards());
-        moveCards(player, stock, waste, count, -1.0, points, factor, text, true, immediate);
+        moveCards(dealToWaste, std::min(settings.numCardsPerStockClick, stock->getNumCards()));
     } else if (!waste->isEmpty()) {
-        moveCards(player, waste, stock, waste->getNumCards(), -1.0, points, factor, text, true,
-                  immediate);
+        CMNMoveRequest recycle = dealToWaste;
+        recycle.source = waste;
+        recycle.dest = stock;
+        moveCards(recycle, waste->getNumCards());
     }
 }
 
@@ -611,12 +611,13 @@ void CMNGameInstance::dealSpiderRow(CMNPlayer* player, bool immediate) {
     if (stock->isEmpty()) {
         return;
     }
-    int32_t points = 0;
-    uint32_t factor = 0;
-    TString text;
     for (int32_t t = 0; t < player->getNumTableaus() && !stock->isEmpty(); ++t) {
-        moveCards(player, stock, player->getTableau(t), 1, -1.0, points, factor, text, true,
-                  immediate);
+        moveCards(CMNMoveRequest{.player = player,
+                                 .source = stock,
+                                 .dest = player->getTableau(t),
+                                 .turnOver = true,
+                                 .immediate = immediate},
+                  1);
     }
 }
 
@@ -659,23 +660,24 @@ void CMNGameInstance::turnTopCardUp(CMNCardStack* stack) {
     }
 }
 
-bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                             CMNCardStack& hand, double, int32_t& points, uint32_t& factor,
-                             TString& text, bool turnOver, bool, bool) {
-    points = 0;
+CMNMoveResult CMNGameInstance::doMove(const CMNMoveRequest& move, CMNCardStack& hand) {
+    CMNPlayer* player = move.player;
+    CMNCardStack* source = move.source;
+    CMNCardStack* dest = move.dest;
+    CMNMoveResult result;
     if (state != GameState::Playing) {
-        return false;
+        return result;
     }
     if (source == nullptr || dest == nullptr) {
         gLog.logMessage(1, u"CMNGameInstance::doMove--> move without a source or destination");
         if (source != nullptr) {
             source->appendStack(hand);
         }
-        return false;
+        return result;
     }
     if (!dest->canAccept(hand)) {
         source->appendStack(hand);
-        return false;
+        return result;
     }
 
     const CMNGameRules& rules = gameRulesFor(settings.gameType);
@@ -695,8 +697,8 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
             }
             const int32_t cap =
                 settings.difficulty == eDifficultyHard ? rules.factorCapHard : rules.factorCap;
-            factor = static_cast<uint32_t>(std::min(owner->getStreak() + 1, cap));
-            owner->setProgress(owner->getProgress() + factor, false);
+            result.factor = static_cast<uint32_t>(std::min(owner->getStreak() + 1, cap));
+            owner->setProgress(owner->getProgress() + result.factor, false);
         }
     }
 
@@ -707,18 +709,18 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
 
     if (player != nullptr) {
         player->setLastDestStack(dest);
-        points = calcMovePoints(source, dest, hand, player, text);
+        result.points = calcMovePoints(source, dest, hand, player, result.streakText);
     }
 
     bool progress = false;
-    if (points != 0) {
-        player->setPoints(player->getPoints() + points);
+    if (result.points != 0) {
+        player->setPoints(player->getPoints() + result.points);
         if (dest->getKind() == PileKind::Common) {
             player->setCommonStackCount(player->getCommonStackCount() + 1);
         } else if (source->getKind() == PileKind::Common) {
             player->setCommonStackCount(player->getCommonStackCount() - 1);
         }
-        if (points > 0) {
+        if (result.points > 0) {
             CMNCard* bottom = hand.getBottomCard();
             if (dest->getKind() == PileKind::Tableau) {
                 bottom->setPlayedToTableau(true);
@@ -747,7 +749,7 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
             top->touch();
         }
     }
-    if (turnOver) {
+    if (move.turnOver) {
         hand.reverse(true);
     }
     hand.setCardsLastMover(player != nullptr ? player->getID() : -2);
@@ -755,7 +757,8 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
     if (progress) {
         updateShotClock();
     }
-    return true;
+    result.made = true;
+    return result;
 }
 
 void CMNGameInstance::finishMove(CMNCardStack* source, CMNCardStack* dest) {
@@ -768,15 +771,14 @@ void CMNGameInstance::finishMove(CMNCardStack* source, CMNCardStack* dest) {
     }
 }
 
-bool CMNGameInstance::applyMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                                CMNCardStack& hand, double duration, int32_t& points,
-                                uint32_t& factor, TString& text, bool turnOver, bool clientFlagA) {
-    const bool made = doMove(player, source, dest, hand, duration, points, factor, text, turnOver,
-                             clientFlagA, false);
-    if (made) {
-        finishMove(source, dest);
+CMNMoveResult CMNGameInstance::applyMove(const CMNMoveRequest& move, CMNCardStack& hand) {
+    CMNMoveRequest request = move;
+    request.clientFlagB = false;
+    CMNMoveResult result = doMove(request, hand);
+    if (result.made) {
+        finishMove(move.source, move.dest);
     }
-    return made;
+    return result;
 }
 
 // A refused move can leave its cards in the hand (a move outside play): they
@@ -792,11 +794,14 @@ bool CMNGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
     if (hand == nullptr) {
         return false;
     }
-    int32_t points = 0;
-    uint32_t factor = 0;
-    TString text;
-    const bool made =
-        applyMove(player, source, dest, *hand, 1.0, points, factor, text, turnOver, true);
+    const bool made = applyMove(CMNMoveRequest{.player = player,
+                                               .source = source,
+                                               .dest = dest,
+                                               .duration = 1.0,
+                                               .turnOver = turnOver,
+                                               .clientFlagA = true},
+                                *hand)
+                          .made;
     returnHandToSource(source, *hand);
     hand.reset();
     // A game that is already over (this player went out before) ends once.
@@ -806,24 +811,24 @@ bool CMNGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
     return made;
 }
 
-bool CMNGameInstance::moveCards(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                                int32_t count, double duration, int32_t& points, uint32_t& factor,
-                                TString& text, bool turnOver, bool) {
+CMNMoveResult CMNGameInstance::moveCards(const CMNMoveRequest& move, int32_t count) {
+    CMNCardStack* source = move.source;
     if (source == nullptr || count < 1 || count > source->getNumCards()) {
         gLog.logMessage(1,
                         u"CMNGameInstance::moveCards--> cannot move [%d] cards from a pile of "
                         u"[%d]",
                         count, source != nullptr ? source->getNumCards() : 0);
-        return false;
+        return {};
     }
     std::unique_ptr<CMNCardStack> hand = source->splitAt(source->getNumCards() - count);
     if (hand == nullptr) {
-        return false;
+        return {};
     }
-    const bool made =
-        applyMove(player, source, dest, *hand, duration, points, factor, text, turnOver, true);
+    CMNMoveRequest request = move;
+    request.clientFlagA = true;
+    CMNMoveResult result = applyMove(request, *hand);
     returnHandToSource(source, *hand);
-    return made;
+    return result;
 }
 
 int32_t CMNGameInstance::calcMovePoints(CMNCardStack* source, CMNCardStack* dest,

@@ -33,6 +33,29 @@ enum class EndReason : int32_t {
     WinnerCheated = 5,
 };
 
+// One move of a hand of cards, as the game's move operations take it. The
+// flags and the duration are the client's (animation); the rules read the
+// piles, the mover and turnOver.
+struct CMNMoveRequest {
+    CMNPlayer* player = nullptr;  // null: a move of the game itself
+    CMNCardStack* source = nullptr;
+    CMNCardStack* dest = nullptr;
+    double duration = -1.0;
+    bool turnOver = false;  // the hand lands reversed and flipped (stock and waste)
+    bool immediate = false;
+    bool clientFlagA = false;
+    bool clientFlagB = false;
+};
+
+// What a move came to: whether it was made, the points it scored, Speed
+// Frog's step factor and the streak bonus text (" (xN)").
+struct CMNMoveResult {
+    bool made = false;
+    int32_t points = 0;
+    uint32_t factor = 0;
+    TString streakText;
+};
+
 // A player index byte with its top bit set names no player.
 inline constexpr uint8_t kNoPlayerIndexBit = 0x80;
 
@@ -79,18 +102,15 @@ public:
     virtual void removePlayer(int32_t playerId);
     virtual void updateShotClock();
     virtual void clickStock(CMNPlayer* player);
-    // Moves the top count cards of source onto dest as one hand.
-    virtual bool moveCards(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                           int32_t count, double duration, int32_t& points, uint32_t& factor,
-                           TString& text, bool turnOver, bool immediate);
-    // Validates, keeps streaks and progress, scores and lands the hand.
-    virtual bool doMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                        CMNCardStack& hand, double duration, int32_t& points, uint32_t& factor,
-                        TString& text, bool turnOver, bool clientFlagA, bool clientFlagB);
+    // Moves the top count cards of the move's source onto its destination
+    // as one hand; a refused hand goes back onto the source.
+    virtual CMNMoveResult moveCards(const CMNMoveRequest& move, int32_t count);
+    // Validates, keeps streaks and progress, scores and lands the hand. A
+    // refused hand is put back on the source, except outside play, where the
+    // caller keeps it.
+    virtual CMNMoveResult doMove(const CMNMoveRequest& move, CMNCardStack& hand);
     // doMove, then finishMove when it was made.
-    virtual bool applyMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                           CMNCardStack& hand, double duration, int32_t& points, uint32_t& factor,
-                           TString& text, bool turnOver, bool clientFlagA);
+    virtual CMNMoveResult applyMove(const CMNMoveRequest& move, CMNCardStack& hand);
     // Plays a hand the caller has lifted; the game disposes of it.
     virtual bool playHand(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
                           std::unique_ptr<CMNCardStack> hand, bool turnOver);

@@ -45,14 +45,17 @@ protected:
     // Moves the top count cards and answers the points; the move must be made.
     int32_t move(CMNCardStack* from, CMNCardStack* to, int32_t count = 1,
                  CMNPlayer* who = nullptr) {
-        int32_t points = -99999;
-        uint32_t factor = 0;
-        text = TString();
-        const bool made = game->moveCards(who != nullptr ? who : p, from, to, count, 1.0, points,
-                                          factor, text, false, true);
-        EXPECT_TRUE(made);
-        lastFactor = factor;
-        return points;
+        const CMNMoveResult result =
+            game->moveCards(CMNMoveRequest{.player = who != nullptr ? who : p,
+                                           .source = from,
+                                           .dest = to,
+                                           .duration = 1.0,
+                                           .immediate = true},
+                            count);
+        EXPECT_TRUE(result.made);
+        text = result.streakText;
+        lastFactor = result.factor;
+        return result.points;
     }
 
     std::unique_ptr<RulesTestGame> game;
@@ -125,10 +128,9 @@ TEST_F(Moves, RefusedMovesPutTheCardsBack) {
     const CMNCard* king = nullptr;
     clear(t0);
     king = pushCard(*t0, eRankKing, Suit::Spades);
-    int32_t points = 0;
-    uint32_t factor = 0;
-    TString text;
-    EXPECT_FALSE(game->moveCards(p, t0, common, 1, 1.0, points, factor, text, false, true));
+    const CMNMoveRequest toCommon{
+        .player = p, .source = t0, .dest = common, .duration = 1.0, .immediate = true};
+    EXPECT_FALSE(game->moveCards(toCommon, 1).made);
     EXPECT_EQ(t0->getTopCard(), king);
     EXPECT_EQ(king->getHoldingStack(), t0);
 
@@ -147,7 +149,7 @@ TEST_F(Moves, RefusedMovesPutTheCardsBack) {
     EXPECT_EQ(t0->getTopCard(), king);
     EXPECT_EQ(game->liveCards(), live);
 
-    EXPECT_FALSE(game->moveCards(p, t0, common, 5, 1.0, points, factor, text, false, true));
+    EXPECT_FALSE(game->moveCards(toCommon, 5).made);
 }
 
 TEST_F(Moves, FreecellScoresEachCardOnce) {
@@ -207,13 +209,15 @@ TEST_F(Moves, GolfStreaks) {
     EXPECT_EQ(text, u" (x1)");
     EXPECT_EQ(move(p->getTableau(1), waste), 899);
     EXPECT_EQ(text, u" (x2)");
-    int32_t points = 0;
-    uint32_t factor = 0;
-    ASSERT_TRUE(game->moveCards(p, stock, waste, 1, -1.0, points, factor, text, true, true));
-    EXPECT_EQ(points, 500);
+    const CMNMoveRequest deal{
+        .player = p, .source = stock, .dest = waste, .turnOver = true, .immediate = true};
+    CMNMoveResult result = game->moveCards(deal, 1);
+    ASSERT_TRUE(result.made);
+    EXPECT_EQ(result.points, 500);
     EXPECT_EQ(p->getStreak(), 0);
-    ASSERT_TRUE(game->moveCards(p, stock, waste, 1, -1.0, points, factor, text, true, true));
-    EXPECT_EQ(points, 2000);  // a King from the stock
+    result = game->moveCards(deal, 1);
+    ASSERT_TRUE(result.made);
+    EXPECT_EQ(result.points, 2000);  // a King from the stock
     pushCard(*p->getTableau(3), eRankQueen, Suit::Hearts);
     EXPECT_EQ(move(p->getTableau(3), waste), 699);
 }
