@@ -251,6 +251,11 @@ protected:
     void dealOntoTableaus(CMNPlayer* player, CMNCardStack* source, int32_t perTableau, bool faceUp);
     void dealSpider(CMNPlayer* player);
     void logHighScores(std::u16string_view tableFormat, std::u16string_view entryFormat);
+    // The steps of endGame.
+    void scorePlayers(CMNGameOverMessage& message, EndReason endReason);
+    CMNPlayer* chooseWinner(const CMNGameOverMessage& message);
+    void prepareHighScore(CMNGameOverMessage& message, CMNPlayer& winner, EndReason endReason);
+    void addToSeries(const CMNPlayer* winner);
 
     int32_t gameId = -1;
     double countdownStart = 0.0;
