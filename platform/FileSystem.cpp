@@ -148,7 +148,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, uns
     removeStaleTemporaries(path);
     // A fresh, unique name created exclusively: a file or link planted under
     // a guessed name can neither be written through nor take the rename.
-    std::string temp = path + kTemporaryMark + std::to_string(::getpid()) + ".XXXXXX";
+    std::string temp = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return false;

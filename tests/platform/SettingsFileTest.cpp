@@ -14,6 +14,7 @@
 #include "platform/Places.h"
 #include "platform/SettingsFile.h"
 #include "platform/Utf.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -157,12 +158,14 @@ TEST(SettingsFile, AFailedSaveLeavesTheFileAsItWas) {
     ASSERT_TRUE(settings.setValue(u"cfgCardSet", u"3"));
     const std::string before = readFileText(path);
 
-    // The temporary file cannot be made: the save fails and says so.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    ASSERT_TRUE(plat::ensureDirectory(temp));
-    EXPECT_FALSE(settings.setValue(u"cfgCardSet", u"1"));
+    // The new file cannot be written (this process may write no file larger
+    // than a few bytes): the save fails and says so.
+    {
+        const FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(settings.setValue(u"cfgCardSet", u"1"));
+    }
     EXPECT_EQ(readFileText(path), before);
-    ::rmdir(temp.c_str());
 
     // A file that cannot be read is never replaced by one holding only the
     // new value.

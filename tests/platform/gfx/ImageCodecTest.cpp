@@ -333,10 +333,16 @@ TEST(ImageCodec, AHeaderClaimingMoreThanTheFileHoldsIsRefusedUpFront) {
 
 TEST(ImageCodec, TruncatedOrCorruptJpegIsAFailedLoad) {
     const std::vector<uint8_t> file = encodeJpeg(64, 64, 200, 100, 50);
+    // A marker in the middle of the coded data, which follows the scan header.
+    size_t scan = 2;
+    while (scan + 3 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) {
+        ++scan;
+    }
+    ASSERT_LT(scan + 3, file.size());
+    const size_t coded = scan + 2 + (size_t{file[scan + 2]} << 8 | file[scan + 3]);
     std::vector<uint8_t> corrupt = file;
-    // A marker in the middle of the coded data.
-    corrupt[corrupt.size() / 2] = 0xFF;
-    corrupt[corrupt.size() / 2 + 1] = 0xD5;
+    corrupt[(coded + file.size()) / 2] = 0xFF;
+    corrupt[(coded + file.size()) / 2 + 1] = 0xD5;
     std::vector<uint8_t> noEnd = file;
     noEnd.resize(noEnd.size() - 2);  // the end-of-image marker alone missing
     struct Case {
