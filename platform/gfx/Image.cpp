@@ -66,11 +66,36 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+uint32_t readBigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// libpng reserves some chunks' stated length before reading them, whatever
+// its limits: every chunk up to the end marker must lie within the file.
+bool pngChunksFit(const uint8_t* data, size_t size) {
+    for (size_t at = 8; size - at >= 12;) {
+        const uint32_t length = readBigEndian32(data + at);
+        if (length > size - at - 12) {
+            return false;
+        }
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += size_t{12} + length;
+        if (end) {
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodePng(const uint8_t* data, size_t size, Image& out) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         logLine("decodePng--> not a PNG file");
+        return false;
+    }
+    if (!pngChunksFit(data, size)) {
+        logLine("decodePng--> a chunk runs past the end of the file");
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -96,6 +121,9 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     }
     png_set_read_fn(png, &src, pngRead);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    // Nor may a compressed chunk (text, colour profile) unpack to more than
+    // the file's size.
+    png_set_chunk_malloc_max(png, size);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);

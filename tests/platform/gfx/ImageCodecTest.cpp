@@ -269,6 +269,13 @@ public:
         static std::vector<std::string> kept;
         return kept;
     }
+    std::string text() const {
+        std::string all;
+        for (const std::string& line : lines()) {
+            all += line + "\n";
+        }
+        return all;
+    }
     bool mentions(const std::string& text) const {
         for (const std::string& line : lines()) {
             if (line.find(text) != std::string::npos) {
@@ -306,6 +313,17 @@ std::vector<uint8_t> jpegClaiming(std::vector<uint8_t> jpeg, uint32_t w, uint32_
     return jpeg;
 }
 
+// The PNG with a chunk after its header that claims the given length (and
+// holds four bytes).
+std::vector<uint8_t> pngWithChunkClaiming(std::vector<uint8_t> png, const char* type,
+                                          uint32_t length) {
+    std::vector<uint8_t> chunk = {0, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 'b', 'c'};
+    std::memcpy(&chunk[4], type, 4);
+    putBigEndian(chunk, 0, length, 4);
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
 TEST(ImageCodec, AHeaderClaimingMoreThanTheFileHoldsIsRefusedUpFront) {
     const std::vector<uint8_t> png = encodePng(makeImage(1, 1, false));
     const std::vector<uint8_t> jpeg = encodeJpeg(16, 8, 10, 20, 30);
@@ -317,6 +335,8 @@ TEST(ImageCodec, AHeaderClaimingMoreThanTheFileHoldsIsRefusedUpFront) {
         {"PNG at the largest side, a few bytes of data", pngClaiming(png, 4096, 4096),
          "cannot fit"},
         {"PNG past the largest side", pngClaiming(png, 16384, 16384), "decodePng"},
+        {"PNG text chunk of 1 GiB", pngWithChunkClaiming(png, "tEXt", 1u << 30), "past the end"},
+        {"PNG palette list of 1 GiB", pngWithChunkClaiming(png, "sPLT", 1u << 30), "past the end"},
         {"PNG of 4096 x 16", pngClaiming(png, 4096, 16), "cannot fit"},
         {"JPEG at the largest side, a few bytes of data", jpegClaiming(jpeg, 4096, 4096),
          "cannot fit"},
@@ -326,7 +346,7 @@ TEST(ImageCodec, AHeaderClaimingMoreThanTheFileHoldsIsRefusedUpFront) {
         CapturedLog log;
         Image img;
         EXPECT_FALSE(decodeImage(c.file.data(), c.file.size(), img)) << c.what;
-        EXPECT_TRUE(log.mentions(c.reason)) << c.what;
+        EXPECT_TRUE(log.mentions(c.reason)) << c.what << ":\n" << log.text();
         EXPECT_TRUE(img.pixels.empty()) << c.what;
     }
 }
@@ -358,7 +378,7 @@ TEST(ImageCodec, TruncatedOrCorruptJpegIsAFailedLoad) {
         CapturedLog log;
         Image img;
         EXPECT_FALSE(decodeImage(c.bytes.data(), c.bytes.size(), img)) << c.what;
-        EXPECT_TRUE(log.mentions("decodeJpeg")) << c.what;
+        EXPECT_TRUE(log.mentions("decodeJpeg")) << c.what << ":\n" << log.text();
     }
     Image whole;
     EXPECT_TRUE(decodeImage(file.data(), file.size(), whole));
