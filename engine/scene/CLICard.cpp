@@ -188,9 +188,8 @@ void CLICard::update(float) {
             // A zero-time move (or a second frame at the same clock) is done:
             // no division by its length, no direction from a zero vector.
             const double elapsed = now - moveStartTime;
-            const float t = moveDuration > 0
-                                ? static_cast<float>(std::min(1.0, elapsed / moveDuration))
-                                : 1.0f;
+            const float t =
+                moveDuration > 0 ? static_cast<float>(std::min(1.0, elapsed / moveDuration)) : 1.0f;
             position = t >= 1.0f ? moveTarget : moveStart + (moveTarget - moveStart) * t;
             pitch = moveStartPitch + t * (moveTargetPitch - moveStartPitch);
         } else {
@@ -214,7 +213,8 @@ void CLICard::update(float) {
             sliding = false;
             t = 1.0;
         }
-        parentOffset = slideStartOffset + (slideTargetOffset - slideStartOffset) * static_cast<float>(t);
+        parentOffset =
+            slideStartOffset + (slideTargetOffset - slideStartOffset) * static_cast<float>(t);
         if (parentCard != nullptr) {
             const Vec3 at = parentCard->position + parentOffset;
             setPosition(at.x, at.y, at.z);

@@ -125,7 +125,8 @@ public:
     CLICard* topCard() const;
     CLIStack* sourcePile() const;
 
-    // --- Fields ------------------------------------------------------------------------------------
+    // --- Fields
+    // ------------------------------------------------------------------------------------
     bool locked = false;
     bool waitForServer = false;
     bool busyMarks[2] = {false, false};

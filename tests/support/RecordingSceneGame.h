@@ -28,8 +28,8 @@ public:
     void onPlayerStateChanged(int32_t, int32_t) override {}
     std::unique_ptr<CMNCardStack> createStack() override;
     bool moveCards(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest, int32_t count,
-                   double duration, int32_t& points, uint32_t& factor, TString& text,
-                   bool turnOver, bool immediate) override;
+                   double duration, int32_t& points, uint32_t& factor, TString& text, bool turnOver,
+                   bool immediate) override;
 
     // --- Scene --------------------------------------------------------------------------
     TString getCardBackTexture() override { return u"cardBack01.png"; }
@@ -37,7 +37,9 @@ public:
     bool checkStockClick(CMNPlayer*) override { return allowStockClick; }
     void addSceneObject(std::unique_ptr<SceneObject> object) override;
     void pickUpHand(CLIStack* hand, const gfx::Vec3& hitPoint, const ScenePointer&) override;
-    bool isHeldHand(const CLIStack* stack) override { return stack != nullptr && stack == heldHand; }
+    bool isHeldHand(const CLIStack* stack) override {
+        return stack != nullptr && stack == heldHand;
+    }
     CLIStack* findDropStack(CLIStack& hand, bool& recentlyChanged) override;
     CLIStack* findCommonStackFor(CLIStack&) override { return commonTarget; }
     void animateMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
