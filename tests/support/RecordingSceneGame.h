@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -7,12 +8,15 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/SceneGame.h"
+#include "platform/gfx/RenderDevice.h"
 #include "rules/CMNGameInstance.h"
 
-// A client game for the 3D table's tests: the rules' game with a card factory
-// of CLICards and a stack factory of CLIStacks, and the scene's questions
-// answered from fields the test sets, every call into it recorded. Stock and
-// Spider deals reach moveCards, which records and moves nothing.
+// A client game for scene objects under test: the rules' game with a card
+// factory of CLICards and a stack factory of CLIStacks, and the scene's
+// questions answered from fields the test sets, every call into it recorded.
+// Stock and Spider deals reach moveCards, which records and moves nothing.
+// Each 3D text is kept with the world transform and material the device had
+// at that moment (when `device` is set).
 class RecordingSceneGame : public CMNGameInstance, public SceneGame {
 public:
     RecordingSceneGame() = default;
@@ -31,7 +35,23 @@ public:
                    double duration, int32_t& points, uint32_t& factor, TString& text, bool turnOver,
                    bool immediate) override;
 
-    // --- Scene --------------------------------------------------------------------------
+    // --- Scene: table scenery ----------------------------------------------------------
+    struct Text3D {
+        TString text;
+        int32_t style = 0;
+        gfx::Matrix world;
+        gfx::Material material;
+    };
+    using CMNGameInstance::getTimeLeft;
+    int32_t getTimeLeft() override;
+    void drawText3D(const TString& text, int32_t style) override;
+
+    int32_t timeLeft = 0;
+    gfx::RenderDevice* device = nullptr;  // not owned
+    std::vector<Text3D> texts;
+    int timeLeftCalls = 0;
+
+    // --- Scene: cards and piles -----------------------------------------------------------
     TString getCardBackTexture() override { return u"cardBack01.png"; }
     CMNPlayer* getLocalPlayer() override { return localPlayer; }
     bool checkStockClick(CMNPlayer*) override { return allowStockClick; }
