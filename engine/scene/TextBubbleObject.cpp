@@ -12,6 +12,18 @@ TextBubbleObject::TextBubbleObject() {
     scale = 7.0f;
 }
 
+int TextBubbleObject::initDeviceObjects() {
+    // The arrow is otherwise given the device only when the bubble is placed,
+    // which may come after the device cycle has begun.
+    arrow.device = device;
+    return arrow.initDeviceObjects();
+}
+
+int TextBubbleObject::restoreDeviceObjects() {
+    arrow.device = device;
+    return arrow.restoreDeviceObjects();
+}
+
 void TextBubbleObject::setText(const TString& newText) {
     text = newText;
     layOut();

@@ -34,10 +34,11 @@ public:
     // --- SceneObject -------------------------------------------------------------
     void update(float seconds) override { arrow.update(seconds); }
     void render(gfx::RenderDevice* renderDevice) override;
-    int initDeviceObjects() override { return arrow.initDeviceObjects(); }
+    // The arrow follows the bubble's device cycle on the bubble's device.
+    int initDeviceObjects() override;
     int deleteDeviceObjects() override { return arrow.deleteDeviceObjects(); }
     int invalidateDeviceObjects() override { return arrow.invalidateDeviceObjects(); }
-    int restoreDeviceObjects() override { return arrow.restoreDeviceObjects(); }
+    int restoreDeviceObjects() override;
 
     // --- Bubble ------------------------------------------------------------------------
     void setText(const TString& newText);
