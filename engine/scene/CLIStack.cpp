@@ -9,6 +9,7 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/GameCamera.h"
 #include "engine/scene/SceneGame.h"
+#include "engine/scene/SceneTutorial.h"
 #include "platform/window/WindowMessages.h"
 #include "rules/CMNGameInstance.h"
 #include "rules/CMNPlayer.h"
@@ -672,8 +673,10 @@ void CLIStack::onLeftMouseDown(const ScenePointer& pointer) {
     CLICard* picked = pickCard(pointer, hit, at);
     switch (pressRuleFor(pileKind())) {
         case PressRule::StockClick:
-            if (player == nullptr || isLockedPile(player->getWaste()) ||
-                !client->checkStockClick(player)) {
+            if (player == nullptr || isLockedPile(player->getWaste())) {
+                return;
+            }
+            if (client->runsTutorial() && !client->getTutorial().checkStockClick(player)) {
                 return;
             }
             rules->dealFromStock(player, false);

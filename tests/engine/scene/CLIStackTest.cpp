@@ -265,12 +265,13 @@ TEST_F(StackFixture, StockClickIsRefusedWhileTheWasteIsLockedOrTheLessonSaysNo) 
     EXPECT_TRUE(game->cardsMoves.empty());
 
     waste->locked = false;
-    game->allowStockClick = false;
+    game->tutorialRunning = true;
+    game->tutorial.allowStockClick = false;
     stock->onLeftMouseDown(pickAt(0, 0));
     EXPECT_TRUE(game->cardsMoves.empty());
 
     // A locked stock does not refuse: only its waste decides.
-    game->allowStockClick = true;
+    game->tutorial.allowStockClick = true;
     stock->locked = true;
     stock->onLeftMouseDown(pickAt(0, 0));
     ASSERT_EQ(game->cardsMoves.size(), 1u);
