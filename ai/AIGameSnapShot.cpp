@@ -1,5 +1,7 @@
 #include "ai/AIGameSnapShot.h"
 
+#include <algorithm>
+
 #include "core/OVLog.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
@@ -13,7 +15,7 @@ AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
     if (layout.arrayCount > kMaxArrays) {
         layout.arrayCount = kMaxArrays;
     }
-    slotCount = layout.singleCount;
+    uint32_t total = layout.singleCount;
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
         if (layout.arrayLengths[a] > kMaxArrayLength) {
             gLog.logMessage(1, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
@@ -22,9 +24,19 @@ AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
                             static_cast<int>(kMaxArrayLength));
             layout.arrayLengths[a] = kMaxArrayLength;
         }
+        total += layout.arrayLengths[a];
+    }
+    if (total > kInlineSlots) {
+        heapSlots = std::make_unique<AICardStack*[]>(total);
+        slots = heapSlots.get();
+        singles = slots;
+    }
+    slotCount = layout.singleCount;
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
         arrays[a] = slots + slotCount;
         slotCount = static_cast<uint8_t>(slotCount + layout.arrayLengths[a]);
     }
+    std::fill(slots, slots + slotCount, nullptr);
 }
 
 uint8_t AIGameSnapShot::foundationCount(const CMNGameSettings& settings) {

@@ -46,6 +46,10 @@ public:
     // Up to 16 piles per array (the manager refuses larger settings).
     static constexpr uint8_t kMaxArrayLength = 16;
     static constexpr uint8_t kMaxSlots = kMaxSingles + kMaxArrays * kMaxArrayLength;
+    // Room inside the object for the largest layout the game types make:
+    // Freecell with four players, 16 + 8 + 4 piles. A larger layout keeps
+    // its pointers in a block of its own.
+    static constexpr uint8_t kInlineSlots = 28;
 
     struct Layout {
         uint8_t singleKinds[kMaxSingles];
@@ -250,7 +254,9 @@ private:
     uint8_t slotCount = 0;  // singles and array piles in use
     // Every pile pointer in one block, singles first, then each array in
     // turn: a child copies and compares its parent's slots in one go.
-    AICardStack* slots[kMaxSlots] = {};
-    AICardStack** const singles = slots;
+    AICardStack* inlineSlots[kInlineSlots];  // the first slotCount set by the constructor
+    std::unique_ptr<AICardStack*[]> heapSlots;
+    AICardStack** slots = inlineSlots;
+    AICardStack** singles = inlineSlots;
     AICardStack** arrays[kMaxArrays] = {};
 };

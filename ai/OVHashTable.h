@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,14 +112,15 @@ public:
         AITraceScope sample(ovhash::insertLabel());
         const uint32_t b = primary % bucketCount;
         size_t slot = homeSlot(primary, secondary);
-        for (Entry* e = index[slot]; e != nullptr; e = index[slot]) {
-            if (e->primary == primary && e->secondary == secondary && equal(*item, *e->item)) {
+        for (; index[slot].entry != nullptr; slot = (slot + 1) & indexMask) {
+            const IndexSlot& s = index[slot];
+            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.entry->item)) {
+                Entry* e = s.entry;
                 (owner->*release)(item);
                 item = e->item;
                 moveToFront(b, e);
                 return;
             }
-            slot = (slot + 1) & indexMask;
         }
         Entry* entry = takeSpare();
         entry->primary = primary;
@@ -126,10 +128,9 @@ public:
         entry->item = item;
         pushFront(b, entry);
         ++itemCount;
+        index[slot] = IndexSlot{primary, secondary, entry};
         if (2 * itemCount > index.size()) {
             resizeIndex(2 * index.size());
-        } else {
-            index[slot] = entry;
         }
         if (bucketLengths[b] > kLongestChain) {
             rehash();
@@ -148,15 +149,15 @@ public:
     T* getFirstItemWithHashValues(uint32_t primary, uint32_t secondary) {
         AITraceScope sample(ovhash::lookupLabel());
         Entry* found = nullptr;
-        for (size_t slot = homeSlot(primary, secondary); index[slot] != nullptr;
+        for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
              slot = (slot + 1) & indexMask) {
-            Entry* e = index[slot];
-            if (e->primary == primary && e->secondary == secondary) {
+            const IndexSlot& s = index[slot];
+            if (s.primary == primary && s.secondary == secondary) {
                 if (found != nullptr) {
                     // Two stored keys alike: only the chain knows which is first.
                     return walkToFirst(primary, true, secondary);
                 }
-                found = e;
+                found = s.entry;
             }
         }
         if (found == nullptr) {
@@ -177,7 +178,7 @@ public:
             bucketLengths[b] = 0;
         }
         if (itemCount > 0) {
-            std::fill(index.begin(), index.end(), nullptr);
+            std::fill(index.begin(), index.end(), IndexSlot{});
         }
         itemCount = 0;
     }
@@ -231,28 +232,57 @@ public:
 private:
     static constexpr size_t kInitialIndexSlots = 64;
 
+    // The hashes sit beside the entry, so a probe past other keys reads no
+    // entry.
+    struct IndexSlot {
+        uint32_t primary = 0;
+        uint32_t secondary = 0;
+        Entry* entry = nullptr;  // null: free
+    };
+
     // Both hashes mixed by one multiplication; the top bits pick the slot.
     size_t homeSlot(uint32_t primary, uint32_t secondary) const {
         const uint64_t key = (static_cast<uint64_t>(secondary) << 32) | primary;
         return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> indexShift);
     }
 
+    // A new index of the given size, filled from the old one (a sequential
+    // read, not a walk of the chains).
     void resizeIndex(size_t slots) {
-        index.assign(slots, nullptr);
+        std::vector<IndexSlot> old(slots);
+        old.swap(index);
+        setIndexMask(slots);
+        for (const IndexSlot& s : old) {
+            if (s.entry != nullptr) {
+                placeInIndex(s);
+            }
+        }
+    }
+
+    // The index rebuilt from the chains, whose entries a rehash replaced.
+    void rebuildIndex() {
+        std::fill(index.begin(), index.end(), IndexSlot{});
+        for (uint32_t b = 0; b < bucketCount; ++b) {
+            for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
+                placeInIndex(IndexSlot{e->primary, e->secondary, e});
+            }
+        }
+    }
+
+    void setIndexMask(size_t slots) {
         indexMask = slots - 1;
         indexShift = 64;
         for (size_t s = slots; s > 1; s >>= 1) {
             --indexShift;
         }
-        for (uint32_t b = 0; b < bucketCount; ++b) {
-            for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
-                size_t slot = homeSlot(e->primary, e->secondary);
-                while (index[slot] != nullptr) {
-                    slot = (slot + 1) & indexMask;
-                }
-                index[slot] = e;
-            }
+    }
+
+    void placeInIndex(const IndexSlot& s) {
+        size_t slot = homeSlot(s.primary, s.secondary);
+        while (index[slot].entry != nullptr) {
+            slot = (slot + 1) & indexMask;
         }
+        index[slot] = s;
     }
 
     T* walkToFirst(uint32_t primary, bool matchSecondary, uint32_t secondary) {
@@ -329,7 +359,7 @@ private:
             }
         }
         // The moved items sit in new entries.
-        resizeIndex(index.size());
+        rebuildIndex();
     }
 
     Entry* takeSpare() {
@@ -367,7 +397,7 @@ private:
     uint32_t bucketCount = 0;
     std::vector<Entry*> buckets;
     std::vector<uint32_t> bucketLengths;
-    std::vector<Entry*> index;  // open addressing by both hashes; a power of two
+    std::vector<IndexSlot> index;  // open addressing by both hashes; a power of two
     size_t indexMask = 0;
     uint32_t indexShift = 0;
     Entry* spares = nullptr;
