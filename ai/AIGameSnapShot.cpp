@@ -70,17 +70,7 @@ bool AIGameSnapShot::equals(const AIGameSnapShot& other) const {
 }
 
 void AIGameSnapShot::hash(uint32_t& primary, uint32_t& secondary) const {
-    uint8_t bytes[kMaxSlots * 4];
-    for (uint8_t i = 0; i < slotCount; ++i) {
-        const auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slots[i]));
-        bytes[4 * i] = static_cast<uint8_t>(low);
-        bytes[4 * i + 1] = static_cast<uint8_t>(low >> 8);
-        bytes[4 * i + 2] = static_cast<uint8_t>(low >> 16);
-        bytes[4 * i + 3] = static_cast<uint8_t>(low >> 24);
-    }
-    const size_t length = slotCount * 4u;
-    primary = hashBytes(bytes, length);
-    secondary = hashBytesTimes33(bytes, length);
+    hashPointers(slots, slotCount, primary, secondary);
 }
 
 uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,

@@ -119,6 +119,55 @@ void classicDeal(uint32_t deal, uint8_t columns[8][8], uint8_t lengths[8]) {
     }
 }
 
+// One classic deal searched by a fresh solver for player 1 with one pass of
+// the budget; the search alone is timed, by the wall clock and in processor
+// time (on a busy machine the wall clock also counts the time other programs
+// had the processor).
+struct DealSearch {
+    bool solved = false;
+    double expansions = 0.0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+DealSearch searchClassicDeal(uint32_t deal, uint32_t budget) {
+    AISolverManager manager;
+    manager.setSleepFunction(noSleep);
+    CMNGameSettings settings;
+    setupGameSettings(eGameTypeFreecell, settings);
+    settings.numPlayers = 1;
+    settings.numOpponents = 0;
+    manager.applyGameSettings(settings);
+    manager.setBudgets(budget, 1);
+    AISolver<AIGameSnapShotFreecell> solver(manager);
+    solver.initSolver();
+    uint8_t columns[8][8];
+    uint8_t lengths[8];
+    classicDeal(deal, columns, lengths);
+    AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
+    for (uint8_t c = 0; c < 8; ++c) {
+        AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
+        t->setCount(0);
+        for (uint8_t k = 0; k < lengths[c]; ++k) {
+            AICardStack::pushCard(columns[c][k], *t);
+        }
+    }
+    base.sortStacks(solver.getBaseOrderKeys(1));
+    // Each deal gets its own 10 s for the tables to grow in.
+    gAppTime.store(gAppTime.load() + 20.0);
+    DealSearch out;
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    solver.getNextMovesForPlayer(1);
+    out.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A spent pass ends with its count reset, after exactly the budget.
+    out.expansions = static_cast<double>(solver.getPassCount()) * budget +
+                     static_cast<double>(solver.getExpansionCount());
+    out.solved = solver.wasLastSearchSolved();
+    return out;
+}
+
 void BM_FreecellClassicDeals(benchmark::State& state) {
     const auto first = static_cast<uint32_t>(state.range(0));
     const auto last = static_cast<uint32_t>(state.range(1));
@@ -129,35 +178,9 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
     double seconds = 0.0;
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
-            AISolverManager manager;
-            manager.setSleepFunction(noSleep);
-            CMNGameSettings settings;
-            setupGameSettings(eGameTypeFreecell, settings);
-            settings.numPlayers = 1;
-            settings.numOpponents = 0;
-            manager.applyGameSettings(settings);
-            manager.setBudgets(budget, 1);
-            AISolver<AIGameSnapShotFreecell> solver(manager);
-            solver.initSolver();
-            uint8_t columns[8][8];
-            uint8_t lengths[8];
-            classicDeal(deal, columns, lengths);
-            AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
-            for (uint8_t c = 0; c < 8; ++c) {
-                AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
-                t->setCount(0);
-                for (uint8_t k = 0; k < lengths[c]; ++k) {
-                    AICardStack::pushCard(columns[c][k], *t);
-                }
-            }
-            base.sortStacks(solver.getBaseOrderKeys(1));
-            // Each deal gets its own 10 s for the tables to grow in.
-            gAppTime.store(gAppTime.load() + 20.0);
-            const auto start = std::chrono::steady_clock::now();
-            solver.getNextMovesForPlayer(1);
-            seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            solved += solver.wasLastSearchSolved() ? 1 : 0;
+            const DealSearch search = searchClassicDeal(deal, budget);
+            seconds += search.seconds;
+            solved += search.solved ? 1 : 0;
             ++deals;
         }
     }
@@ -173,10 +196,11 @@ BENCHMARK(BM_FreecellClassicDeals)
 
 // The cost of one expansion as the search grows: classic deals first..last
 // (unsolved, hard deals included) searched with one pass of the budget,
-// reporting expansions per second and microseconds per expansion, with the
-// trace profiler stopped or, as in the game, started. A started profiler
-// stays started for the rest of the process, so the traced cases are
-// registered last; run them alone with --benchmark_filter=/1$ to compare.
+// reporting expansions per second and microseconds per expansion (processor
+// time), with the trace profiler stopped or, as in the game, started. A
+// started profiler stays started for the rest of the process, so the traced
+// cases are registered last; run them alone with --benchmark_filter=/1$ to
+// compare.
 void BM_FreecellExpansionCost(benchmark::State& state) {
     const auto first = static_cast<uint32_t>(state.range(0));
     const auto last = static_cast<uint32_t>(state.range(1));
@@ -197,46 +221,16 @@ void BM_FreecellExpansionCost(benchmark::State& state) {
     double cpuSeconds = 0.0;
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
-            AISolverManager manager;
-            manager.setSleepFunction(noSleep);
-            CMNGameSettings settings;
-            setupGameSettings(eGameTypeFreecell, settings);
-            settings.numPlayers = 1;
-            settings.numOpponents = 0;
-            manager.applyGameSettings(settings);
-            manager.setBudgets(budget, 1);
-            AISolver<AIGameSnapShotFreecell> solver(manager);
-            solver.initSolver();
-            uint8_t columns[8][8];
-            uint8_t lengths[8];
-            classicDeal(deal, columns, lengths);
-            AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
-            for (uint8_t c = 0; c < 8; ++c) {
-                AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
-                t->setCount(0);
-                for (uint8_t k = 0; k < lengths[c]; ++k) {
-                    AICardStack::pushCard(columns[c][k], *t);
-                }
-            }
-            base.sortStacks(solver.getBaseOrderKeys(1));
-            gAppTime.store(gAppTime.load() + 20.0);
-            const auto start = std::chrono::steady_clock::now();
-            const std::clock_t cpuStart = std::clock();
-            solver.getNextMovesForPlayer(1);
-            cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-            seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            // A spent pass ends with its count reset, after exactly the budget.
-            expansions += static_cast<double>(solver.getPassCount()) * budget +
-                          static_cast<double>(solver.getExpansionCount());
-            solved += solver.wasLastSearchSolved() ? 1 : 0;
+            const DealSearch search = searchClassicDeal(deal, budget);
+            expansions += search.expansions;
+            seconds += search.seconds;
+            cpuSeconds += search.cpuSeconds;
+            solved += search.solved ? 1 : 0;
             ++deals;
         }
     }
     state.counters["deals"] = static_cast<double>(deals);
     state.counters["solve_rate"] = deals > 0 ? static_cast<double>(solved) / deals : 0.0;
-    // Per processor second: on a busy machine the wall clock also counts
-    // the time other programs had the processor.
     state.counters["exp_per_s"] = cpuSeconds > 0.0 ? expansions / cpuSeconds : 0.0;
     state.counters["us_per_exp"] = expansions > 0.0 ? 1e6 * cpuSeconds / expansions : 0.0;
     state.counters["us_per_exp_wall"] = expansions > 0.0 ? 1e6 * seconds / expansions : 0.0;
