@@ -191,6 +191,9 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
 BENCHMARK(BM_FreecellClassicDeals)
     ->Args({1, 20, 5000})
     ->Args({1, 1000, 5000})
+    ->Args({1, 1000, 20000})
+    ->Args({1, 1000, 50000})
+    ->Args({1, 1000, 200000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
