@@ -21,6 +21,7 @@
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/ClassicFreecellDeal.h"
 
 namespace {
 void noSleep(uint32_t) {}
@@ -92,33 +93,6 @@ BENCHMARK(BM_TimeToFirstPlans)
     ->Arg(eGameTypeSpeedFrog)
     ->Unit(benchmark::kMillisecond);
 
-// The classic deal numbering: the C run-time generator seeded with the deal
-// number draws the card for each place from those left, and the places go
-// to the eight columns in turn. Cards are numbered rank-major, clubs,
-// diamonds, hearts, spades.
-void classicDeal(uint32_t deal, uint8_t columns[8][8], uint8_t lengths[8]) {
-    static constexpr uint8_t kSuits[4] = {3, 1, 2, 4};  // planner suit numbers
-    uint32_t seed = deal;
-    uint8_t deck[52];
-    for (uint8_t i = 0; i < 52; ++i) {
-        deck[i] = i;
-    }
-    for (uint8_t c = 0; c < 8; ++c) {
-        lengths[c] = 0;
-    }
-    for (uint8_t i = 0; i < 52; ++i) {
-        seed = seed * 214013u + 2531011u;
-        const uint32_t r = (seed >> 16) & 0x7fff;
-        const uint8_t left = static_cast<uint8_t>(52 - i);
-        const uint8_t j = static_cast<uint8_t>(r % left);
-        const uint8_t card = deck[j];
-        deck[j] = deck[left - 1];
-        const uint8_t column = i % 8;
-        columns[column][lengths[column]++] =
-            aiCardByte(static_cast<uint8_t>(card / 4 + 1), kSuits[card % 4], true);
-    }
-}
-
 // One classic deal searched by a fresh solver for player 1 with one pass of
 // the budget; the search alone is timed, by the wall clock and in processor
 // time (on a busy machine the wall clock also counts the time other programs
@@ -143,7 +117,7 @@ DealSearch searchClassicDeal(uint32_t deal, uint32_t budget) {
     solver.initSolver();
     uint8_t columns[8][8];
     uint8_t lengths[8];
-    classicDeal(deal, columns, lengths);
+    classicFreecellDeal(deal, columns, lengths);
     AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
     for (uint8_t c = 0; c < 8; ++c) {
         AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];

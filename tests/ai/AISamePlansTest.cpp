@@ -17,6 +17,7 @@
 #include "ai/AISolver.h"
 #include "core/AppClock.h"
 #include "rules/CMNGameSettings.h"
+#include "tests/support/ClassicFreecellDeal.h"
 
 namespace {
 
@@ -35,32 +36,6 @@ std::function<void()> gOnSleep;
 void onSleep(uint32_t) {
     if (gOnSleep) {
         gOnSleep();
-    }
-}
-
-// The classic deal numbering: the C run-time generator seeded with the deal
-// number draws each place's card from those left; places go to the columns
-// in turn. Cards are numbered rank-major: clubs, diamonds, hearts, spades.
-void classicFreecellDeal(uint32_t deal, uint8_t columns[8][8], uint8_t lengths[8]) {
-    static constexpr uint8_t kSuits[4] = {3, 1, 2, 4};
-    uint32_t seed = deal;
-    uint8_t deck[52];
-    for (uint8_t i = 0; i < 52; ++i) {
-        deck[i] = i;
-    }
-    for (uint8_t c = 0; c < 8; ++c) {
-        lengths[c] = 0;
-    }
-    for (uint8_t i = 0; i < 52; ++i) {
-        seed = seed * 214013u + 2531011u;
-        const uint32_t r = (seed >> 16) & 0x7fff;
-        const uint8_t left = static_cast<uint8_t>(52 - i);
-        const uint8_t j = static_cast<uint8_t>(r % left);
-        const uint8_t card = deck[j];
-        deck[j] = deck[left - 1];
-        const uint8_t column = i % 8;
-        columns[column][lengths[column]++] =
-            aiCardByte(static_cast<uint8_t>(card / 4 + 1), kSuits[card % 4], true);
     }
 }
 
