@@ -45,7 +45,6 @@ public:
     static constexpr uint8_t kNoSkip = 255;
     // Up to 16 piles per array (the manager refuses larger settings).
     static constexpr uint8_t kMaxArrayLength = 16;
-    static constexpr uint8_t kMaxSlots = kMaxSingles + kMaxArrays * kMaxArrayLength;
     // Room inside the object for the largest layout the game types make:
     // Freecell with four players, 16 + 8 + 4 piles. A larger layout keeps
     // its pointers in a block of its own.
