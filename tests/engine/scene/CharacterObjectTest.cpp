@@ -9,7 +9,7 @@
 #include "engine/scene/SkinnedMeshModel.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingDevice.h"
-#include "tests/support/RecordingSceneGame.h"
+#include "tests/support/CharacterTestGame.h"
 #include "tests/support/ResourceScope.h"
 
 using gfx::Vec3;
@@ -19,7 +19,7 @@ namespace {
 // Characters over the generated models, lent by the resource manager's pool.
 struct CharacterTest : ::testing::Test {
     ResourceScope scope;
-    RecordingSceneGame game;
+    CharacterTestGame game;
 
     void SetUp() override {
         scope.manager().setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
