@@ -1,13 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/TString.h"
 #include "platform/gfx/GfxMath.h"
 
 class CharacterObject;
+class CLIStack;
 class CMNPlayer;
+class SceneObject;
+struct ScenePointer;
 class SceneTutorial;
+
+// How the client game flies a hand the table input gave it; the client game
+// adds what only it knows (the mover, locking until the server confirms).
+struct SceneHandMove {
+    bool dragged = false;          // the hand was carried by the pointer
+    bool arc = false;              // flies in an arc (double click, one-click plays)
+    bool noTarget = false;         // put-back: nothing under the hand took it
+    bool recentlyChanged = false;  // put-back: a pile under it changed a moment ago
+};
 
 /*
 ================================================================================
@@ -21,6 +34,7 @@ is added by the object that asks it.
   int32_t seconds = game->getTimeLeft();
   game->drawText3D(TString(u"42"), SceneGame::kText3DSmall);
   CharacterObject* next = game->findCharacterToFollow(this);
+  CLIStack* target = game->findDropStack(*hand, recentlyChanged);
 ================================================================================
 */
 class SceneGame {
@@ -69,6 +83,34 @@ public:
     // Ends the game through the client game's own endGame, so its override
     // (scores, winner, messages) runs.
     virtual void requestEndGame(int32_t endReason) = 0;
+
+    // --- Cards and stacks on the table ------------------------------------------
+    // The file name of the player's card back picture.
+    virtual TString getCardBackTexture() = 0;
+    // (The stack asks for the local player with getLocalPlayer, and a
+    // running lesson about a stock click through getTutorial.)
+    // The scene takes the object and deletes it once it is marked dead.
+    virtual void addSceneObject(std::unique_ptr<SceneObject> object) = 0;
+    // Makes the hand (already in the scene) the held hand under the pointer.
+    virtual void pickUpHand(CLIStack* hand, const gfx::Vec3& hitPoint,
+                            const ScenePointer& pointer) = 0;
+    virtual bool isHeldHand(const CLIStack* stack) = 0;
+    // The pile a released hand goes to, or null; the flag tells whether a
+    // pile under the hand changed a moment ago.
+    virtual CLIStack* findDropStack(CLIStack& hand, bool& recentlyChanged) = 0;
+    // The first unlocked common card stack that accepts the hand, or null.
+    virtual CLIStack* findCommonStackFor(CLIStack& hand) = 0;
+    // The local player moves the hand from source to dest; the rules check
+    // and score the move when it lands. A held hand of the same piles goes
+    // back first.
+    virtual void animateMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
+                             const SceneHandMove& how) = 0;
+    // Queues a flight of the hand with the default duration (a put-back when
+    // source and dest are the same pile).
+    virtual void pushAnimatedMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
+                                  const SceneHandMove& how) = 0;
+    // The one-click Golf play of the pile's top card onto the player's waste.
+    virtual void playTopCardToWaste(CMNPlayer* player, CLIStack* stack) = 0;
 
     // --- The tutorial ----------------------------------------------------------------
     virtual bool runsTutorial() = 0;

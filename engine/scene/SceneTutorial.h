@@ -1,5 +1,7 @@
 #pragma once
 
+class CMNPlayer;
+
 /*
 ================================================================================
 SceneTutorial
@@ -22,4 +24,10 @@ public:
     virtual void onBonusBallExpired() {}
     // The local player clicked a bonus ball.
     virtual void onBonusBallClicked() {}
+    // Whether the lesson lets the player click the stock now; a refusal
+    // shows the lesson's try-again box.
+    virtual bool checkStockClick(CMNPlayer* player) {
+        (void)player;
+        return true;
+    }
 };

@@ -1,5 +1,113 @@
 #include "tests/support/RecordingSceneGame.h"
 
+#include "core/AppClock.h"
+#include "core/TextUtils.h"
+
+RecordingSceneGame::~RecordingSceneGame() {
+    // Piles and hands give their cards back while releaseCard still works.
+    scene.clear();
+    piles.clear();
+    resetGame();
+}
+
+std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(int32_t gameType, int32_t numPlayers) {
+    auto game = std::make_unique<RecordingSceneGame>();
+    CMNGameSettings settings;
+    settings.numCardsPerStockClick = 3;
+    setupGameSettings(gameType, settings);
+    settings.numPlayers = numPlayers;
+    settings.numOpponents = numPlayers - 1;
+    settings.difficulty = eDifficultyNormal;
+    settings.duration = eDurationOneGame;
+    game->setSettings(settings);
+    game->applyDifficulty();
+    for (int32_t i = 0; i < numPlayers; ++i) {
+        TString name = u"Player ";
+        name += intToTString(i);
+        game->addPlayer(100 + i, name, i, false, 0);
+    }
+    game->localPlayer = game->getPlayer(0);
+    return game;
+}
+
+CMNCard* RecordingSceneGame::createCard() {
+    auto card = std::make_unique<CLICard>();
+    CMNCard* raw = card.get();
+    cards.emplace(raw, std::move(card));
+    return raw;
+}
+
+void RecordingSceneGame::releaseCard(CMNCard*& card) {
+    cards.erase(card);
+    card = nullptr;
+}
+
+std::unique_ptr<CMNCardStack> RecordingSceneGame::createStack() {
+    auto stack = std::make_unique<CLIStack>();
+    stack->setID(getNextObjectID());
+    stack->setGame(this);
+    stack->getBaseCard();
+    return stack;
+}
+
+bool RecordingSceneGame::moveCards(CMNPlayer*, CMNCardStack* source, CMNCardStack* dest,
+                                   int32_t count, double, int32_t&, uint32_t&, TString&, bool,
+                                   bool) {
+    cardsMoves.push_back({source, dest, count});
+    return true;
+}
+
+void RecordingSceneGame::addSceneObject(std::unique_ptr<SceneObject> object) {
+    scene.push_back(std::move(object));
+}
+
+void RecordingSceneGame::pickUpHand(CLIStack* hand, const gfx::Vec3& hitPoint,
+                                    const ScenePointer&) {
+    heldHand = hand;
+    lastHitPoint = hitPoint;
+    hand->movedWhileHeld = false;
+    hand->pickUpTime = gAppTime.load();
+}
+
+CLIStack* RecordingSceneGame::findDropStack(CLIStack&, bool& recentlyChanged) {
+    ++dropQueries;
+    recentlyChanged = dropRecentlyChanged;
+    return dropTarget;
+}
+
+void RecordingSceneGame::animateMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
+                                     const SceneHandMove& how) {
+    handMoves.push_back({source, dest, hand, how, false});
+}
+
+void RecordingSceneGame::pushAnimatedMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
+                                          const SceneHandMove& how) {
+    handMoves.push_back({source, dest, hand, how, true});
+}
+
+void RecordingSceneGame::playTopCardToWaste(CMNPlayer*, CLIStack* stack) {
+    golfPlays.push_back(stack);
+}
+
+CLIStack* RecordingSceneGame::makePile(int32_t kind, const gfx::Vec3& at) {
+    std::unique_ptr<CMNCardStack> stack = createStack();
+    CLIStack* pile = static_cast<CLIStack*>(stack.get());
+    pile->setKind(kind);
+    pile->setPosition(at.x, at.y, at.z);
+    piles.push_back(std::move(stack));
+    return pile;
+}
+
+CLICard* RecordingSceneGame::deal(CLIStack& pile, int32_t rank, int32_t suit, bool faceUp) {
+    CLICard* card = static_cast<CLICard*>(pile.createCard());
+    card->setRank(rank);
+    card->setSuit(suit);
+    card->setFaceUp(faceUp);
+    card->restoreDeviceObjects();
+    pile.addCard(card);
+    return card;
+}
+
 int32_t RecordingSceneGame::getTimeLeft() {
     ++timeLeftCalls;
     return timeLeft;
