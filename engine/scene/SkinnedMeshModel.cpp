@@ -352,7 +352,9 @@ int32_t SkinnedMeshModel::loadMesh(const gfx::XDataObject& object, SkinnedFrame&
         for (const gfx::XMaterial& material : loaded.materials) {
             container->materials.push_back(material.material);
             std::unique_ptr<gfx::Texture> texture;
-            if (!material.textureFilename.empty()) {
+            // Without the resource manager there is no texture folder to
+            // look in: the material stays untextured.
+            if (!material.textureFilename.empty() && !folder.empty()) {
                 std::string name = material.textureFilename;
                 std::replace(name.begin(), name.end(), '\\', '/');
                 // A missing picture leaves the material untextured.
