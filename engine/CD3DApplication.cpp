@@ -624,101 +624,17 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
         mouseInNonClient = false;
     }
     if (!mouseInNonClient && !inSizeMove) {
-        if (!windowed && !showCursorWhenFullscreen) {
-            w.showCursor(false);
-        } else {
-            const plat::SystemCursor c = currentSystemCursor;
-            if (loading || deviceResetting || c == plat::SystemCursor::None ||
-                c == plat::SystemCursor::Wait) {
-                chooseArrowCursor();
-            }
-            w.setSystemCursor(currentSystemCursor == plat::SystemCursor::None
-                                  ? plat::SystemCursor::Arrow
-                                  : currentSystemCursor.load());
-        }
+        showCursorForMessage(w);
     }
     const plat::WindowMessage original{message, wParam, lParam};
+    std::optional<int64_t> result;
     switch (message) {
-        case Msg::Size: {
-            const uint32_t kind = static_cast<uint32_t>(wParam);
-            const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
-            if (loading) {
-                if (kind == plat::kSizeMaximized) {
-                    resizeAfterLoad = true;
-                    gLoadingProgressTotal = kLoadingStepsMaximized;
-                } else if (kind == plat::kSizeRestored) {
-                    if (ignoreRestore) {
-                        if (!fullscreenSetting) {
-                            ignoreRestore = false;
-                        }
-                    } else {
-                        resizeAfterLoad = true;
-                    }
-                }
-                break;
-            }
-            if (kind == plat::kSizeMinimized || kind == plat::kSizeMaxHide) {
-                if (!windowed && clipCursorWhenFullscreen) {
-                    w.clipCursor(false);
-                }
-                active = false;
-                // Full screen gives the display up while minimised: the
-                // device is lost until the window comes back.
-                if (!windowed && device) {
-                    device->setDisplayLost(true);
-                }
-            } else if (kind == plat::kSizeMaximized) {
-                active = true;
-                if (!windowed && device) {
-                    device->setDisplayLost(false);
-                }
-                if (windowed && !handleSizeChange()) {
-                    return 0;
-                }
-            } else if (kind == plat::kSizeRestored) {
-                if (inSizeMove) {
-                    active = true;
-                } else if (ignoreRestore) {
-                    if (!fullscreenSetting) {
-                        ignoreRestore = false;
-                    } else if (!windowed) {
-                        // A full-screen window coming back from the taskbar
-                        // draws again (and resets its device first).
-                        active = true;
-                        if (device) {
-                            device->setDisplayLost(false);
-                        }
-                    }
-                } else {
-                    active = true;
-                    if (!windowed && device) {
-                        device->setDisplayLost(false);
-                    }
-                    if (windowed && !handleSizeChange()) {
-                        return 0;
-                    }
-                }
-            } else if (kind == plat::kSizeMaxShow) {
-                active = true;
-            }
+        case Msg::Size:
+            result = onSizeMessage(w, static_cast<uint32_t>(wParam));
             break;
-        }
-        case Msg::Activate: {
-            const bool becomesActive = plat::lowWord(wParam) != 0;
-            const bool nowMinimized = plat::highWord(wParam) != 0;
-            hasFocus = becomesActive;
-            if (active) {
-                if (becomesActive) {
-                    onAppActivate();
-                } else {
-                    onAppDeactivate();
-                }
-            } else if (nowMinimized != minimized) {
-                onAppDeactivate();
-            }
-            minimized = nowMinimized;
+        case Msg::Activate:
+            onActivateMessage(plat::lowWord(wParam) != 0, plat::highWord(wParam) != 0);
             break;
-        }
         case Msg::ActivateApp:
             hasFocus = wParam != 0;
             if (gInputHandler) {
@@ -726,25 +642,7 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             }
             break;
         case Msg::Close:
-            gLog.logMessage(1, u"CD3DApplication::MsgProc WM_CLOSE received");
-            quitRequested = true;
-            quitEvent.set();
-            if (loading || initBusy) {
-                if (!waitForInitDone(kCloseWaitMs)) {
-                    // Tearing the device down under a running build would
-                    // pull it from under the init thread: wait it out.
-                    gLog.logMessage(
-                        1, u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
-                        kCloseWaitMs);
-                    waitForInitDone(plat::kWaitForever);
-                }
-            }
-            Cleanup3DEnvironment();
-            stopInitThread();
-            device.reset();
-            hWnd.reset();
-            windowClosed = true;
-            quitCode = failureExitCode;
+            onCloseMessage();
             return 0;
         case Msg::SetCursor:
             if (active && ready && !windowed) {
@@ -770,46 +668,18 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             windowBounds = w.bounds();
             windowClient = w.client();
             return 1;
-        case Msg::KeyDown: {
-            if (loading) {
-                break;
-            }
-            static constexpr uint32_t kPassedKeys[] = {
-                plat::kVkUp,       plat::kVkDown, plat::kVkLeft, plat::kVkRight,  plat::kVkPageUp,
-                plat::kVkPageDown, plat::kVkHome, plat::kVkEnd,  plat::kVkInsert, plat::kVkDelete};
-            const uint32_t key = static_cast<uint32_t>(wParam);
-            bool passed = key >= plat::kVkF1 && key <= plat::kVkF12;
-            for (uint32_t k : kPassedKeys) {
-                passed = passed || k == key;
-            }
-            if (passed) {
-                onKey(key, false);
+        case Msg::KeyDown:
+            if (!loading) {
+                onKeyDownMessage(static_cast<uint32_t>(wParam));
             }
             break;
-        }
         case Msg::Char:
             if (!loading) {
                 onKey(static_cast<uint32_t>(wParam), true);
             }
             break;
         case Msg::SysCommand:
-            switch (wParam) {
-                case plat::kSysCommandSize:
-                case plat::kSysCommandMove:
-                case plat::kSysCommandKeyMenu:
-                    return 1;
-                case plat::kSysCommandMaximize:
-                    saveWindowState();
-                    w.defaultProcedure(original);
-                    return 1;
-                case plat::kSysCommandMonitorPower:
-                    if (!windowed) {
-                        return 1;
-                    }
-                    break;
-                default:
-                    break;
-            }
+            result = onSysCommandMessage(w, original);
             break;
         case Msg::PowerBroadcast:
             if (wParam == plat::kPowerQuerySuspend || wParam == plat::kPowerResumeSuspend) {
@@ -829,61 +699,228 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
         case Msg::MiddleUp:
         case Msg::MouseWheel:
             if (!loading && hasFocus && active && ready && device) {
-                switch (message) {
-                    case Msg::LeftDown:
-                        onLeftMouseDown();
-                        break;
-                    case Msg::LeftUp:
-                        onLeftMouseUp();
-                        break;
-                    case Msg::RightDown:
-                        onRightMouseDown();
-                        break;
-                    case Msg::RightUp:
-                        onRightMouseUp();
-                        break;
-                    case Msg::MiddleDown:
-                        onMiddleMouseDown();
-                        break;
-                    case Msg::MiddleUp:
-                        onMiddleMouseUp();
-                        break;
-                    default:
-                        onMouseWheel(wParam);
-                        break;
-                }
+                onMouseButtonMessage(message, wParam);
             }
             break;
         case Msg::CaptureChanged:
             onCaptureChanged();
             break;
         case Msg::EnterSizeMove:
-            if (gInputHandler) {
-                gInputHandler->unacquireMouse();
-            }
-            inSizeMove = true;
-            if (!loading) {
-                onPause();
-            }
+            onEnterSizeMove();
             break;
         case Msg::ExitSizeMove:
-            if (gInputHandler) {
-                gInputHandler->acquireMouse();
-            }
-            if (!loading) {
-                if (active && windowed && !handleSizeChange()) {
-                    return 0;
-                }
-            } else if (active && windowed) {
-                resizeAfterLoad = true;
-            }
-            onResume();
-            inSizeMove = false;
+            result = onExitSizeMove();
             break;
         default:
             break;
     }
-    return w.defaultProcedure(original);
+    return result ? *result : w.defaultProcedure(original);
+}
+
+// The system cursor over the client area: hidden in full screen unless the
+// game asks for it, otherwise the current choice (the arrow while loading or
+// resetting, or when none was chosen).
+void CD3DApplication::showCursorForMessage(plat::Window& w) {
+    if (!windowed && !showCursorWhenFullscreen) {
+        w.showCursor(false);
+        return;
+    }
+    const plat::SystemCursor c = currentSystemCursor;
+    if (loading || deviceResetting || c == plat::SystemCursor::None ||
+        c == plat::SystemCursor::Wait) {
+        chooseArrowCursor();
+    }
+    w.setSystemCursor(currentSystemCursor == plat::SystemCursor::None ? plat::SystemCursor::Arrow
+                                                                      : currentSystemCursor.load());
+}
+
+std::optional<int64_t> CD3DApplication::onSizeMessage(plat::Window& w, uint32_t kind) {
+    const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
+    if (loading) {
+        if (kind == plat::kSizeMaximized) {
+            resizeAfterLoad = true;
+            gLoadingProgressTotal = kLoadingStepsMaximized;
+        } else if (kind == plat::kSizeRestored) {
+            if (ignoreRestore) {
+                if (!fullscreenSetting) {
+                    ignoreRestore = false;
+                }
+            } else {
+                resizeAfterLoad = true;
+            }
+        }
+        return std::nullopt;
+    }
+    if (kind == plat::kSizeMinimized || kind == plat::kSizeMaxHide) {
+        if (!windowed && clipCursorWhenFullscreen) {
+            w.clipCursor(false);
+        }
+        active = false;
+        // Full screen gives the display up while minimised: the device is
+        // lost until the window comes back.
+        if (!windowed && device) {
+            device->setDisplayLost(true);
+        }
+    } else if (kind == plat::kSizeMaximized) {
+        return onSizeShown();
+    } else if (kind == plat::kSizeRestored) {
+        if (inSizeMove) {
+            active = true;
+        } else if (ignoreRestore) {
+            if (!fullscreenSetting) {
+                ignoreRestore = false;
+            } else if (!windowed) {
+                // A full-screen window coming back from the taskbar draws
+                // again (and resets its device first).
+                active = true;
+                if (device) {
+                    device->setDisplayLost(false);
+                }
+            }
+        } else {
+            return onSizeShown();
+        }
+    } else if (kind == plat::kSizeMaxShow) {
+        active = true;
+    }
+    return std::nullopt;
+}
+
+// Maximised, or restored by the user: the window draws again, full screen
+// takes its display back and a window fits its device to the new size.
+std::optional<int64_t> CD3DApplication::onSizeShown() {
+    active = true;
+    if (!windowed && device) {
+        device->setDisplayLost(false);
+    }
+    if (windowed && !handleSizeChange()) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void CD3DApplication::onActivateMessage(bool becomesActive, bool nowMinimized) {
+    hasFocus = becomesActive;
+    if (active) {
+        if (becomesActive) {
+            onAppActivate();
+        } else {
+            onAppDeactivate();
+        }
+    } else if (nowMinimized != minimized) {
+        onAppDeactivate();
+    }
+    minimized = nowMinimized;
+}
+
+void CD3DApplication::onCloseMessage() {
+    gLog.logMessage(1, u"CD3DApplication::MsgProc WM_CLOSE received");
+    quitRequested = true;
+    quitEvent.set();
+    if ((loading || initBusy) && !waitForInitDone(kCloseWaitMs)) {
+        // Tearing the device down under a running build would pull it from
+        // under the init thread: wait it out.
+        gLog.logMessage(1, u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
+                        kCloseWaitMs);
+        waitForInitDone(plat::kWaitForever);
+    }
+    Cleanup3DEnvironment();
+    stopInitThread();
+    device.reset();
+    hWnd.reset();
+    windowClosed = true;
+    quitCode = failureExitCode;
+}
+
+// Only the arrows, the page and edit keys and the function keys reach the
+// game as key presses; everything else arrives as characters.
+void CD3DApplication::onKeyDownMessage(uint32_t key) {
+    static constexpr uint32_t kPassedKeys[] = {
+        plat::kVkUp,       plat::kVkDown, plat::kVkLeft, plat::kVkRight,  plat::kVkPageUp,
+        plat::kVkPageDown, plat::kVkHome, plat::kVkEnd,  plat::kVkInsert, plat::kVkDelete};
+    bool passed = key >= plat::kVkF1 && key <= plat::kVkF12;
+    for (uint32_t k : kPassedKeys) {
+        passed = passed || k == key;
+    }
+    if (passed) {
+        onKey(key, false);
+    }
+}
+
+// The window cannot be sized or moved by the system menu, and full screen
+// keeps the monitor on.
+std::optional<int64_t> CD3DApplication::onSysCommandMessage(plat::Window& w,
+                                                            const plat::WindowMessage& original) {
+    switch (original.wParam) {
+        case plat::kSysCommandSize:
+        case plat::kSysCommandMove:
+        case plat::kSysCommandKeyMenu:
+            return 1;
+        case plat::kSysCommandMaximize:
+            saveWindowState();
+            w.defaultProcedure(original);
+            return 1;
+        case plat::kSysCommandMonitorPower:
+            if (!windowed) {
+                return 1;
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+void CD3DApplication::onMouseButtonMessage(plat::Msg message, uint64_t wParam) {
+    using plat::Msg;
+    switch (message) {
+        case Msg::LeftDown:
+            onLeftMouseDown();
+            break;
+        case Msg::LeftUp:
+            onLeftMouseUp();
+            break;
+        case Msg::RightDown:
+            onRightMouseDown();
+            break;
+        case Msg::RightUp:
+            onRightMouseUp();
+            break;
+        case Msg::MiddleDown:
+            onMiddleMouseDown();
+            break;
+        case Msg::MiddleUp:
+            onMiddleMouseUp();
+            break;
+        default:
+            onMouseWheel(wParam);
+            break;
+    }
+}
+
+void CD3DApplication::onEnterSizeMove() {
+    if (gInputHandler) {
+        gInputHandler->unacquireMouse();
+    }
+    inSizeMove = true;
+    if (!loading) {
+        onPause();
+    }
+}
+
+std::optional<int64_t> CD3DApplication::onExitSizeMove() {
+    if (gInputHandler) {
+        gInputHandler->acquireMouse();
+    }
+    if (!loading) {
+        if (active && windowed && !handleSizeChange()) {
+            return 0;
+        }
+    } else if (active && windowed) {
+        resizeAfterLoad = true;
+    }
+    onResume();
+    inSizeMove = false;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------

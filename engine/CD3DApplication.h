@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/TString.h"
@@ -229,6 +230,20 @@ protected:
     const DisplayModeEntry* currentMode();
     void showDeviceCursor();
     void chooseArrowCursor();
+
+    // The window messages MsgProc handles itself; a result is returned as
+    // the message's, none passes the message on to the default procedure.
+    void showCursorForMessage(plat::Window& window);
+    std::optional<int64_t> onSizeMessage(plat::Window& window, uint32_t kind);
+    std::optional<int64_t> onSizeShown();
+    void onActivateMessage(bool becomesActive, bool nowMinimized);
+    void onCloseMessage();
+    void onKeyDownMessage(uint32_t key);
+    std::optional<int64_t> onSysCommandMessage(plat::Window& window,
+                                               const plat::WindowMessage& original);
+    void onMouseButtonMessage(plat::Msg message, uint64_t wParam);
+    void onEnterSizeMove();
+    std::optional<int64_t> onExitSizeMove();
     void releaseDevice();
     bool startBuild();
     int32_t rebuildDevice();

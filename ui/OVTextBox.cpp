@@ -16,6 +16,12 @@ constexpr uint32_t kFirstSelectionVertex = 18;
 constexpr int kArrowWidth = 18;
 constexpr int kArrowHeight = 19;
 
+// The control characters Ctrl with a letter types.
+constexpr uint32_t kCtrlA = 1;
+constexpr uint32_t kCtrlC = 3;
+constexpr uint32_t kCtrlV = 22;
+constexpr uint32_t kCtrlX = 24;
+
 std::u16string_view slice(const TString& s, int from, int to) {
     return s.view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
@@ -333,91 +339,118 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
 }
 
 bool OVTextBox::editableKey(uint32_t code, bool isCharacter, bool previousPrefer) {
-    const bool shift = isShiftDown();
-    const bool ctrl = isControlDown();
-    const int length = static_cast<int>(text.length());
     if (!isCharacter) {
-        switch (code) {
-            case kKeyUp:
-            case kKeyDown:
-                verticalMove(code == kKeyUp ? -1 : 1, previousPrefer);
-                return true;
-            case kKeyPageUp:
-            case kKeyPageDown:
-                pageMove(code == kKeyPageUp ? -1 : 1, previousPrefer);
-                return true;
-            case kKeyRight:
-            case kKeyLeft: {
-                const bool right = code == kKeyRight;
-                if (hasSelection() && !shift) {
-                    moveCaret(right ? selectionEnd() : selectionStart(), false);
-                    clearSelection();
-                } else if (ctrl) {
-                    right ? wordRight(shift) : wordLeft(shift);
-                } else if (right ? caret < length : caret > 0) {
-                    moveCaret(caret + (right ? 1 : -1), shift);
-                }
-                restartBlink();
-                return true;
-            }
-            case kKeyHome: {
-                const int target =
-                    ctrl ? 0 : lineColToIndex(indexToLineCol(caret, previousPrefer).line, 0);
-                moveCaret(target, shift);
-                followCaret = true;
-                restartBlink();
-                return true;
-            }
-            case kKeyEnd: {
-                if (ctrl) {
-                    moveCaret(length, shift);
-                    preferNextLine = false;
-                } else {
-                    const int line = indexToLineCol(caret, previousPrefer).line;
-                    const int lineLength =
-                        static_cast<int>(lines[static_cast<size_t>(line)].text.length());
-                    moveCaret(lineColToIndex(line, lineLength), shift);
-                    preferNextLine = lineLength == 0;
-                }
-                followCaret = true;
-                restartBlink();
-                return true;
-            }
-            case kKeyDelete:
-                if (!caretActive) {
-                    return false;
-                }
-                if (hasSelection()) {
-                    deleteSelection();
-                } else if (caret < length) {
-                    const TString removed = text.substr(0, static_cast<size_t>(caret)) +
-                                            text.substr(static_cast<size_t>(caret) + 1);
-                    replaceText(removed);
-                    caretDirty = selectionDirty = true;
-                }
-                clearSelection();
-                restartBlink();
-                return true;
-            case kKeyInsert:
-                return true;
-            default:
-                return false;
-        }
+        return editableVirtualKey(code, previousPrefer);
     }
     switch (code) {
-        case 1:  // Ctrl+A
+        case kCtrlA:
+        case kCtrlC:
+        case kCtrlX:
+        case kCtrlV:
+            return clipboardKey(code);
+        default:
+            break;
+    }
+    if (!caretActive || isControlDown()) {
+        return false;
+    }
+    return typedCharacter(code);
+}
+
+bool OVTextBox::editableVirtualKey(uint32_t code, bool previousPrefer) {
+    switch (code) {
+        case kKeyUp:
+        case kKeyDown:
+            verticalMove(code == kKeyUp ? -1 : 1, previousPrefer);
+            return true;
+        case kKeyPageUp:
+        case kKeyPageDown:
+            pageMove(code == kKeyPageUp ? -1 : 1, previousPrefer);
+            return true;
+        case kKeyRight:
+        case kKeyLeft:
+            horizontalMove(code == kKeyRight);
+            return true;
+        case kKeyHome:
+        case kKeyEnd:
+            lineEdgeMove(code == kKeyEnd, previousPrefer);
+            return true;
+        case kKeyDelete:
+            if (!caretActive) {
+                return false;
+            }
+            deleteForward();
+            return true;
+        case kKeyInsert:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void OVTextBox::horizontalMove(bool right) {
+    const bool shift = isShiftDown();
+    const int length = static_cast<int>(text.length());
+    if (hasSelection() && !shift) {
+        moveCaret(right ? selectionEnd() : selectionStart(), false);
+        clearSelection();
+    } else if (isControlDown()) {
+        right ? wordRight(shift) : wordLeft(shift);
+    } else if (right ? caret < length : caret > 0) {
+        moveCaret(caret + (right ? 1 : -1), shift);
+    }
+    restartBlink();
+}
+
+// Home and End; with Ctrl the start and the end of the whole text.
+void OVTextBox::lineEdgeMove(bool toEnd, bool previousPrefer) {
+    const bool shift = isShiftDown();
+    const bool ctrl = isControlDown();
+    if (!toEnd) {
+        moveCaret(ctrl ? 0 : lineColToIndex(indexToLineCol(caret, previousPrefer).line, 0), shift);
+    } else if (ctrl) {
+        moveCaret(static_cast<int>(text.length()), shift);
+        preferNextLine = false;
+    } else {
+        const int line = indexToLineCol(caret, previousPrefer).line;
+        const int lineLength = static_cast<int>(lines[static_cast<size_t>(line)].text.length());
+        moveCaret(lineColToIndex(line, lineLength), shift);
+        preferNextLine = lineLength == 0;
+    }
+    followCaret = true;
+    restartBlink();
+}
+
+void OVTextBox::deleteForward() {
+    if (hasSelection()) {
+        deleteSelection();
+    } else if (caret < static_cast<int>(text.length())) {
+        const TString removed = text.substr(0, static_cast<size_t>(caret)) +
+                                text.substr(static_cast<size_t>(caret) + 1);
+        replaceText(removed);
+        caretDirty = selectionDirty = true;
+    }
+    clearSelection();
+    restartBlink();
+}
+
+// False when the box refuses the key (a masked box keeps its text off the
+// clipboard).
+bool OVTextBox::clipboardKey(uint32_t code) {
+    switch (code) {
+        case kCtrlA:
             if (!caretActive) {
                 return false;
             }
             selectAll();
             return true;
-        case 3:  // Ctrl+C
+        case kCtrlC:
             if (masked) {
                 return false;
             }
             copySelection();
             return true;
-        case 24:  // Ctrl+X
+        case kCtrlX:
             if (masked) {
                 return false;
             }
@@ -428,18 +461,18 @@ bool OVTextBox::editableKey(uint32_t code, bool isCharacter, bool previousPrefer
                 restartBlink();
             }
             return true;
-        case 22:  // Ctrl+V
+        case kCtrlV:
             if (!caretActive) {
                 return false;
             }
             paste();
             return true;
         default:
-            break;
+            return false;
     }
-    if (!caretActive || ctrl) {
-        return false;
-    }
+}
+
+bool OVTextBox::typedCharacter(uint32_t code) {
     if (code == kKeyBackspace) {
         if (hasSelection()) {
             deleteSelection();

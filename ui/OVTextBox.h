@@ -194,6 +194,12 @@ public:
 
 protected:
     bool editableKey(uint32_t code, bool isCharacter, bool previousPrefer);
+    bool editableVirtualKey(uint32_t code, bool previousPrefer);
+    void horizontalMove(bool right);
+    void lineEdgeMove(bool toEnd, bool previousPrefer);
+    void deleteForward();
+    bool clipboardKey(uint32_t code);
+    bool typedCharacter(uint32_t code);
     bool readOnlyKey(uint32_t code, bool isCharacter);
     void verticalMove(int direction, bool previousPrefer);
     void pageMove(int direction, bool previousPrefer);

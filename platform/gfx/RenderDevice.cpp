@@ -449,35 +449,16 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
 }
 
 bool RenderDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
-    Lock hold(deviceLock);
-    if (!onDrawingThread()) {
-        logLine("RenderDevice::drawPrimitive--> called off the drawing thread");
-        return false;
-    }
-    if (displayLost || needsReset) {
-        return true;
-    }
     DrawCall call;
     call.primitive = primitive;
     call.primitiveCount = count;
     call.vertexCount = verticesForPrimitives(primitive, count);
     call.startVertex = startVertex;
-    if (!validateDraw(call)) {
-        return false;
-    }
-    return backendDraw(call);
+    return submitDraw("drawPrimitive", call, false);
 }
 
 bool RenderDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex,
                                         uint32_t vertexCount, uint32_t startIndex, uint32_t count) {
-    Lock hold(deviceLock);
-    if (!onDrawingThread()) {
-        logLine("RenderDevice::drawIndexedPrimitive--> called off the drawing thread");
-        return false;
-    }
-    if (displayLost || needsReset) {
-        return true;
-    }
     DrawCall call;
     call.primitive = primitive;
     call.primitiveCount = count;
@@ -486,33 +467,39 @@ bool RenderDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex,
     call.minIndex = minIndex;
     call.indexedVertexCount = vertexCount;
     call.startIndex = startIndex;
-    if (!validateDraw(call)) {
-        return false;
-    }
-    return backendDraw(call);
+    return submitDraw("drawIndexedPrimitive", call, false);
 }
 
 bool RenderDevice::drawPrimitiveUp(Primitive primitive, uint32_t count, const void* vertices,
                                    uint32_t stride) {
-    Lock hold(deviceLock);
-    if (!onDrawingThread()) {
-        logLine("RenderDevice::drawPrimitiveUp--> called off the drawing thread");
-        return false;
-    }
-    current.streamSource = nullptr;
-    current.streamStride = 0;
-    if (displayLost || needsReset) {
-        return true;
-    }
-    if (vertices == nullptr) {
-        return false;
-    }
     DrawCall call;
     call.primitive = primitive;
     call.primitiveCount = count;
     call.vertexCount = verticesForPrimitives(primitive, count);
     call.userVertices = vertices;
     call.userStride = stride;
+    return submitDraw("drawPrimitiveUp", call, true);
+}
+
+// A draw from the caller's memory unbinds the stream source, as the original
+// device did, even when nothing is drawn. While the display is lost every draw
+// succeeds and draws nothing.
+bool RenderDevice::submitDraw(const char* caller, const DrawCall& call, bool fromCallerMemory) {
+    Lock hold(deviceLock);
+    if (!onDrawingThread()) {
+        logLine("RenderDevice::%s--> called off the drawing thread", caller);
+        return false;
+    }
+    if (fromCallerMemory) {
+        current.streamSource = nullptr;
+        current.streamStride = 0;
+    }
+    if (displayLost || needsReset) {
+        return true;
+    }
+    if (fromCallerMemory && call.userVertices == nullptr) {
+        return false;
+    }
     if (!validateDraw(call)) {
         return false;
     }

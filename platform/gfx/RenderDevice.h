@@ -181,6 +181,7 @@ protected:
 
 private:
     DeviceState& target();  // the recorded block while recording, else `current`
+    bool submitDraw(const char* caller, const DrawCall& call, bool fromCallerMemory);
     bool validateDraw(const DrawCall& call);
     void forgetResource(const GpuResource* resource);
 
