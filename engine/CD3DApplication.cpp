@@ -209,7 +209,7 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
     }
 
     const std::vector<plat::DisplayAdapter> reported = d3d->adapters();
-    EnumerationSettings settings{useDepthBuffer, minDepthBits, minStencilBits};
+    EnumerationSettings settings{config.useDepthBuffer, config.minDepthBits, config.minStencilBits};
     Enumeration e =
         enumerateDevices(reported, settings,
                          [this](const gfx::DeviceCaps& c, uint32_t behaviour, gfx::PixelFormat f) {
@@ -239,7 +239,7 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
             }
         }
         plat::WindowSettings ws;
-        ws.title = windowTitle.toUtf8();
+        ws.title = config.windowTitle.toUtf8();
         if (placementStored) {
             ws.x = placement.normal.left;
             ws.y = placement.normal.top;
@@ -248,8 +248,8 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
         } else {
             ws.x = 0;
             ws.y = 0;
-            ws.width = static_cast<int>(creationWidth);
-            ws.height = static_cast<int>(creationHeight);
+            ws.width = static_cast<int>(config.creationWidth);
+            ws.height = static_cast<int>(config.creationHeight);
         }
         hWnd = plat::Window::create(ws);
         if (!hWnd) {
@@ -258,8 +258,8 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
             return DisplayErrorMsg(kResultFail, eErrorMustQuit);
         }
         hWnd->setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-        if (!iconPath.empty()) {
-            hWnd->setIconFromFile(iconPath);
+        if (!config.iconPath.empty()) {
+            hWnd->setIconFromFile(config.iconPath);
         }
         hWnd->setSystemCursor(plat::SystemCursor::Arrow);
         if (!placementStored) {
@@ -269,9 +269,10 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
 
     windowBounds = hWnd->bounds();
     windowClient = hWnd->client();
-    clientSizeDelta[0] = static_cast<float>(windowClient.width() - static_cast<int>(creationWidth));
+    clientSizeDelta[0] =
+        static_cast<float>(windowClient.width() - static_cast<int>(config.creationWidth));
     clientSizeDelta[1] =
-        static_cast<float>(windowClient.height() - static_cast<int>(creationHeight));
+        static_cast<float>(windowClient.height() - static_cast<int>(config.creationHeight));
 
     int32_t hr = OneTimeSceneInit();
     if (failed(hr)) {
@@ -333,7 +334,7 @@ int32_t CD3DApplication::AdjustWindowForChange() {
         hWnd->setFullscreen(true);
         // The software cursor follows raw movement, which the desktop's edges
         // do not stop.
-        hWnd->setRelativeMouse(!showCursorWhenFullscreen);
+        hWnd->setRelativeMouse(!config.showCursorWhenFullscreen);
     }
     return 0;
 }
@@ -342,10 +343,10 @@ void CD3DApplication::showDeviceCursor() {
     if (!hWnd) {
         return;
     }
-    hWnd->showCursor(windowed || showCursorWhenFullscreen);
+    hWnd->showCursor(windowed || config.showCursorWhenFullscreen);
     if (windowed) {
         hWnd->clipCursor(false);
-    } else if (clipCursorWhenFullscreen) {
+    } else if (config.clipCursorWhenFullscreen) {
         hWnd->clipCursor(true);
     }
 }
@@ -363,7 +364,7 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
 
     presentParams = gfx::PresentParams{};
     presentParams.windowed = dev->windowed;
-    presentParams.autoDepthStencil = useDepthBuffer;
+    presentParams.autoDepthStencil = config.useDepthBuffer;
     presentParams.depthStencilFormat = mode->depthStencilFormat;
     if (dev->windowed) {
         windowClient = hWnd->client();
@@ -453,7 +454,7 @@ int32_t CD3DApplication::DisplayErrorMsg(int32_t hr, uint32_t type) {
         message += TString(u"\n\n");
         message += getText(u"d3dapp.switchingToReference");
     }
-    showMessageBox(windowTitle, message);
+    showMessageBox(config.windowTitle, message);
     return hr;
 }
 
@@ -508,6 +509,10 @@ void CD3DApplication::readScreenSize() {
 }
 
 bool CD3DApplication::canRunWindowed() const {
+    return canRunWindowed(screenWidth, screenHeight);
+}
+
+bool CD3DApplication::canRunWindowed(int screenWidth, int screenHeight) {
     return screenHeight >= 768 && screenWidth >= 1024;
 }
 
@@ -646,7 +651,7 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             return 0;
         case Msg::SetCursor:
             if (active && ready && !windowed) {
-                if (showCursorWhenFullscreen) {
+                if (config.showCursorWhenFullscreen) {
                     gLog.logMessage(
                         4, u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( TRUE )   $$$$$$$$$$$$$$$$$$$$");
                     w.showCursor(true);
@@ -721,7 +726,7 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
 // game asks for it, otherwise the current choice (the arrow while loading or
 // resetting, or when none was chosen).
 void CD3DApplication::showCursorForMessage(plat::Window& w) {
-    if (!windowed && !showCursorWhenFullscreen) {
+    if (!windowed && !config.showCursorWhenFullscreen) {
         w.showCursor(false);
         return;
     }
@@ -752,7 +757,7 @@ std::optional<int64_t> CD3DApplication::onSizeMessage(plat::Window& w, uint32_t 
         return std::nullopt;
     }
     if (kind == plat::kSizeMinimized || kind == plat::kSizeMaxHide) {
-        if (!windowed && clipCursorWhenFullscreen) {
+        if (!windowed && config.clipCursorWhenFullscreen) {
             w.clipCursor(false);
         }
         active = false;
@@ -1020,7 +1025,7 @@ int32_t CD3DApplication::toggleFullscreen() {
     windowBounds = hWnd->bounds();
     windowClient = hWnd->client();
     ready = true;
-    hWnd->showCursor(windowed || showCursorWhenFullscreen);
+    hWnd->showCursor(windowed || config.showCursorWhenFullscreen);
     if (!windowed) {
         if (gInputHandler) {
             gInputHandler->createMouse();

@@ -63,18 +63,18 @@ void OVTextBox::replaceText(const TString& newText) {
     if (newText == text) {
         return;
     }
-    if (lengthLimit != -1 && static_cast<size_t>(lengthLimit) < newText.length()) {
-        text = newText.substr(0, static_cast<size_t>(lengthLimit));
+    if (config.lengthLimit != -1 && static_cast<size_t>(config.lengthLimit) < newText.length()) {
+        text = newText.substr(0, static_cast<size_t>(config.lengthLimit));
     } else {
         text = newText;
     }
-    displayText = masked ? TString(text.length(), maskChar) : text;
+    displayText = config.masked ? TString(text.length(), config.maskChar) : text;
     caret = std::min(caret, static_cast<int>(text.length()));
     layoutLines();
 }
 
 void OVTextBox::activateCaret(bool on) {
-    if (caretEnabled && on) {
+    if (config.caretEnabled && on) {
         if (!caretActive) {
             caretActive = true;
             caretPhase = true;
@@ -159,7 +159,7 @@ bool OVTextBox::hasSelection() const {
 }
 
 int OVTextBox::getTextRight() const {
-    return arrowsAllowed ? rect.right - 24 : rect.right - 5;
+    return config.arrowsAllowed ? rect.right - 24 : rect.right - 5;
 }
 
 // --- Layout -------------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void OVTextBox::layoutLines() {
             rememberedHeight = h;
             continue;
         }
-        if (!wrap || x <= areaWidth) {
+        if (!config.wrap || x <= areaWidth) {
             continue;
         }
         const int height = rememberedHeight >= 0 ? rememberedHeight : h;
@@ -223,7 +223,7 @@ void OVTextBox::layoutLines() {
     maxLineWidth = std::max(maxLineWidth, x);
 
     setAllDirty();
-    arrowsShown = arrowsAllowed && totalHeight > getTextBottom() - getTextTop();
+    arrowsShown = config.arrowsAllowed && totalHeight > getTextBottom() - getTextTop();
     for (OVButton* arrow : {upArrow, downArrow}) {
         if (!arrow) {
             continue;
@@ -241,15 +241,15 @@ void OVTextBox::layoutLines() {
 }
 
 void OVTextBox::enforceLineLimit() {
-    if (maxLines == -1 || static_cast<int>(lines.size()) <= maxLines) {
+    if (config.maxLines == -1 || static_cast<int>(lines.size()) <= config.maxLines) {
         return;
     }
     int keep = 0;
-    for (int l = 0; l < maxLines; ++l) {
+    for (int l = 0; l < config.maxLines; ++l) {
         keep += lines[static_cast<size_t>(l)].span();
     }
     // The break that ended the last kept line goes too.
-    if (maxLines > 0 && lines[static_cast<size_t>(maxLines - 1)].hardBreak) {
+    if (config.maxLines > 0 && lines[static_cast<size_t>(config.maxLines - 1)].hardBreak) {
         --keep;
     }
     replaceText(text.substr(0, static_cast<size_t>(std::max(0, keep))));
@@ -321,7 +321,7 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
         return;
     }
     const bool previousPrefer = preferNextLine;
-    if (caretEnabled) {
+    if (config.caretEnabled) {
         preferNextLine = true;
         if (code != kKeyPageUp && code != kKeyPageDown && code != kKeyUp && code != kKeyDown) {
             stickyColumnActive = false;
@@ -331,8 +331,8 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
         clearSelection();
         return;
     }
-    const bool handled = caretEnabled ? editableKey(code, isCharacter, previousPrefer)
-                                      : readOnlyKey(code, isCharacter);
+    const bool handled = config.caretEnabled ? editableKey(code, isCharacter, previousPrefer)
+                                             : readOnlyKey(code, isCharacter);
     if (!handled) {
         OVWidget::onKey(code, isCharacter);
     }
@@ -445,13 +445,13 @@ bool OVTextBox::clipboardKey(uint32_t code) {
             selectAll();
             return true;
         case kCtrlC:
-            if (masked) {
+            if (config.masked) {
                 return false;
             }
             copySelection();
             return true;
         case kCtrlX:
-            if (masked) {
+            if (config.masked) {
                 return false;
             }
             copySelection();
@@ -486,7 +486,7 @@ bool OVTextBox::typedCharacter(uint32_t code) {
         return true;
     }
     if (code == kKeyEnter) {
-        if (maxLines != 1) {
+        if (config.maxLines != 1) {
             insertCharacter(10);
         }
         return true;
@@ -504,7 +504,8 @@ void OVTextBox::insertCharacter(char16_t c) {
         replaceText(text.substr(0, static_cast<size_t>(start)) + c +
                     text.substr(static_cast<size_t>(end)));
         moveCaret(start + 1, false);
-    } else if (static_cast<uint32_t>(text.length() + 1) <= static_cast<uint32_t>(lengthLimit)) {
+    } else if (static_cast<uint32_t>(text.length() + 1) <=
+               static_cast<uint32_t>(config.lengthLimit)) {
         replaceText(text.substr(0, static_cast<size_t>(caret)) + c +
                     text.substr(static_cast<size_t>(caret)));
         moveCaret(caret + 1, false);
@@ -515,7 +516,7 @@ void OVTextBox::insertCharacter(char16_t c) {
 bool OVTextBox::readOnlyKey(uint32_t code, bool isCharacter) {
     const int top = getTextTop(), bottom = getTextBottom();
     if (isCharacter) {
-        if ((code == 3 || code == 24) && !masked) {
+        if ((code == 3 || code == 24) && !config.masked) {
             copySelection();
             return true;
         }
@@ -552,14 +553,14 @@ bool OVTextBox::readOnlyKey(uint32_t code, bool isCharacter) {
             return true;
         case kKeyRight:
             followCaret = false;
-            if (!wrap && xOffset + maxLineWidth > getTextRight()) {
+            if (!config.wrap && xOffset + maxLineWidth > getTextRight()) {
                 xOffset = std::max(getTextRight() - maxLineWidth, xOffset - charWidth);
                 setAllDirty();
             }
             return true;
         case kKeyLeft:
             followCaret = false;
-            if (!wrap && xOffset < getTextLeft()) {
+            if (!config.wrap && xOffset < getTextLeft()) {
                 xOffset = std::min(getTextLeft(), xOffset + charWidth);
                 setAllDirty();
             }
@@ -712,7 +713,7 @@ void OVTextBox::deleteSelection() {
 }
 
 void OVTextBox::copySelection() {
-    if (!hasSelection() || masked) {
+    if (!hasSelection() || config.masked) {
         return;
     }
     const int start = selectionStart(), end = selectionEnd();
@@ -728,14 +729,14 @@ void OVTextBox::paste() {
     const bool selected = hasSelection();
     const int start = selected ? selectionStart() : caret;
     const int end = selected ? selectionEnd() : caret;
-    const uint64_t limit = lengthLimit == -1 ? static_cast<uint64_t>(kUnlimitedPasteLength)
-                                             : static_cast<uint64_t>(lengthLimit);
+    const uint64_t limit = config.lengthLimit == -1 ? static_cast<uint64_t>(kUnlimitedPasteLength)
+                                                    : static_cast<uint64_t>(config.lengthLimit);
     const uint64_t kept = text.length() - static_cast<size_t>(end - start);
     const uint64_t room = kept >= limit ? 0 : limit - kept;
     if (pasted.length() > room) {
         pasted = pasted.substr(0, static_cast<size_t>(room));
     }
-    if (maxLines == 1) {
+    if (config.maxLines == 1) {
         const size_t lineEnd = pasted.view().find(u'\n');
         if (lineEnd != std::u16string_view::npos) {
             pasted = pasted.substr(0, lineEnd);
@@ -858,7 +859,7 @@ void OVTextBox::scrollByThumbPixels(int pixels) {
 // --- Mouse --------------------------------------------------------------------------------
 
 int OVTextBox::lineX(const Line& line) const {
-    if (!centreLines) {
+    if (!config.centreLines) {
         return xOffset;
     }
     const int areaWidth = getTextRight() - getTextLeft();
@@ -1099,7 +1100,7 @@ void OVTextBox::locateCaret() {
 }
 
 void OVTextBox::scrollCaretTo(int targetX, int targetY) {
-    if (!wrap && targetX != xOffset + caretX) {
+    if (!config.wrap && targetX != xOffset + caretX) {
         xOffset = targetX - caretX;
         xOffset = std::max(xOffset, getTextRight() - maxLineWidth);
         xOffset = std::min(xOffset, getTextLeft());
@@ -1136,10 +1137,10 @@ void OVTextBox::buildSelectionQuads() {
         const float r = static_cast<float>(std::min(x1, right));
         const float t = static_cast<float>(std::max(y0, top));
         const float b = static_cast<float>(std::min(y1, bottom));
-        quads.push_back(shapeVertex(l, b, selectionColour));
-        quads.push_back(shapeVertex(l, t, selectionColour));
-        quads.push_back(shapeVertex(r, b, selectionColour));
-        quads.push_back(shapeVertex(r, t, selectionColour));
+        quads.push_back(shapeVertex(l, b, config.selectionColour));
+        quads.push_back(shapeVertex(l, t, config.selectionColour));
+        quads.push_back(shapeVertex(r, b, config.selectionColour));
+        quads.push_back(shapeVertex(r, t, config.selectionColour));
         ++selectionQuadCount;
     };
     const LineCol a = indexToLineCol(selectionStart(), true);
@@ -1195,9 +1196,9 @@ void OVTextBox::buildSelectionQuads() {
 // --- Device objects and drawing -----------------------------------------------------------
 
 void OVTextBox::initDeviceObjects() {
-    const uint32_t quadVertices = (maxLines == -1 || 4 * maxLines > 236)
+    const uint32_t quadVertices = (config.maxLines == -1 || 4 * config.maxLines > 236)
                                       ? 240u
-                                      : static_cast<uint32_t>(4 * std::max(0, maxLines));
+                                      : static_cast<uint32_t>(4 * std::max(0, config.maxLines));
     vertexCount = kFirstSelectionVertex + quadVertices;
     vertexBuffer = createShapeBuffer(device, vertexCount);
     setAllDirty();
@@ -1244,25 +1245,25 @@ void OVTextBox::render() {
     gfx::RenderDevice& d = *device;
     const float l = static_cast<float>(rect.left), t = static_cast<float>(rect.top);
     const float r = static_cast<float>(rect.right), b = static_cast<float>(rect.bottom);
-    if (backgroundDirty && drawFrame) {
-        const ShapeVertex shapes[8] = {shapeVertex(l, b, frameColour),
-                                       shapeVertex(l, t, frameColour),
-                                       shapeVertex(r, b, frameColour),
-                                       shapeVertex(r, t, frameColour),
-                                       shapeVertex(l + 1, b - 1, backgroundColour),
-                                       shapeVertex(l + 1, t + 1, backgroundColour),
-                                       shapeVertex(r - 1, b - 1, backgroundColour),
-                                       shapeVertex(r - 1, t + 1, backgroundColour)};
+    if (backgroundDirty && config.drawFrame) {
+        const ShapeVertex shapes[8] = {shapeVertex(l, b, config.frameColour),
+                                       shapeVertex(l, t, config.frameColour),
+                                       shapeVertex(r, b, config.frameColour),
+                                       shapeVertex(r, t, config.frameColour),
+                                       shapeVertex(l + 1, b - 1, config.backgroundColour),
+                                       shapeVertex(l + 1, t + 1, config.backgroundColour),
+                                       shapeVertex(r - 1, b - 1, config.backgroundColour),
+                                       shapeVertex(r - 1, t + 1, config.backgroundColour)};
         writeShapes(vertexBuffer.get(), 0, shapes, 8);
         backgroundDirty = false;
     }
     beginShapes(d, true);
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ShapeVertex));
-    if (drawFrame) {
+    if (config.drawFrame) {
         d.drawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
         d.drawPrimitive(gfx::Primitive::TriangleStrip, 4, 2);
     }
-    const uint32_t colour = state == 0 ? disabledTextColour : textColour;
+    const uint32_t colour = state == 0 ? config.disabledTextColour : config.textColour;
     if (clampVerticalScroll()) {
         selectionDirty = true;
         updateScrollThumb();
@@ -1285,7 +1286,7 @@ void OVTextBox::render() {
     const int x = xOffset + caretX, y = yOffset + caretLineY;
     const bool caretVisible = x >= left && x <= right && y >= top && y <= bottom;
     if (caretVisible && caretActive && caretPhase) {
-        const uint32_t caretColour = hasSelection() ? selectedTextColour : colour;
+        const uint32_t caretColour = hasSelection() ? config.selectedTextColour : colour;
         const float cx = static_cast<float>(x);
         const ShapeVertex line[2] = {
             shapeVertex(cx, static_cast<float>(std::max(y, top)), caretColour),
@@ -1322,7 +1323,7 @@ void OVTextBox::render() {
         font->drawTextClipped(lx, ly, colour, before, left, top, right, bottom, 0);
         font->drawTextClipped(lx + beforeWidth + selectedWidth, ly, colour, after, left, top, right,
                               bottom, 0);
-        font->drawTextClipped(lx + beforeWidth, ly, selectedTextColour, selected, left, top, right,
-                              bottom, 0);
+        font->drawTextClipped(lx + beforeWidth, ly, config.selectedTextColour, selected, left, top,
+                              right, bottom, 0);
     }
 }
