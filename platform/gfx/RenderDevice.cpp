@@ -449,20 +449,14 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
 }
 
 bool RenderDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
+    DrawCall call(primitive, count);
     call.startVertex = startVertex;
     return submitDraw("drawPrimitive", call, false);
 }
 
 bool RenderDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex,
                                         uint32_t vertexCount, uint32_t startIndex, uint32_t count) {
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
+    DrawCall call(primitive, count);
     call.indexed = true;
     call.minIndex = minIndex;
     call.indexedVertexCount = vertexCount;
@@ -472,10 +466,7 @@ bool RenderDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex,
 
 bool RenderDevice::drawPrimitiveUp(Primitive primitive, uint32_t count, const void* vertices,
                                    uint32_t stride) {
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
+    DrawCall call(primitive, count);
     call.userVertices = vertices;
     call.userStride = stride;
     return submitDraw("drawPrimitiveUp", call, true);

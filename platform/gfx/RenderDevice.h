@@ -15,6 +15,9 @@
 
 namespace gfx {
 
+// Vertices a primitive count takes.
+uint32_t verticesForPrimitives(Primitive primitive, uint32_t primitiveCount);
+
 /*
 ================================================================================
 RenderDevice
@@ -151,6 +154,9 @@ protected:
     // What a backend draws: the state and the vertices (from a buffer or the
     // caller's memory) of one draw call.
     struct DrawCall {
+        DrawCall(Primitive p, uint32_t count)
+            : primitive(p), primitiveCount(count), vertexCount(verticesForPrimitives(p, count)) {}
+
         Primitive primitive = Primitive::TriangleList;
         uint32_t primitiveCount = 0;
         uint32_t vertexCount = 0;  // vertices read (indexed: elements)
@@ -192,8 +198,5 @@ private:
     bool displayLost = false;
     bool needsReset = false;
 };
-
-// Vertices a primitive count takes.
-uint32_t verticesForPrimitives(Primitive primitive, uint32_t primitiveCount);
 
 }  // namespace gfx
