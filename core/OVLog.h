@@ -29,9 +29,16 @@ to kMaxLineUnits, and keeps its line end. Arguments are never expanded again,
 so a '%' in a player's name is written as it is. Lines from different threads
 never interleave; each is flushed as it is written.
 
-  gLog.logMessage(1, u"OVConfig::loadConfig--> value [%ls]", value);
+  gLog.logMessage(kLogInfo, u"OVConfig::loadConfig--> value [%ls]", value);
 ================================================================================
 */
+// The levels lines are logged at; startLogging() switches 1 to 14 on.
+inline constexpr int kLogInfo = 1;         // information, diagnostics and dumps
+inline constexpr int kLogStartup = 2;      // the log's own start line
+inline constexpr int kLogGameResults = 4;  // end-of-game results and the notices logged beside them
+inline constexpr int kLogNetworkErrors = 5;     // transport errors
+inline constexpr int kLogDatabaseQueries = 15;  // only with the setting "shouldLogDBQueries"
+
 struct LogClock {
     plat::LocalTime (*localTime)() = plat::localTimeNow;
     uint32_t (*threadId)() = nullptr;  // null: the platform's thread id
@@ -115,6 +122,11 @@ private:
 // Wide-path helpers: 0 on success, as the C run time.
 int renameFile(const TString& oldPath, const TString& newPath);
 int removeFile(const TString& path);
+
+// Sends the platform layer's lines (drawing, sound, windows, fonts) to gLog
+// at the information level from then on. The program entry calls it once,
+// after gLog.startLogging().
+void connectPlatformLog();
 
 extern OVLog gLog;
 extern OVEventLog gEventLog;

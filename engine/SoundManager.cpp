@@ -8,7 +8,6 @@
 #include "engine/VelocityScaleTool.h"
 #include "platform/Places.h"
 #include "platform/Utf.h"
-#include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioMixer.h"
 
 std::unique_ptr<SoundManager> gSoundManager;
@@ -107,22 +106,16 @@ uint8_t rolesOf(int id) {
     return validId(id) ? kSoundFiles[id].roles : 0;
 }
 
-void forwardAudioLog(const std::string& line) {
-    gLog.logMessage(1, u"%s", line);
-}
-
 }  // namespace
 
 SoundManager::SoundManager() : velocityFactors(std::make_shared<VelocityFactors>()) {
     for (auto& factor : *velocityFactors) {
         factor.store(1.0f);
     }
-    plat::setAudioLogSink(forwardAudioLog);
 }
 
 SoundManager::~SoundManager() {
     shutdown();
-    plat::setAudioLogSink(nullptr);
 }
 
 SoundResult SoundManager::init(std::unique_ptr<plat::AudioPerformance> withPerformance) {

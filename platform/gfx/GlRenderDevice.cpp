@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -105,11 +105,11 @@ struct GlFunctions {
 
     bool load() {
         bool ok = true;
-#define TT_GL_LOAD(type, name)                                                       \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                \
-    if (name == nullptr) {                                                           \
-        logLine("GlRenderDevice::create--> the GL function gl%s is missing", #name); \
-        ok = false;                                                                  \
+#define TT_GL_LOAD(type, name)                                                             \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                      \
+    if (name == nullptr) {                                                                 \
+        plat::logLine("GlRenderDevice::create--> the GL function gl%s is missing", #name); \
+        ok = false;                                                                        \
     }
         TT_GL_FUNCTIONS(TT_GL_LOAD)
 #undef TT_GL_LOAD
@@ -704,8 +704,8 @@ struct GlRenderDevice::Impl {
         }
         const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            logLine("GlRenderDevice--> back buffer %u x %u incomplete [0x%x]", width, height,
-                    status);
+            plat::logLine("GlRenderDevice--> back buffer %u x %u incomplete [0x%x]", width, height,
+                          status);
             return false;
         }
         cache.invalidate();
@@ -734,7 +734,7 @@ struct GlRenderDevice::Impl {
         if (!ok) {
             char info[2048] = {};
             gl.GetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
-            logLine("GlRenderDevice--> shader does not compile: %s", info);
+            plat::logLine("GlRenderDevice--> shader does not compile: %s", info);
             gl.DeleteShader(shader);
             return 0;
         }
@@ -764,7 +764,7 @@ struct GlRenderDevice::Impl {
             if (!ok) {
                 char info[2048] = {};
                 gl.GetProgramInfoLog(p.name, sizeof info - 1, nullptr, info);
-                logLine("GlRenderDevice--> program does not link: %s", info);
+                plat::logLine("GlRenderDevice--> program does not link: %s", info);
                 gl.DeleteProgram(p.name);
                 p.name = 0;
             }
@@ -1237,14 +1237,15 @@ GlRenderDevice::~GlRenderDevice() {
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& settings) {
     if (settings.width == 0 || settings.height == 0 || settings.width > kMaxImageSide ||
         settings.height > kMaxImageSide) {
-        logLine("GlRenderDevice::create--> size %u x %u refused", settings.width, settings.height);
+        plat::logLine("GlRenderDevice::create--> size %u x %u refused", settings.width,
+                      settings.height);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->window = static_cast<SDL_Window*>(settings.window);
     if (impl->window == nullptr) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
+            plat::logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
             return nullptr;
         }
         impl->ownWindow =
@@ -1252,7 +1253,7 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
                              static_cast<int>(settings.width), static_cast<int>(settings.height),
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (impl->ownWindow == nullptr) {
-            logLine("GlRenderDevice::create--> no window: %s", SDL_GetError());
+            plat::logLine("GlRenderDevice::create--> no window: %s", SDL_GetError());
             return nullptr;
         }
         impl->window = impl->ownWindow;
@@ -1266,11 +1267,11 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context == nullptr) {
-        logLine("GlRenderDevice::create--> no GL context: %s", SDL_GetError());
+        plat::logLine("GlRenderDevice::create--> no GL context: %s", SDL_GetError());
         return nullptr;
     }
     if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0 || !impl->gl.load()) {
-        logLine("GlRenderDevice::create--> the GL context is unusable: %s", SDL_GetError());
+        plat::logLine("GlRenderDevice::create--> the GL context is unusable: %s", SDL_GetError());
         return nullptr;
     }
     GlFunctions& gl = impl->gl;
@@ -1278,7 +1279,7 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     gl.GetIntegerv(GL_MAJOR_VERSION, &major);
     gl.GetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 33) {
-        logLine("GlRenderDevice::create--> GL %d.%d is below 3.3", major, minor);
+        plat::logLine("GlRenderDevice::create--> GL %d.%d is below 3.3", major, minor);
         return nullptr;
     }
     const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));

@@ -1,6 +1,6 @@
 #include "platform/gfx/Texture.h"
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -16,7 +16,7 @@ Texture::Texture(std::shared_ptr<ResourceTracker> tracker, uint32_t width, uint3
 bool Texture::lockRect(uint32_t level, LockedRect& out, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mutex);
     if (locked || level != 0) {
-        logLine("Texture::lockRect--> level [%u] unavailable or already locked", level);
+        plat::logLine("Texture::lockRect--> level [%u] unavailable or already locked", level);
         return false;
     }
     locked = true;
