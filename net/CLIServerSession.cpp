@@ -397,9 +397,8 @@ void CLIServerSession::onLobbyList(std::unique_ptr<CMNNetMessage>& message) {
         store->addNews(list.newsItems);
     }
     if (OVClient* client = getTransport()) {
-        client->keepAliveInterval = intervalFrom(list.keepAliveInterval);
-        client->timeoutInterval = intervalFrom(list.timeoutInterval);
-        client->timeoutCount = intervalFrom(list.timeoutCount);
+        client->setIntervals(intervalFrom(list.keepAliveInterval),
+                             intervalFrom(list.timeoutInterval), intervalFrom(list.timeoutCount));
     }
     if (requireApplication(list)) {
         application->setRegisteredUser(list.chatAllowed != 0);

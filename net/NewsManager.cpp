@@ -25,7 +25,15 @@ void NewsManager::loadNews() {
     if (newsFilePath.empty() || !plat::readWholeFile(newsFilePath, bytes, kMaxNewsFileBytes)) {
         return;
     }
-    OVDeserializer in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    readNews(bytes.data(), bytes.size());
+}
+
+void NewsManager::readNews(const uint8_t* bytes, size_t size) {
+    if (size > kMaxNewsFileBytes) {
+        gLog.logMessage(eLogLevelNetwork, u"NewsManager::loadNews--> news file too large");
+        return;
+    }
+    OVDeserializer in(bytes, static_cast<int32_t>(size));
     int32_t count = 0;
     if (in.readI32(count)) {
         for (int32_t i = 0; i < count; ++i) {

@@ -46,6 +46,8 @@ public:
     void setTextSource(NewsTextSource* source) { textSource = source; }
 
     void loadNews();
+    // Appends the items of a news file's bytes, as loadNews does with the file.
+    void readNews(const uint8_t* bytes, size_t size);
     bool saveNews() const;
     void addNews(std::vector<CMNNewsItem>& items);
     int32_t newestNewsId() const { return newsItems.empty() ? 0 : newsItems.back().id; }

@@ -109,6 +109,7 @@ bool OVClientTCP2::connectToServer(int32_t kind, const TString& address, int32_t
         return false;
     }
     clientState = eClientConnecting;
+    phaseStartTime = gAppTime.load();
     if (ownerSession != nullptr) {
         ownerSession->onConnecting(address);
     }
@@ -153,8 +154,17 @@ bool OVClientTCP2::sendMessage(const uint8_t* bytes, int32_t length) {
 void OVClientTCP2::dropConnection() {
     shutdown();
     clientState = eClientError;
-    if (ownerSession != nullptr) {
-        ownerSession->pushMessage(std::make_unique<CMNConnectionLostMessage>());
+    if (ownerSession == nullptr) {
+        return;
+    }
+    // While the login answer is pending the application waits for a login
+    // result, not for a network error.
+    if (ownerSession->getSessionState() == eSessionConnected) {
+        auto result = std::make_unique<CMNConnectResultMessage>();
+        result->resultCode = eNetResultCouldNotConnect;
+        ownerSession->pushNotice(std::move(result));
+    } else {
+        ownerSession->pushNotice(std::make_unique<CMNConnectionLostMessage>());
     }
 }
 
@@ -170,10 +180,37 @@ void OVClientTCP2::process() {
         lastSendTime != 0.0 && now - lastSendTime > keepAliveInterval && ownerSession != nullptr) {
         ownerSession->sendKeepAlive();
     }
-    if (timeoutInterval != 0 && lastReceiveTime != 0.0 &&
-        now - lastReceiveTime > static_cast<double>(timeoutInterval) * timeoutCount &&
-        ownerSession != nullptr) {
+    if (isOpen && timeoutInterval != 0 && lastReceiveTime != 0.0 &&
+        now - lastReceiveTime > receiveTimeoutSeconds() && ownerSession != nullptr) {
         ownerSession->onConnectionLost();
+    }
+    if (isOpen) {
+        checkHandshakeWait(now);
+    }
+}
+
+void OVClientTCP2::checkHandshakeWait(double now) {
+    if (ownerSession == nullptr) {
+        return;
+    }
+    const double waited = now - phaseStartTime;
+    if (clientState == eClientConnecting && waited > kConnectWaitSeconds) {
+        gLog.logMessage(eLogLevelNetwork,
+                        u"OVClientTCP2::process connect not completed after [%d]s, port=[%d]",
+                        static_cast<int32_t>(kConnectWaitSeconds), port);
+        clientState = eClientError;
+        ownerSession->onConnectResult(eNetResultNoResponse);
+        return;
+    }
+    // An answer already queued is handled in this frame's pump; only a login
+    // that has nothing waiting for it has really gone unanswered.
+    if (clientState == eClientConnected && waited > kLoginWaitSeconds &&
+        ownerSession->getSessionState() == eSessionConnected &&
+        ownerSession->queuedMessageCount() == 0) {
+        gLog.logMessage(eLogLevelNetwork,
+                        u"OVClientTCP2::process no login answer after [%d]s, port=[%d]",
+                        static_cast<int32_t>(kLoginWaitSeconds), port);
+        ownerSession->onConnectResult(eNetResultTimedOut);
     }
 }
 
@@ -195,6 +232,7 @@ void OVClientTCP2::doSends() {
         return;
     }
     clientState = eClientConnected;
+    phaseStartTime = gAppTime.load();
     if (ownerSession != nullptr) {
         ownerSession->onConnected();
     }
@@ -222,9 +260,9 @@ void OVClientTCP2::doReceives() {
         if (state == eSessionConnected) {
             auto result = std::make_unique<CMNConnectResultMessage>();
             result->resultCode = eNetResultCouldNotConnect;
-            ownerSession->pushMessage(std::move(result));
+            ownerSession->pushNotice(std::move(result));
         } else if (state == eSessionLoggedIn) {
-            ownerSession->pushMessage(std::make_unique<CMNConnectionLostMessage>());
+            ownerSession->pushNotice(std::make_unique<CMNConnectionLostMessage>());
         }
         return;
     }
@@ -232,10 +270,11 @@ void OVClientTCP2::doReceives() {
         gLog.logMessage(eLogLevelNetwork, u"OVClientTCP2::doReceives- socket error # [%d]", error);
         clientState = eClientError;
         if (ownerSession != nullptr) {
-            ownerSession->pushMessage(std::make_unique<CMNConnectionLostMessage>());
+            ownerSession->pushNotice(std::make_unique<CMNConnectionLostMessage>());
         }
         return;
     }
+    queueOverflowed = false;
     const bool framed = assembler.addReceived(
         static_cast<int32_t>(n),
         [this](const uint8_t* message, int32_t length) { onFrameReceived(message, length); });
@@ -243,10 +282,19 @@ void OVClientTCP2::doReceives() {
         gLog.logMessage(eLogLevelNetwork,
                         u"OVClientTCP2::doReceives- bad frame length, closing the connection");
         dropConnection();
+    } else if (queueOverflowed) {
+        gLog.logMessage(eLogLevelNetwork,
+                        u"OVClientTCP2::doReceives- server floods the received queue "
+                        u"(more than [%d] messages), closing the connection",
+                        static_cast<int32_t>(OVNetSession::kMaxQueuedMessages));
+        dropConnection();
     }
 }
 
 bool OVClientTCP2::onFrameReceived(const uint8_t* bytes, int32_t length) {
+    if (queueOverflowed) {
+        return false;  // the connection is being dropped; the rest is not read
+    }
     OVDeserializer in(bytes, length);
     std::unique_ptr<CMNNetMessage> message;
     GetNetMsgFromDeserializer(in, message);
@@ -255,8 +303,9 @@ bool OVClientTCP2::onFrameReceived(const uint8_t* bytes, int32_t length) {
     }
     message->connection = socket.handle();
     lastReceiveTime = gAppTime.load();
-    if (ownerSession != nullptr) {
-        ownerSession->pushMessage(std::move(message));
+    if (ownerSession != nullptr && !ownerSession->pushMessage(std::move(message))) {
+        queueOverflowed = true;
+        return false;
     }
     return true;
 }

@@ -19,13 +19,18 @@ frame by process() with zero waits, so a frame never blocks on the network.
   later process() (onConnected on the owner, which sends the login).
 - sendMessage() sends one whole frame or reports failure. A send that fails
   after part of a frame went out closes the connection (the stream could not
-  be framed any more) and queues a lost connection for the owner.
+  be framed any more) and queues a lost connection for the owner, or a failed
+  login (code 16) while the login answer is pending.
 - Received bytes are cut into frames and read by the message factory; a
   message that fails to read is dropped. A length prefix that cannot be framed
   closes the connection with a log line.
 - A keep-alive goes out when nothing was sent for keepAliveInterval seconds;
   the connection is given up when nothing arrived for timeoutInterval x
-  timeoutCount seconds. Both compare against gAppTime.
+  timeoutCount seconds (at least the floor of OVClient). Both compare against
+  gAppTime, as do the bounded waits for the connect and the login answer.
+- A server that sends faster than the owner's queue is pumped, until the
+  queue refuses a message, is dropped with a log line like an unframeable
+  stream.
 - getMasterServerIP() looks up the master server through the resolver, which
   tests replace.
 ================================================================================
@@ -55,12 +60,21 @@ private:
     void doReceives();
     void doSends();
     bool onFrameReceived(const uint8_t* bytes, int32_t length);
-    // Closes the socket and tells the owner the connection is gone.
+    // Ends a connect or a login that has waited too long for the server.
+    void checkHandshakeWait(double now);
+    // Closes the socket and tells the owner the connection is gone: as a
+    // failed login while the login answer is pending, else as a lost
+    // connection.
     void dropConnection();
 
     plat::TcpSocket socket;
     bool isOpen = false;
     NetFrameAssembler assembler;
     int32_t clientState = eClientIdle;
+    // gAppTime when the connect started, then when it completed (the login
+    // went out).
+    double phaseStartTime = 0.0;
+    // The owner's queue refused a message during the current receive.
+    bool queueOverflowed = false;
     plat::HostResolver resolver;
 };

@@ -185,7 +185,25 @@ int32_t OVNetSession::nextSequenceNumber() {
     return ++sequenceCounter;
 }
 
-void OVNetSession::pushMessage(std::unique_ptr<CMNNetMessage> message) {
+bool OVNetSession::pushMessage(std::unique_ptr<CMNNetMessage> message) {
+    if (message == nullptr) {
+        return true;
+    }
+    {
+        plat::ScopedLock hold(queueLock);
+        if (receivedQueue.size() < kMaxQueuedMessages) {
+            receivedQueue.push_back(std::move(message));
+            return true;
+        }
+    }
+    gLog.logMessage(eLogLevelNetwork,
+                    u"OVNetSession::pushMessage--> received queue full ([%d] messages), message "
+                    u"type [%d] dropped",
+                    static_cast<int32_t>(kMaxQueuedMessages), message->type);
+    return false;
+}
+
+void OVNetSession::pushNotice(std::unique_ptr<CMNNetMessage> message) {
     if (message == nullptr) {
         return;
     }

@@ -34,6 +34,12 @@ lock only while it takes one out: a handler may push, send or close freely. A
 handler that wants to keep a message moves it out of the pointer it is given;
 whatever it leaves there is deleted by the pump.
 
+The queue holds at most kMaxQueuedMessages received messages: pushMessage()
+refuses the next one (with a log line), and the transport then drops the
+server that floods it. The transport's own connection notices go in with
+pushNotice(), which the bound never refuses, so a lost connection is always
+reported.
+
 The session state is atomic because the master-server look-up runs on the
 lobby worker thread and reports from there. The password is kept in memory
 only and never logged.
@@ -48,6 +54,10 @@ only and never logged.
 class OVNetSession {
 public:
     static constexpr int kMaxMessagesPerPump = 100;
+    // 5000 messages are 50 frames of the pump, under a second at 60 frames a
+    // second, and far more than a lobby sends while a game loads; even of the
+    // largest messages (10 KB) they stay within some 50 MB.
+    static constexpr size_t kMaxQueuedMessages = 5000;
 
     OVNetSession();
     virtual ~OVNetSession();
@@ -85,7 +95,11 @@ public:
     int32_t nextSequenceNumber();
     TString getPlayerName() const { return playerName; }
 
-    void pushMessage(std::unique_ptr<CMNNetMessage> message);
+    // False, the message deleted, when the queue is full.
+    bool pushMessage(std::unique_ptr<CMNNetMessage> message);
+    // Queues a connection notice of the transport (a lost connection, a
+    // failed login) even when the queue is full.
+    void pushNotice(std::unique_ptr<CMNNetMessage> message);
     bool sendKeepAlive();
     void clearMessages();
     size_t queuedMessageCount() const;

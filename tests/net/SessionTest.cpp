@@ -17,6 +17,23 @@ TEST(Session, PumpHandsOnAtMost100MessagesAFrame) {
     EXPECT_EQ(session.queuedMessageCount(), 0u);
 }
 
+TEST(Session, QueueIsBoundedButAlwaysTakesTheConnectionNotice) {
+    RecordingSession session;
+    session.ready = false;  // a game loads; nothing is pumped
+    for (size_t i = 0; i < OVNetSession::kMaxQueuedMessages; ++i) {
+        ASSERT_TRUE(session.pushMessage(std::make_unique<CMNKeepAliveMessage>()));
+    }
+    EXPECT_FALSE(session.pushMessage(std::make_unique<CMNKeepAliveMessage>()));
+    session.pushNotice(std::make_unique<CMNConnectionLostMessage>());
+    EXPECT_EQ(session.queuedMessageCount(), OVNetSession::kMaxQueuedMessages + 1);
+    session.ready = true;
+    while (session.queuedMessageCount() > 0) {
+        session.pumpMessages();
+    }
+    EXPECT_EQ(session.handled.back(), eNetMsgConnectionLost);
+    EXPECT_EQ(session.countHandled(eNetMsgKeepAlive), OVNetSession::kMaxQueuedMessages);
+}
+
 TEST(Session, NothingIsHandledOrDroppedWhileNotReady) {
     RecordingSession session;
     session.ready = false;

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "core/AppClock.h"
+#include "core/OVLog.h"
 #include "net/CMNGamePlayMessages.h"
 #include "net/CMNMoveMessage.h"
 #include "net/CMNSessionMessages.h"
 #include "net/OVClientTCP2.h"
 #include "tests/net/RecordingSession.h"
 #include "tests/support/FakeLobbyServer.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -232,6 +234,126 @@ TEST_F(TransportTest, SilentServerIsDroppedAfterTheTimeOut) {
     EXPECT_EQ(session.lostCount, 1);
 }
 
+TEST_F(TransportTest, ReceiveTimeOutHasAFloor) {
+    // The window is interval x count, but never below the floor: a count of
+    // 0 or a window of a few seconds must not drop the link at any silence.
+    struct Case {
+        uint32_t interval;
+        uint32_t count;
+        double window;
+    };
+    const double floor = OVClient::kMinReceiveTimeoutSeconds;
+    const Case cases[] = {{20, 3, 60.0}, {20, 0, floor}, {1, 1, floor},
+                          {4, 3, floor}, {5, 4, 20.0},   {15, 1, 15.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " x " << c.count);
+        gAppTime = 100.0;
+        session.lostCount = 0;
+        loginAccepted();  // the answer arrived at 100.0
+        transport().timeoutInterval = c.interval;
+        transport().timeoutCount = c.count;
+        gAppTime = 100.0 + c.window;
+        session.process();
+        EXPECT_EQ(session.lostCount, 0);
+        gAppTime = 100.0 + c.window + 0.25;
+        session.process();
+        EXPECT_EQ(session.lostCount, 1);
+        EXPECT_FALSE(transport().isSocketOpen());
+    }
+}
+
+TEST_F(TransportTest, ServerTimeOutBelowTheFloorIsLogged) {
+    TempHome home;
+    ASSERT_TRUE(gLog.startLogging());
+    transport().setIntervals(30, 20, 3);
+    transport().setIntervals(30, 0, 3);  // no time-out at all
+    EXPECT_EQ(readFileText(OVLog::logFilePath(1)).find("raised to"), std::string::npos);
+    transport().setIntervals(30, 2, 0);
+    EXPECT_EQ(transport().keepAliveInterval, 30u);
+    EXPECT_EQ(transport().timeoutInterval, 2u);
+    EXPECT_EQ(transport().timeoutCount, 0u);
+    EXPECT_NE(
+        readFileText(OVLog::logFilePath(1)).find("server time-out [2]s x [0] raised to [15]s"),
+        std::string::npos);
+}
+
+TEST_F(TransportTest, ServerThatNeverAnswersTheLoginTimesOut) {
+    server.loginAnswer = FakeLobbyServer::LoginAnswer::Silent;
+    connectAndLogin();  // the connect completed at 100.0
+    gAppTime = 100.0 + OVClient::kLoginWaitSeconds;
+    for (int i = 0; i < 5; ++i) {
+        round();
+    }
+    EXPECT_TRUE(session.results.empty());
+    EXPECT_EQ(session.getSessionState(), eSessionConnected);
+    gAppTime = 100.0 + OVClient::kLoginWaitSeconds + 0.25;
+    session.process();
+    EXPECT_EQ(session.results, std::vector<int32_t>{eNetResultTimedOut});
+    EXPECT_EQ(session.getSessionState(), eSessionIdle);
+    EXPECT_FALSE(transport().isSocketOpen());
+}
+
+TEST_F(TransportTest, LoginAnswerWaitingInTheQueueIsNotTimedOut) {
+    server.role = FakeLobbyServer::Role::Game;
+    connectAndLogin();
+    ASSERT_TRUE(until([&] { return session.queuedMessageCount() == 1; }));
+    gAppTime = 100.0 + OVClient::kLoginWaitSeconds + 10.0;
+    session.process();
+    EXPECT_TRUE(session.results.empty());
+    session.pumpMessages();
+    EXPECT_EQ(session.results, std::vector<int32_t>{eNetResultOk});
+    session.process();
+    EXPECT_EQ(session.results, std::vector<int32_t>{eNetResultOk});
+    EXPECT_EQ(session.getSessionState(), eSessionLoggedIn);
+}
+
+TEST_F(TransportTest, ConnectThatNeverCompletesTimesOut) {
+    ASSERT_TRUE(server.holdConnects());
+    ASSERT_TRUE(session.openSocket());
+    ASSERT_TRUE(session.connectToServer(eLoginRequestLogin, u"127.0.0.1", server.port()));
+    gAppTime = 100.0 + OVClient::kConnectWaitSeconds;
+    for (int i = 0; i < 20; ++i) {
+        round();
+    }
+    EXPECT_EQ(transport().getClientState(), eClientConnecting);
+    EXPECT_TRUE(session.results.empty());
+    gAppTime = 100.0 + OVClient::kConnectWaitSeconds + 0.25;
+    session.process();
+    EXPECT_EQ(session.results, std::vector<int32_t>{eNetResultNoResponse});
+    EXPECT_EQ(session.getSessionState(), eSessionIdle);
+    EXPECT_FALSE(transport().isSocketOpen());
+}
+
+TEST_F(TransportTest, ServerThatFloodsTheQueueIsDropped) {
+    TempHome home;
+    ASSERT_TRUE(gLog.startLogging());
+    loginAccepted();
+    // Nothing is pumped while the server sends one message more than the
+    // queue holds.
+    const Bytes keepAlive = withPrefix({eNetMsgKeepAlive, 0xff, 0xff, 0xff, 0xff});
+    constexpr size_t kBatch = 200;
+    Bytes batch;
+    for (size_t i = 0; i < kBatch; ++i) {
+        batch.insert(batch.end(), keepAlive.begin(), keepAlive.end());
+    }
+    for (size_t sent = 0; sent <= OVNetSession::kMaxQueuedMessages; sent += kBatch) {
+        server.sendRaw(batch);
+        round();
+    }
+    ASSERT_TRUE(until([&] { return !transport().isSocketOpen(); }));
+    EXPECT_EQ(session.queuedMessageCount(), OVNetSession::kMaxQueuedMessages + 1);
+    EXPECT_NE(readFileText(OVLog::logFilePath(1)).find("floods the received queue"),
+              std::string::npos);
+    // The lost connection comes after the messages that fitted, and nothing after it.
+    while (session.queuedMessageCount() > 0) {
+        session.pumpMessages();
+    }
+    EXPECT_EQ(session.handled.size(), OVNetSession::kMaxQueuedMessages + 1);
+    EXPECT_EQ(session.handled.back(), eNetMsgConnectionLost);
+    EXPECT_EQ(session.lostCount, 1);
+    EXPECT_EQ(session.getSessionState(), eSessionIdle);
+}
+
 TEST_F(TransportTest, ConnectFailures) {
     ASSERT_TRUE(session.openSocket());
     for (const char16_t* bad :
@@ -277,21 +399,48 @@ TEST_F(TransportTest, LoginRejected) {
 }
 
 TEST_F(TransportTest, SendThatStopsPartWayClosesTheConnection) {
-    loginAccepted();
-    // The fake server stops reading, so the socket buffers fill up until a
-    // send cannot take a whole frame.
-    Bytes message(kMaxMessageBytes, 0);
-    message[0] = eNetMsgKeepAlive;
-    int sends = 0;
-    while (sends < 100000 && session.sendData(message.data(), kMaxMessageBytes)) {
-        ++sends;
+    // While the login answer is pending the application waits for a login
+    // result; afterwards a broken connection is a lost connection.
+    struct Case {
+        bool loggedIn;
+        uint8_t notice;
+        std::vector<int32_t> results;
+        int lost;
+    };
+    const Case cases[] = {
+        {true, eNetMsgConnectionLost, {eNetResultOk}, 1},
+        {false, eNetMsgConnectResult, {eNetResultCouldNotConnect}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loggedIn);
+        session.handled.clear();
+        session.results.clear();
+        session.lostCount = 0;
+        if (c.loggedIn) {
+            server.loginAnswer = FakeLobbyServer::LoginAnswer::Accept;
+            loginAccepted();
+        } else {
+            server.loginAnswer = FakeLobbyServer::LoginAnswer::Silent;
+            connectAndLogin();
+            ASSERT_EQ(session.getSessionState(), eSessionConnected);
+        }
+        // The fake server stops reading, so the socket buffers fill up until a
+        // send cannot take a whole frame.
+        Bytes message(kMaxMessageBytes, 0);
+        message[0] = eNetMsgKeepAlive;
+        int sends = 0;
+        while (sends < 100000 && session.sendData(message.data(), kMaxMessageBytes)) {
+            ++sends;
+        }
+        ASSERT_LT(sends, 100000);
+        EXPECT_FALSE(transport().isSocketOpen());
+        ASSERT_EQ(session.queuedMessageCount(), 1u);
+        session.pumpMessages();
+        EXPECT_EQ(session.handled, std::vector<uint8_t>{c.notice});
+        EXPECT_EQ(session.results, c.results);
+        EXPECT_EQ(session.lostCount, c.lost);
+        EXPECT_EQ(session.getSessionState(), eSessionIdle);
     }
-    ASSERT_LT(sends, 100000);
-    EXPECT_FALSE(transport().isSocketOpen());
-    ASSERT_EQ(session.queuedMessageCount(), 1u);
-    session.pumpMessages();
-    EXPECT_EQ(session.handled, std::vector<uint8_t>{eNetMsgConnectionLost});
-    EXPECT_EQ(session.getSessionState(), eSessionIdle);
 }
 
 TEST_F(TransportTest, SendingWithoutASocketFails) {

@@ -46,6 +46,9 @@ FakeLobbyServer::FakeLobbyServer() {
 
 FakeLobbyServer::~FakeLobbyServer() {
     closeClient();
+    if (queueFillerFd >= 0) {
+        ::close(queueFillerFd);
+    }
     if (listenFd >= 0) {
         ::close(listenFd);
     }
@@ -57,7 +60,7 @@ void FakeLobbyServer::step() {
 }
 
 void FakeLobbyServer::acceptClient() {
-    if (listenFd < 0) {
+    if (listenFd < 0 || holding) {
         return;
     }
     const int fd = ::accept(listenFd, nullptr, nullptr);
@@ -179,6 +182,25 @@ void FakeLobbyServer::sendRaw(const std::vector<uint8_t>& bytes) {
         }
         sent += static_cast<size_t>(n);
     }
+}
+
+bool FakeLobbyServer::holdConnects() {
+    if (listenFd < 0 || queueFillerFd >= 0) {
+        return false;
+    }
+    holding = true;
+    // A backlog of 0 leaves room for one connection that nobody accepts; the
+    // filler takes it, and the system drops every later SYN.
+    if (listen(listenFd, 0) != 0) {
+        return false;
+    }
+    queueFillerFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(static_cast<uint16_t>(listenPort));
+    return queueFillerFd >= 0 &&
+           ::connect(queueFillerFd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) == 0;
 }
 
 void FakeLobbyServer::closeClient() {

@@ -21,6 +21,7 @@ a waiting client, reads what arrived, records each message (decoded by the
 client's own factory) and answers the login handshake of its role:
 
   login (46) -> 31 accepted, 53 rejected, the connection closed, or silence;
+  (and with holdConnects(), the connect itself never completes);
   then, as master: 28 for a login, 37 for an account, 51 for a reminder;
         as lobby:  34 (the lobby state);  as game: nothing more.
 
@@ -51,6 +52,9 @@ public:
     void sendMessageBytes(const std::vector<uint8_t>& message);  // adds the length prefix
     void sendRaw(const std::vector<uint8_t>& bytes);
     void closeClient();
+    // Stops accepting and fills the listen queue, so that the system drops a
+    // new client's connection requests and its connect stays pending.
+    bool holdConnects();
     bool hasClient() const { return clientFd >= 0; }
     // The client closed its end of the connection.
     bool clientHungUp() const { return hungUp; }
@@ -82,6 +86,8 @@ private:
     int listenFd = -1;
     int32_t listenPort = 0;
     int clientFd = -1;
+    int queueFillerFd = -1;
+    bool holding = false;
     bool hungUp = false;
     NetFrameAssembler assembler;
 };
