@@ -34,7 +34,7 @@ void OVLog::setClock(const LogClock& c) {
 namespace {
 
 void forwardPlatformLine(const char* line) {
-    gLog.logMessage(kLogInfo, u"%s", line);
+    gLog.logMessage(eLogLevelInfo, u"%s", line);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ bool OVLog::startLogging() {
     for (int level = 1; level <= 14; ++level) {
         levels[level].store(true, std::memory_order_relaxed);
     }
-    levels[kLogDatabaseQueries].store(gConfig.getConfigInt(u"shouldLogDBQueries", 0) == 1,
-                                      std::memory_order_relaxed);
+    levels[eLogLevelDatabaseQueries].store(gConfig.getConfigInt(u"shouldLogDBQueries", 0) == 1,
+                                           std::memory_order_relaxed);
 
     if (file != nullptr) {
         std::fclose(file);
@@ -73,7 +73,7 @@ bool OVLog::startLogging() {
     }
     std::printf("started logging to file [%s]\n", path.c_str());
     std::fflush(stdout);
-    logMessage(2, u"Started Logging filename is [%ls]", TString::fromUtf8(path));
+    logMessage(eLogLevelStartup, u"Started Logging filename is [%ls]", TString::fromUtf8(path));
     return true;
 }
 

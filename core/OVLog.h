@@ -29,15 +29,15 @@ to kMaxLineUnits, and keeps its line end. Arguments are never expanded again,
 so a '%' in a player's name is written as it is. Lines from different threads
 never interleave; each is flushed as it is written.
 
-  gLog.logMessage(kLogInfo, u"OVConfig::loadConfig--> value [%ls]", value);
+  gLog.logMessage(eLogLevelInfo, u"OVConfig::loadConfig--> value [%ls]", value);
 ================================================================================
 */
 // The levels lines are logged at; startLogging() switches 1 to 14 on.
-inline constexpr int kLogInfo = 1;         // information, diagnostics and dumps
-inline constexpr int kLogStartup = 2;      // the log's own start line
-inline constexpr int kLogGameResults = 4;  // end-of-game results and the notices logged beside them
-inline constexpr int kLogNetworkErrors = 5;     // transport errors
-inline constexpr int kLogDatabaseQueries = 15;  // only with the setting "shouldLogDBQueries"
+inline constexpr int eLogLevelInfo = 1;              // information, diagnostics and dumps
+inline constexpr int eLogLevelStartup = 2;           // the log's own start line, start-up notes
+inline constexpr int eLogLevelGameResults = 4;       // end-of-game results and notices beside them
+inline constexpr int eLogLevelNetwork = 5;           // network errors
+inline constexpr int eLogLevelDatabaseQueries = 15;  // only with the setting "shouldLogDBQueries"
 
 struct LogClock {
     plat::LocalTime (*localTime)() = plat::localTimeNow;

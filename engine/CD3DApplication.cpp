@@ -96,7 +96,8 @@ LoadingLayout computeLoadingLayout(uint32_t backBufferWidth, uint32_t backBuffer
 
 CD3DApplication::CD3DApplication() {
     if (!initThread.start([this] { initThreadProc(); })) {
-        gLog.logMessage(1, u"CD3DApplication::CD3DApplication--> the init thread could not start");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::CD3DApplication--> the init thread could not start");
     }
     gD3DApplication = this;
 }
@@ -113,7 +114,8 @@ CD3DApplication::~CD3DApplication() {
 
 void CD3DApplication::stopInitThread() {
     if (!initThread.stop(quitEvent)) {
-        gLog.logMessage(1, u"CD3DApplication::stopInitThread--> the init thread did not stop");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::stopInitThread--> the init thread did not stop");
     }
 }
 
@@ -126,9 +128,10 @@ void CD3DApplication::loadSounds() {
 void CD3DApplication::initThreadProc() {
     for (;;) {
         const int which = plat::waitAny({&quitEvent, &initEvent}, plat::kWaitForever);
-        gLog.logMessage(1, u"CD3DApplication::initThreadProc() wait released");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::initThreadProc() wait released");
         if (which == 0) {
-            gLog.logMessage(1, u"CD3DApplication::initThreadProc() quit event notified");
+            gLog.logMessage(eLogLevelInfo,
+                            u"CD3DApplication::initThreadProc() quit event notified");
             // A build asked for but never started is over too.
             if (initBusy) {
                 loading = false;
@@ -141,7 +144,7 @@ void CD3DApplication::initThreadProc() {
             continue;
         }
         loadSounds();
-        gLog.logMessage(1, u"CD3DApplication::initThreadProc() init event notified");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::initThreadProc() init event notified");
         const int32_t hr = initDeviceObjects();
         if (!failed(hr)) {
             if (!failed(restoreDeviceObjects())) {
@@ -152,7 +155,8 @@ void CD3DApplication::initThreadProc() {
             // when the window closes; without objects nothing is drawn.
             invalidateDeviceObjects();
             deleteDeviceObjects();
-            gLog.logMessage(1, u"CD3DApplication::initThreadProc() initDeviceObjects failed [%x]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"CD3DApplication::initThreadProc() initDeviceObjects failed [%x]",
                             static_cast<uint32_t>(hr));
         }
         openHighScores();
@@ -355,7 +359,8 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     DeviceEntry* dev = currentDevice();
     const DisplayModeEntry* mode = currentMode();
     if (d3d == nullptr || dev == nullptr || mode == nullptr || !hWnd) {
-        gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment--> no device to create");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::Initialize3DEnvironment--> no device to create");
         return kResultFail;
     }
     gEventLog.writeLine(u" before AdjustWindowForChange");
@@ -380,14 +385,16 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     device = d3d->createDevice(*hWnd, presentParams);
     if (!device) {
         gLog.logMessage(
-            1, u"CD3DApplication::Initialize3DEnvironment--> the device could not be created");
+            eLogLevelInfo,
+            u"CD3DApplication::Initialize3DEnvironment--> the device could not be created");
         TString text = getText(u"d3dapp.couldNotInit3D");
         text += TString(u"  ");
         text += getText(u"netLoginDlg.generalFailureContact");
         showMessageBox(getText(u"d3dapp.error"), text);
         return kResultFail;
     }
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() GetAvailableTextureMem =%u",
+    gLog.logMessage(eLogLevelInfo,
+                    u"CD3DApplication::Initialize3DEnvironment() GetAvailableTextureMem =%u",
                     device->availableTextureMemory());
     caps = device->caps();
     createFlags = mode->behaviour | kBehaviourMultithreaded;
@@ -408,9 +415,10 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
         frameObjects->createDeviceObjects(*device, loadingLayout, x, y);
     }
 
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() about to setEvent");
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Initialize3DEnvironment() about to setEvent");
     startBuild();
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() done with setEvent");
+    gLog.logMessage(eLogLevelInfo,
+                    u"CD3DApplication::Initialize3DEnvironment() done with setEvent");
     return 0;
 }
 
@@ -432,20 +440,21 @@ TString CD3DApplication::getText(const TString& key) {
 
 void CD3DApplication::showMessageBox(const TString& caption, const TString& text) {
     if (!plat::showMessageBox(caption.toUtf8(), text.toUtf8())) {
-        gLog.logMessage(1, u"CD3DApplication::showMessageBox--> no box could be shown [%ls]", text);
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::showMessageBox--> no box could be shown [%ls]", text);
     }
 }
 
 int32_t CD3DApplication::DisplayErrorMsg(int32_t hr, uint32_t type) {
     TString message = getText(errorMessageKey(hr));
-    gLog.logMessage(1, u"CD3DApplication::DisplayErrorMsg msg [%ls] key [%ls] hr [%x]", message,
-                    errorMessageKey(hr), static_cast<uint32_t>(hr));
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::DisplayErrorMsg msg [%ls] key [%ls] hr [%x]",
+                    message, errorMessageKey(hr), static_cast<uint32_t>(hr));
     if (type == eErrorMustQuit) {
         gEventLog.writeLine(u"CD3DApplication::DisplayErrorMsg.  Forcing a quit.");
         showMessageBox(getText(u"d3dapp.no3DFound"), getText(u"d3dapp.errorOrvaneRecommends"));
         failureExitCode = 1;
         if (hWnd) {
-            gLog.logMessage(1, u"CD3DApplication::DisplayErrorMsg--> quitting");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::DisplayErrorMsg--> quitting");
             hWnd->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
         }
         return hr;
@@ -535,7 +544,7 @@ bool CD3DApplication::runOnce() {
     }
     if ((active && ready) || loading) {
         if (failed(Render3DEnvironment())) {
-            gLog.logMessage(1, u"CD3DApplication::Run().  Error rendering, quiting");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Run().  Error rendering, quiting");
             failureExitCode = 1;
             hWnd->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
         }
@@ -581,13 +590,13 @@ int32_t CD3DApplication::Render3DEnvironment() {
         }
         const int32_t hr = resize3DEnvironment();
         if (failed(hr)) {
-            gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment resize failed.");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment resize failed.");
         }
         return hr;
     }
     int32_t hr = frameMove();
     if (failed(hr)) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment frameMove failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment frameMove failed");
         return hr;
     }
     if (!active && !loading) {
@@ -595,7 +604,7 @@ int32_t CD3DApplication::Render3DEnvironment() {
     }
     hr = render();
     if (failed(hr)) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment render failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment render failed");
         return hr;
     }
     ++frameCount;
@@ -607,7 +616,7 @@ int32_t CD3DApplication::Render3DEnvironment() {
         frameStats = formatFrameStats(framesPerSecond, deviceStats);
     }
     if (!device->present()) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment present failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment present failed");
         return 1;
     }
     return 0;
@@ -653,11 +662,13 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             if (active && ready && !windowed) {
                 if (config.showCursorWhenFullscreen) {
                     gLog.logMessage(
-                        4, u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( TRUE )   $$$$$$$$$$$$$$$$$$$$");
+                        eLogLevelGameResults,
+                        u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( TRUE )   $$$$$$$$$$$$$$$$$$$$");
                     w.showCursor(true);
                 } else {
                     gLog.logMessage(
-                        4, u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( FALSE )   $$$$$$$$$$$$$$$$$$$");
+                        eLogLevelGameResults,
+                        u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( FALSE )   $$$$$$$$$$$$$$$$$$$");
                     w.showCursor(false);
                 }
             }
@@ -819,13 +830,14 @@ void CD3DApplication::onActivateMessage(bool becomesActive, bool nowMinimized) {
 }
 
 void CD3DApplication::onCloseMessage() {
-    gLog.logMessage(1, u"CD3DApplication::MsgProc WM_CLOSE received");
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::MsgProc WM_CLOSE received");
     quitRequested = true;
     quitEvent.set();
     if ((loading || initBusy) && !waitForInitDone(kCloseWaitMs)) {
         // Tearing the device down under a running build would pull it from
         // under the init thread: wait it out.
-        gLog.logMessage(1, u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
                         kCloseWaitMs);
         waitForInitDone(plat::kWaitForever);
     }
@@ -967,7 +979,8 @@ int32_t CD3DApplication::resize3DEnvironment() {
         return hr;
     }
     if (!device->reset(presentParams)) {
-        gLog.logMessage(1, u"CD3DApplication::resize3DEnvironment--> the device reset was refused");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::resize3DEnvironment--> the device reset was refused");
         return kResultFail;
     }
     if (frameObjects) {
@@ -987,7 +1000,7 @@ int32_t CD3DApplication::resize3DEnvironment() {
 }
 
 int32_t CD3DApplication::toggleFullscreen() {
-    gLog.logMessage(1, u"Toggling full screen...");
+    gLog.logMessage(eLogLevelInfo, u"Toggling full screen...");
     DeviceEntry* dev = currentDevice();
     const DisplayModeEntry* mode = currentMode();
     if (dev == nullptr || mode == nullptr || !hWnd) {
@@ -1109,7 +1122,8 @@ void CD3DApplication::Cleanup3DEnvironment() {
     active = false;
     ready = false;
     if (!waitForInitDone(kCloseWaitMs)) {
-        gLog.logMessage(1, u"CD3DApplication::Cleanup3DEnvironment--> waiting for the init thread");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::Cleanup3DEnvironment--> waiting for the init thread");
         waitForInitDone(plat::kWaitForever);
     }
     if (device) {
@@ -1176,7 +1190,8 @@ bool CD3DApplication::isControlDown() {
 
 void CD3DApplication::copyToClipboard(const TString& text) {
     if (!plat::copyTextToClipboard(text.view())) {
-        gLog.logMessage(1, u"CD3DApplication::copyToClipboard--> the clipboard refused the text");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::copyToClipboard--> the clipboard refused the text");
     }
 }
 

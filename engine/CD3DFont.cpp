@@ -225,7 +225,8 @@ CD3DFont::CD3DFont(const TString& texFile, const TString& glyphPath)
     name = dot == TString::npos ? texFile : texFile.substr(0, dot);
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(glyphPath.toUtf8(), bytes, kMaxGlyphFileBytes)) {
-        gLog.logMessage(1, u"CD3DFont::CD3DFont load of file failed filename=[%ls]", glyphPath);
+        gLog.logMessage(eLogLevelInfo, u"CD3DFont::CD3DFont load of file failed filename=[%ls]",
+                        glyphPath);
         return;
     }
     glyphFile.parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -264,7 +265,7 @@ void CD3DFont::createGdiTexture() {
     auto font = plat::SystemFont::open(name.toUtf8(), emPixels, (flags & kFontBold) != 0,
                                        (flags & kFontItalic) != 0);
     if (!font) {
-        gLog.logMessage(1, u"CD3DFont::createGdiTexture--> no face [%ls]", name);
+        gLog.logMessage(eLogLevelInfo, u"CD3DFont::createGdiTexture--> no face [%ls]", name);
         return;
     }
     const int w = static_cast<int>(textureWidth), h = static_cast<int>(textureHeight);

@@ -128,7 +128,8 @@ SoundResult SoundManager::init(std::unique_ptr<plat::AudioPerformance> withPerfo
         withPerformance ? std::move(withPerformance) : std::make_unique<plat::AudioMixer>();
     if (!performance->startOutput()) {
         enabled = false;
-        gLog.logMessage(1, u"SoundManager::init--> no sound device, the game runs silent");
+        gLog.logMessage(eLogLevelInfo,
+                        u"SoundManager::init--> no sound device, the game runs silent");
         return SoundResult::noAudioDevice;
     }
     // An installed game keeps its music and sounds in the flat data folder.
@@ -170,7 +171,8 @@ SoundResult SoundManager::loadSounds() {
         }
         createAudioPaths();
         if (!enabled) {
-            gLog.logMessage(1, u"SoundManager::loadSounds--> no sound device, sounds not loaded");
+            gLog.logMessage(eLogLevelInfo,
+                            u"SoundManager::loadSounds--> no sound device, sounds not loaded");
         }
     }
     for (int id = 0; id < kSoundCount; ++id) {

@@ -75,7 +75,7 @@ void UIQuadManager::setRect(float l, float r, float t, float b, int rows) {
     top = t;
     bottom = b;
     if (rows < 0 || rows > kMaxExtraRows) {
-        gLog.logMessage(1, u"UIQuadManager::setRect--> extra rows limited [%d]", rows);
+        gLog.logMessage(eLogLevelInfo, u"UIQuadManager::setRect--> extra rows limited [%d]", rows);
     }
     // The buffer holds 50 quads; more rows would write past it.
     extraRows = std::clamp(rows, 0, kMaxExtraRows);
@@ -160,7 +160,7 @@ int UIQuadManager::deleteDeviceObjects() {
 
 void UIQuadManager::render() {
     if (!created || !vertexBuffer || !device) {
-        gLog.logMessage(1, u"Didn't render UIQuadManager");
+        gLog.logMessage(eLogLevelInfo, u"Didn't render UIQuadManager");
         return;
     }
     gfx::Texture* texture =
