@@ -23,7 +23,7 @@ struct Spec {
 
 class Writer {
 public:
-    explicit Writer(size_t limit) : limit(limit) {}
+    explicit Writer(size_t maxUnits) : limit(maxUnits) {}
     bool full() const { return out.size() >= limit; }
     void put(char16_t c) {
         if (!full()) {

@@ -1208,7 +1208,7 @@ namespace {
 // both exist, whichever goes first.
 class WindowMouse : public plat::MouseDevice {
 public:
-    explicit WindowMouse(std::shared_ptr<plat::BufferedMouse> buffer) : buffer(std::move(buffer)) {}
+    explicit WindowMouse(std::shared_ptr<plat::BufferedMouse> events) : buffer(std::move(events)) {}
     bool setBufferSize(uint32_t records) override { return buffer->setBufferSize(records); }
     plat::MouseStatus acquire() override { return buffer->acquire(); }
     void unacquire() override { buffer->unacquire(); }

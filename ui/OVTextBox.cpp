@@ -1314,10 +1314,11 @@ void OVTextBox::render() {
             font->drawTextClipped(lx, ly, colour, line.text, left, top, right, bottom, 0);
             continue;
         }
-        const std::u16string_view t = line.text.view();
+        const std::u16string_view lineText = line.text.view();
         const size_t s = static_cast<size_t>(line.selectionStart);
         const size_t e = static_cast<size_t>(line.selectionEnd);
-        const TString before(t.substr(0, s)), selected(t.substr(s, e - s)), after(t.substr(e));
+        const TString before(lineText.substr(0, s)), selected(lineText.substr(s, e - s)),
+            after(lineText.substr(e));
         const float beforeWidth = static_cast<float>(m.textWidth(before.view()));
         const float selectedWidth = static_cast<float>(m.textWidth(selected.view()));
         font->drawTextClipped(lx, ly, colour, before, left, top, right, bottom, 0);

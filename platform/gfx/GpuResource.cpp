@@ -57,9 +57,9 @@ bool GpuResource::isLocked() const {
     return locked;
 }
 
-GpuBuffer::GpuBuffer(std::shared_ptr<ResourceTracker> tracker, uint32_t length, uint32_t usage,
+GpuBuffer::GpuBuffer(std::shared_ptr<ResourceTracker> resources, uint32_t length, uint32_t usage,
                      Pool pool)
-    : GpuResource(std::move(tracker), ResourceTracker::Kind::Buffer, pool),
+    : GpuResource(std::move(resources), ResourceTracker::Kind::Buffer, pool),
       bytes(length, 0),
       usageFlags(usage) {
     dirtyBegin = 0;

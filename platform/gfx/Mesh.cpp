@@ -177,8 +177,8 @@ std::vector<uint32_t> computeAdjacency(const Mesh& mesh) {
     std::vector<uint32_t> adjacency(size_t{faces} * 3, 0xFFFFFFFFu);
     VertexBuffer* vb = mesh.vertexBuffer();
     IndexBuffer* ib = mesh.indexBuffer();
-    std::lock_guard<std::mutex> a(vb->guard());
-    std::lock_guard<std::mutex> b(ib->guard());
+    std::lock_guard<std::mutex> vbHold(vb->guard());
+    std::lock_guard<std::mutex> ibHold(ib->guard());
     const uint32_t stride = mesh.vertexStride();
     // Vertices at one position share one representative.
     std::map<std::tuple<float, float, float>, uint32_t> firstAt;

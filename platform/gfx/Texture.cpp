@@ -4,9 +4,9 @@
 
 namespace gfx {
 
-Texture::Texture(std::shared_ptr<ResourceTracker> tracker, uint32_t width, uint32_t height,
+Texture::Texture(std::shared_ptr<ResourceTracker> resources, uint32_t width, uint32_t height,
                  PixelFormat format, uint32_t usage, Pool pool)
-    : GpuResource(std::move(tracker), ResourceTracker::Kind::Texture, pool),
+    : GpuResource(std::move(resources), ResourceTracker::Kind::Texture, pool),
       texWidth(width),
       texHeight(height),
       texFormat(format),

@@ -36,7 +36,7 @@ private:
 
 class RecordingFrameObjects : public FrameDeviceObjects {
 public:
-    explicit RecordingFrameObjects(CallLog& log) : log(log) {}
+    explicit RecordingFrameObjects(CallLog& calls) : log(calls) {}
     void createDeviceObjects(gfx::RenderDevice&, const LoadingLayout& l, int, int) override {
         layout = l;
         log.add("frame.create");
