@@ -87,7 +87,8 @@ public:
     uint32_t getCycleCount() const { return cycleCount.load(); }
     bool isCycleRunning();
     // Returns once no cycle runs and no work is pending (or the manager is
-    // stopping): the thread has caught up with everything signalled so far.
+    // stopping, or the pending work will never wake the thread): the thread
+    // has caught up with everything signalled so far.
     void waitForIdle();
 
     // --- A game's planning ---
@@ -225,8 +226,8 @@ private:
     std::unique_ptr<AISolver<AIGameSnapShot13InMiddle>> thirteenSolver;
     std::unique_ptr<AISolver<AIGameSnapShotSpeedFrog>> speedFrogSolver;
     std::unique_ptr<AISolver<AIGameSnapShotGolf>> golfSolver;
-    // Guards cycleRunning together with the stop decision (never held while
-    // another lock is taken).
+    // Guards cycleRunning together with the stop decision. Taken before the
+    // queue lock, never while holding it.
     std::mutex cycleLock;
     bool cycleRunning = false;
     std::atomic<uint32_t> cycleCount{0};

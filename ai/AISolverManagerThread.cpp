@@ -102,7 +102,13 @@ void AISolverManager::waitForIdle() {
         {
             std::lock_guard<std::mutex> hold(cycleLock);
             running = cycleRunning;
-            if (!running && (stopFlag.load() || getPendingWork() == 0 || !thread.isRunning())) {
+            if (!running && (stopFlag.load() || !thread.isRunning())) {
+                return;
+            }
+            // Pending work without the work event set is work the thread
+            // will never take: there is nothing to wait for.
+            plat::ScopedLock queue(queueLock);
+            if (!running && (pendingWork == 0 || !workEvent.isSet())) {
                 return;
             }
         }
@@ -127,11 +133,15 @@ void AISolverManager::initAIThreadProc() {
             continue;
         }
         {
+            // startGame changes the stop flag and active under the queue
+            // lock, so this decision sees either the game before or after.
             std::lock_guard<std::mutex> hold(cycleLock);
-            if (stopFlag.load()) {
-                // Work that raced with a stop must not wake the thread again
-                // and again: the next startGame signals afresh.
-                plat::ScopedLock queue(queueLock);
+            plat::ScopedLock queue(queueLock);
+            if (stopFlag.load() || !active.load()) {
+                // Work that raced with a stop, or came before the first game
+                // (whose settings may be being written now), must not wake
+                // the thread again and again: the next startGame signals
+                // afresh.
                 workEvent.reset();
                 continue;
             }
@@ -254,8 +264,14 @@ void AISolverManager::startGame(CMNGameInstance& game) {
         default:
             break;
     }
-    active.store(true);
-    stopFlag.store(false);
+    {
+        // Work counted while no game ran never set the work event: forget
+        // it, or this game's first signal would not wake the thread either.
+        plat::ScopedLock hold(queueLock);
+        pendingWork = 0;
+        active.store(true);
+        stopFlag.store(false);
+    }
     updateSnapShots(game);
 }
 
@@ -334,8 +350,11 @@ void AISolverManager::stopGame() {
         running = cycleRunning;
     }
     {
+        // The work signal is withdrawn together with its count: work left
+        // pending here would keep every later signal from setting the event.
         plat::ScopedLock hold(queueLock);
         workEvent.reset();
+        pendingWork = 0;
     }
     if (running) {
         idleEvent.wait(plat::kWaitForever);

@@ -78,7 +78,15 @@ bool CLIHighScoreFile::endChange() {
     return changeDepth == 0 ? flush() : true;
 }
 
+void CLIHighScoreFile::storeChangedRecords() {
+    for (const CMNHighScoreTable* table : changedRecords) {
+        storeRecord(*table);
+    }
+    changedRecords.clear();
+}
+
 bool CLIHighScoreFile::flush() {
+    storeChangedRecords();
     if (!dirty) {
         return true;
     }
@@ -109,6 +117,7 @@ bool CLIHighScoreFile::openFile() {
 bool CLIHighScoreFile::reopenFile() {
     header.reset();
     cache.clear();
+    changedRecords.clear();
     dirty = false;
     if (pathUtf8.empty() || !plat::fileExists(pathUtf8)) {
         return false;
@@ -135,6 +144,7 @@ void CLIHighScoreFile::createEmptyFile() {
     writeHeader();
     // Tables read from the old file must not outlive it.
     cache.clear();
+    changedRecords.clear();
     dirty = true;
 }
 
@@ -259,7 +269,17 @@ void CLIHighScoreFile::storeRecord(const CMNHighScoreTable& table) {
 
 void CLIHighScoreFile::writeRecord(CMNHighScoreTable& table) {
     if (table.fileOffset != 0) {
-        storeRecord(table);
+        // A cached table is serialised once, when the operation ends: filling
+        // the default tables rewrites each record once per entry otherwise.
+        const bool cached = std::any_of(cache.begin(), cache.end(),
+                                        [&table](const auto& t) { return t.get() == &table; });
+        if (!cached) {
+            storeRecord(table);
+        } else if (std::find(changedRecords.begin(), changedRecords.end(), &table) ==
+                   changedRecords.end()) {
+            changedRecords.push_back(&table);
+        }
+        dirty = true;
         return;
     }
     const int32_t offset = static_cast<int32_t>(image.size());
@@ -397,6 +417,7 @@ bool CLIHighScoreFile::addEntry(CMNHighScoreTable& table, const CMNHighScoreEntr
             header = std::move(savedHeader);
             dirty = savedDirty;
             cache.clear();
+            changedRecords.clear();
         }
         table = before;
         rank = savedRank;

@@ -100,6 +100,8 @@ private:
 
     bool parseRecord(int32_t offset, const CMNHighScoreKey& key, CMNHighScoreTable& out) const;
     void storeRecord(const CMNHighScoreTable& table);
+    // Serialises the cached tables changed since the operation began.
+    void storeChangedRecords();
 
     // Every public operation is one transaction: the outermost one writes the
     // file when it ends.
@@ -109,7 +111,8 @@ private:
     TString folder;
     std::unique_ptr<CLIHighScoreFileHeader> header;
     std::vector<std::unique_ptr<CMNHighScoreTable>> cache;
-    std::vector<uint8_t> image;  // the file's bytes
+    std::vector<const CMNHighScoreTable*> changedRecords;  // owned by the cache
+    std::vector<uint8_t> image;                            // the file's bytes
     bool dirty = false;
     int changeDepth = 0;
     TString path;

@@ -4,6 +4,7 @@
 
 #include "core/OVConfig.h"
 #include "engine/ResourceManager.h"
+#include "engine/SceneTextureFilter.h"
 #include "engine/scene/ShadowVolume.h"
 
 using gfx::Vec3;
@@ -47,6 +48,7 @@ void SceneObject::render(gfx::RenderDevice* renderDevice) {
         return;
     }
     renderDevice->setTransform(gfx::TransformKind::World, worldMatrix());
+    setSceneMipFilter(*renderDevice);
     if (!lit) {
         renderDevice->setRenderState(gfx::RenderState::Lighting, false);
     }

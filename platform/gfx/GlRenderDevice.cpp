@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -534,6 +535,26 @@ GLint filterGl(uint32_t f) {
                                                                              : GL_NEAREST;
 }
 
+// Minification with the stage's mip filter. A minification filter of None
+// samples the top level unfiltered whatever the mip filter says: the screen
+// quads set it to draw their pictures texel for texel.
+GLint minFilterGl(uint32_t minFilter, uint32_t mipFilter) {
+    const auto min = static_cast<TexFilter>(minFilter);
+    const auto mip = static_cast<TexFilter>(mipFilter);
+    const bool linear = filterGl(minFilter) == GL_LINEAR;
+    if (min == TexFilter::None || mip == TexFilter::None) {
+        return linear ? GL_LINEAR : GL_NEAREST;
+    }
+    if (mip == TexFilter::Point) {
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
+
+// The anisotropic filter's widest footprint: cards lying flat at the far side
+// of the table are seen at about this slant.
+constexpr GLint kMaxAnisotropy = 8;
+
 GLint addressGl(uint32_t a) {
     switch (static_cast<TexAddress>(a)) {
         case TexAddress::Wrap:
@@ -560,7 +581,7 @@ struct GlCache {
     GLuint arrayBuffer = 0;
     GLuint textures[kMaxTextureStages] = {};
     int activeUnit = -1;
-    uint32_t samplerState[kMaxTextureStages][4];
+    uint32_t samplerState[kMaxTextureStages][5];
     uint32_t layoutFormat = 0xFFFFFFFFu;
     uint32_t layoutStride = 0;
     GLuint layoutBuffer = 0;
@@ -651,6 +672,7 @@ struct GlRenderDevice::Impl {
     size_t streamBufferSize = 0;
     GLuint whiteTexture = 0;
     GLuint samplers[kMaxTextureStages] = {};
+    GLint maxAnisotropy = 1;  // 1: the context filters no finer than linear
     std::unordered_map<uint64_t, Program> programs;
     GlCache cache;
     std::string renderer;
@@ -879,16 +901,17 @@ struct GlRenderDevice::Impl {
         }
         gl.BindTexture(GL_TEXTURE_2D, texture.gpuName);
         bound = true;
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        const uint32_t levels = texture.levelCount();
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const auto w = static_cast<GLsizei>(texture.width());
-        const auto h = static_cast<GLsizei>(texture.height());
-        if (texture.format() == PixelFormat::A4R4G4B4) {
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA,
-                          GL_UNSIGNED_SHORT_4_4_4_4_REV, texture.data());
-        } else {
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                          texture.data());
+        const GLenum type = texture.format() == PixelFormat::A4R4G4B4
+                                ? GL_UNSIGNED_SHORT_4_4_4_4_REV
+                                : GL_UNSIGNED_BYTE;
+        for (uint32_t level = 0; level < levels; ++level) {
+            gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8,
+                          static_cast<GLsizei>(texture.levelWidth(level)),
+                          static_cast<GLsizei>(texture.levelHeight(level)), 0, GL_BGRA, type,
+                          texture.data(level));
         }
         // X8R8G8B8 carries no alpha: sample it as opaque.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A,
@@ -1122,13 +1145,20 @@ struct GlRenderDevice::Impl {
                 gl.BindTexture(GL_TEXTURE_2D, name);
                 cache.textures[stage] = name;
             }
-            const uint32_t want[4] = {
+            const uint32_t want[5] = {
                 s.get(stage, StageState::MinFilter), s.get(stage, StageState::MagFilter),
-                s.get(stage, StageState::AddressU), s.get(stage, StageState::AddressV)};
+                s.get(stage, StageState::AddressU), s.get(stage, StageState::AddressV),
+                s.get(stage, StageState::MipFilter)};
             if (std::memcmp(want, cache.samplerState[stage], sizeof want) != 0) {
                 const GLuint sampler = samplers[stage];
-                gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filterGl(want[0]));
+                gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilterGl(want[0], want[4]));
                 gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGl(want[1]));
+                if (maxAnisotropy > 1) {
+                    gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                         static_cast<TexFilter>(want[0]) == TexFilter::Anisotropic
+                                             ? maxAnisotropy
+                                             : 1);
+                }
                 gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressGl(want[2]));
                 gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressGl(want[3]));
                 std::memcpy(cache.samplerState[stage], want, sizeof want);
@@ -1308,6 +1338,11 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     }
     GLint maxTexture = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic")) {
+        GLint most = 1;
+        gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        impl->maxAnisotropy = std::clamp<GLint>(most, 1, kMaxAnisotropy);
+    }
 
     PresentParams params;
     params.backBufferWidth = settings.width;

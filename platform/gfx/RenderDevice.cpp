@@ -589,7 +589,6 @@ std::unique_ptr<IndexBuffer> RenderDevice::createIndexBuffer(uint32_t length, ui
 std::unique_ptr<Texture> RenderDevice::createTexture(uint32_t width, uint32_t height,
                                                      uint32_t levels, uint32_t usage,
                                                      PixelFormat format, Pool pool) {
-    (void)levels;
     if (width == 0 || height == 0 || width > deviceCaps.maxTextureWidth ||
         height > deviceCaps.maxTextureHeight) {
         plat::logLine("RenderDevice::createTexture--> size %u x %u refused", width, height);
@@ -603,9 +602,9 @@ std::unique_ptr<Texture> RenderDevice::createTexture(uint32_t width, uint32_t he
     }
     {
         Lock hold(deviceLock);
-        textureBytes += uint64_t{width} * height * bytesPerPixel(format);
+        textureBytes += Texture::chainBytes(width, height, levels, format);
     }
-    return std::make_unique<Texture>(tracker, width, height, format, usage, pool);
+    return std::make_unique<Texture>(tracker, width, height, levels, format, usage, pool);
 }
 
 uint32_t RenderDevice::availableTextureMemory() const {

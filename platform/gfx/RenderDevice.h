@@ -135,8 +135,8 @@ public:
     std::unique_ptr<VertexBuffer> createVertexBuffer(uint32_t length, uint32_t usage,
                                                      uint32_t format, Pool pool);
     std::unique_ptr<IndexBuffer> createIndexBuffer(uint32_t length, uint32_t usage, Pool pool);
-    // One level of A8R8G8B8, X8R8G8B8 or A4R4G4B4; levels other than 1 are
-    // taken as 1.
+    // A8R8G8B8, X8R8G8B8 or A4R4G4B4 with `levels` mip levels; 0 (or more
+    // than the size allows) gives the full chain down to 1 x 1.
     std::unique_ptr<Texture> createTexture(uint32_t width, uint32_t height, uint32_t levels,
                                            uint32_t usage, PixelFormat format, Pool pool);
 

@@ -6,9 +6,11 @@
 
 namespace gfx {
 
-std::unique_ptr<Texture> createTextureFromImage(RenderDevice& device, const Image& image) {
+std::unique_ptr<Texture> createTextureFromImage(RenderDevice& device, const Image& image,
+                                                uint32_t mipLevels) {
     const PixelFormat format = image.hasAlpha ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8;
-    auto texture = device.createTexture(image.width, image.height, 1, 0, format, Pool::Managed);
+    auto texture =
+        device.createTexture(image.width, image.height, mipLevels, 0, format, Pool::Managed);
     if (!texture) {
         return nullptr;
     }
@@ -21,15 +23,17 @@ std::unique_ptr<Texture> createTextureFromImage(RenderDevice& device, const Imag
                     image.pixels.data() + size_t{y} * image.width, size_t{image.width} * 4);
     }
     texture->unlockRect(0);
+    texture->generateSubLevels();
     return texture;
 }
 
-std::unique_ptr<Texture> createTextureFromFile(RenderDevice& device, const std::string& path) {
+std::unique_ptr<Texture> createTextureFromFile(RenderDevice& device, const std::string& path,
+                                               uint32_t mipLevels) {
     Image image;
     if (!loadImageFile(path, image)) {
         return nullptr;
     }
-    return createTextureFromImage(device, image);
+    return createTextureFromImage(device, image, mipLevels);
 }
 
 bool saveBackBufferToBmp(RenderDevice& device, const std::string& path) {

@@ -122,6 +122,85 @@ TEST_F(AISolverManagerThreadTest, StopBetweenCyclesAndAPlanForEveryComputer) {
     EXPECT_EQ(manager->getCycleCount(), cycles);
 }
 
+TEST_F(AISolverManagerThreadTest, NoCycleBeforeTheFirstGame) {
+    makeGame(eGameTypeKlondike, 3);
+    ASSERT_TRUE(manager->startThread());
+    // Work signalled before any game (a think step's re-plan, a hint) must
+    // not run a cycle: the settings it would read are not written yet.
+    manager->replan(1);
+    manager->requestMoves(true);
+    manager->waitForIdle();
+    EXPECT_EQ(manager->getCycleCount(), 0u);
+    EXPECT_FALSE(manager->isCycleRunning());
+    // Nor keep the first game from being planned.
+    manager->startGame(*game);
+    manager->waitForIdle();
+    EXPECT_GE(manager->getCycleCount(), 1u);
+    EXPECT_FALSE(manager->isMoveRequested());
+    for (uint8_t p = 0; p < 3; ++p) {
+        EXPECT_GT(manager->getQueuedMoveCount(p), 0u) << int(p);
+    }
+}
+
+TEST_F(AISolverManagerThreadTest, WorkAroundAStopDoesNotStallTheNextGame) {
+    struct Case {
+        const char* what;
+        bool signalBeforeStop;  // the game's last move, reported just before the stop
+        bool signalWhileStopped;
+        bool hintWhileStopped;
+    };
+    const Case cases[] = {
+        {"work pending at the stop", true, false, false},
+        {"work signalled between games", false, true, false},
+        {"a hint asked for between games", false, false, true},
+        {"all of them", true, true, true},
+    };
+    makeGame(eGameTypeFreecell, 3);
+    manager->startGame(*game);  // no thread yet: the signal stays pending
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.signalBeforeStop) {
+            manager->signalWork();
+            EXPECT_GT(manager->getPendingWork(), 0);
+        }
+        manager->stopGame();
+        if (c.signalWhileStopped) {
+            manager->replan(2);
+        }
+        if (c.hintWhileStopped) {
+            manager->requestMoves(true);
+        }
+        EXPECT_FALSE(manager->getWorkEvent().isSet());
+        manager->startGame(*game);
+        EXPECT_TRUE(manager->getWorkEvent().isSet()) << "the new game wakes the thread";
+        EXPECT_EQ(manager->getPendingWork(), 1);
+    }
+    // And the thread plans it.
+    ASSERT_TRUE(manager->startThread());
+    manager->waitForIdle();
+    for (uint8_t p = 0; p < 3; ++p) {
+        EXPECT_GT(manager->getQueuedMoveCount(p), 0u) << int(p);
+    }
+}
+
+TEST_F(AISolverManagerThreadTest, ReplanWakesTheThreadForThatPlayerOnly) {
+    makeGame(eGameTypeKlondike, 3);
+    ASSERT_TRUE(manager->startThread());
+    manager->startGame(*game);
+    manager->waitForIdle();
+    ASSERT_GT(manager->getQueuedMoveCount(1), 0u);
+    ASSERT_GT(manager->getQueuedMoveCount(2), 0u);
+    // Player 2 drops the rest of its plan: one more cycle plans it again.
+    const size_t keptByPlayer1 = manager->getQueuedMoveCount(1);
+    const uint32_t cycles = manager->getCycleCount();
+    manager->replan(2);
+    manager->waitForIdle();
+    EXPECT_EQ(manager->getCycleCount(), cycles + 1);
+    EXPECT_GT(manager->getQueuedMoveCount(2), 0u);
+    EXPECT_EQ(manager->getQueuedMoveCount(1), keptByPlayer1);
+    EXPECT_EQ(manager->getQueuedMoveCount(0), 0u);
+}
+
 TEST_F(AISolverManagerThreadTest, HintRequestInterruptsAComputerSearch) {
     manager->setSleepFunction(hintingSleep);
     makeGame(eGameTypeKlondike, 2);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "core/AppClock.h"
 #include "net/CMNPlayerRecord.h"
@@ -187,6 +188,73 @@ TEST(Player, RaiseLowCardsWithAFixedSeed) {
             auto again = RulesTestGame::make(type, 2);
             again->getPlayer(1)->raiseLowCards(1);
             EXPECT_EQ(faces(again->getPlayer(1)), after);
+        }
+    }
+
+    // A seed reproduces a deal across builds, not only within one run: the
+    // whole arrangement after the raise is pinned, as the classic random
+    // sequence gives it (pile -1 is the stock, 0 to 7 the tableaux).
+    struct Exchanged {
+        int32_t pile, at;
+        std::pair<int32_t, int32_t> dealt, raised;  // rank, suit
+    };
+    constexpr int32_t D = eSuitDiamonds, H = eSuitHearts, C = eSuitClubs, S = eSuitSpades;
+    struct Pinned {
+        int32_t type;
+        uint32_t seed;
+        std::vector<Exchanged> changes;  // every other place keeps its dealt card
+    };
+    const Pinned pinned[] = {
+        {eGameTypeKlondike,
+         2,
+         {{-1, 1, {2, C}, {3, D}},
+          {-1, 21, {1, H}, {2, S}},
+          {0, 0, {3, H}, {1, D}},
+          {1, 1, {3, D}, {2, C}},
+          {3, 3, {2, S}, {1, H}},
+          {4, 0, {1, C}, {4, H}},
+          {4, 2, {1, D}, {3, H}},
+          {5, 4, {4, H}, {1, C}}}},
+        {eGameTypeFreecell,
+         1,
+         {{0, 4, {1, D}, {5, H}},
+          {1, 5, {6, C}, {2, D}},
+          {1, 6, {4, C}, {1, S}},
+          {3, 1, {2, H}, {4, C}},
+          {4, 0, {2, S}, {4, D}},
+          {4, 3, {2, D}, {6, C}},
+          {6, 0, {1, S}, {2, H}},
+          {6, 4, {4, D}, {2, S}},
+          {6, 5, {5, H}, {1, D}}}},
+    };
+    for (const Pinned& pin : pinned) {
+        SCOPED_TRACE(::testing::Message() << "type " << pin.type << " seed " << pin.seed);
+        plat::randomSeed(pin.seed);
+        auto game = RulesTestGame::make(pin.type, 2);
+        CMNPlayer* p = game->getPlayer(1);
+        auto pileOf = [p](int32_t pile) { return pile < 0 ? p->getStock() : p->getTableau(pile); };
+        auto cardsOf = [&pileOf](int32_t pile) {
+            std::vector<std::pair<int32_t, int32_t>> out;
+            for (const CMNCard* c : pileOf(pile)->getCards()) {
+                out.emplace_back(c->getRank(), c->getSuit());
+            }
+            return out;
+        };
+        const int32_t firstPile = pin.type == eGameTypeKlondike ? -1 : 0;
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> expected;
+        for (int32_t pile = firstPile; pile < p->getNumTableaus(); ++pile) {
+            expected.push_back(cardsOf(pile));
+        }
+        for (const Exchanged& e : pin.changes) {
+            auto& place =
+                expected[static_cast<size_t>(e.pile - firstPile)][static_cast<size_t>(e.at)];
+            EXPECT_EQ(place, e.dealt) << "dealt card of pile " << e.pile << " at " << e.at;
+            place = e.raised;
+        }
+        p->raiseLowCards(1);
+        for (int32_t pile = firstPile; pile < p->getNumTableaus(); ++pile) {
+            EXPECT_EQ(cardsOf(pile), expected[static_cast<size_t>(pile - firstPile)])
+                << "pile " << pile;
         }
     }
 }

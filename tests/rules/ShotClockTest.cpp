@@ -104,31 +104,70 @@ TEST_F(ShotClock, CardsInOrderShortenTheClock) {
 }
 
 TEST_F(ShotClock, ThinkDelays) {
-    auto game = RulesTestGame::make(eGameTypeKlondike, 2, eDifficultyNormal, true);
-    game->setState(eGameStatePlaying);
-    CMNPlayer* computer = game->getPlayer(1);
-    // The first player still holds all 52 cards: max = 2 + 1 x (7 - 2) = 7 s,
-    // plus whole seconds below 3.
+    // Normal, two players, the first player still holding all 52 cards: min
+    // 2 s, top 7 s, whole seconds of a 3 s spread on top. The lead is counted
+    // in points in Klondike (thresholds -0.05 and 0.05 of 26000), in cards
+    // taken from the middle pile in 13 In The Middle (-0.15 and 0.15 of 13)
+    // and in progress steps in Speed Frog (0 and 0.15 of 45).
     struct Case {
-        int32_t lead;
+        int32_t type;
+        int32_t lead;  // the computer's lead over the first player, in the game's unit
         bool stockClick;
         double base;
     };
     const Case cases[] = {
-        {1300, false, 7.0},   // far enough ahead: the maximum
-        {-1300, false, 2.0},  // far enough behind: the minimum
-        {0, false, 2.0 + (0 + 0.05) / 0.1 * 5.0},
-        {1300, true, 3.0},  // after a stock click the top is 3 s
+        {eGameTypeKlondike, 1300, false, 7.0},   // far enough ahead: the maximum
+        {eGameTypeKlondike, -1300, false, 2.0},  // far enough behind: the minimum
+        {eGameTypeKlondike, 0, false, 2.0 + (0 + 0.05) / 0.1 * 5.0},
+        {eGameTypeKlondike, 1300, true, 3.0},  // after a stock click the top is 3 s
+        {eGameTypeThirteen, 2, false, 7.0},
+        {eGameTypeThirteen, -2, false, 2.0},
+        {eGameTypeThirteen, 1, false, 2.0 + (1.0 / 13.0 + 0.15) / 0.3 * 5.0},
+        {eGameTypeThirteen, 0, false, 2.0 + 0.15 / 0.3 * 5.0},
+        {eGameTypeThirteen, 2, true, 3.0},
+        {eGameTypeSpeedFrog, 7, false, 7.0},
+        {eGameTypeSpeedFrog, -7, false, 2.0},
+        {eGameTypeSpeedFrog, 0, false, 2.0},  // the low threshold is no lead at all
+        {eGameTypeSpeedFrog, 3, false, 2.0 + (3.0 / 45.0) / 0.15 * 5.0},
+        {eGameTypeSpeedFrog, 7, true, 7.0},  // a stock click changes nothing here
     };
     for (const Case& c : cases) {
-        computer->setPoints(game->getPlayer(0)->getPoints() + c.lead);
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " lead " << c.lead
+                                          << (c.stockClick ? " after a stock click" : ""));
+        auto game = RulesTestGame::make(c.type, 2, eDifficultyNormal, true);
+        game->setState(eGameStatePlaying);
+        CMNPlayer* first = game->getPlayer(0);
+        CMNPlayer* computer = game->getPlayer(1);
+        CMNPlayer* ahead = c.lead >= 0 ? computer : first;
+        const int32_t steps = c.lead >= 0 ? c.lead : -c.lead;
+        switch (c.type) {
+            case eGameTypeKlondike:
+                computer->setPoints(first->getPoints() + c.lead);
+                break;
+            case eGameTypeThirteen:
+                // Onto the player's own tableau: every card stays on the table.
+                for (int32_t i = 0; i < steps; ++i) {
+                    ahead->getTableau(0)->addCard(ahead->getThirteenPile()->removeTopCard());
+                }
+                break;
+            case eGameTypeSpeedFrog:
+                ahead->setProgress(static_cast<uint32_t>(steps), true);
+                break;
+            default:
+                break;
+        }
         plat::randomSeed(8);
         const int r = plat::randomNext();
         plat::randomSeed(8);
-        const double spread = c.stockClick ? 1500 : 3000;
-        const double expected = c.base + (r % static_cast<int>(spread)) / 1000;
-        EXPECT_DOUBLE_EQ(game->getThinkDelay(computer, c.stockClick), expected) << c.lead;
+        const bool narrowSpread = c.stockClick && c.type != eGameTypeSpeedFrog;
+        const int spread = narrowSpread ? 1500 : 3000;
+        const double expected = c.base + (r % spread) / 1000;
+        EXPECT_NEAR(game->getThinkDelay(computer, c.stockClick), expected, 1e-9);
     }
+
+    auto game = RulesTestGame::make(eGameTypeKlondike, 2, eDifficultyNormal, true);
+    game->setState(eGameStatePlaying);
+    CMNPlayer* computer = game->getPlayer(1);
 
     // Close to the end of the shot clock a computer moves 3 s before it runs
     // out, but never sooner than the floor (2 s on Normal with one opponent).

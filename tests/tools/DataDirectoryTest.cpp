@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -179,7 +180,7 @@ struct Size {
     bool operator==(const Size& o) const { return width == o.width && height == o.height; }
 };
 
-bool decodePng(const std::string& path, Size& size) {
+bool decodePng(const std::string& path, Size& size, std::vector<uint8_t>* rgba = nullptr) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -190,6 +191,9 @@ bool decodePng(const std::string& path, Size& size) {
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
     size = {int(image.width), int(image.height)};
+    if (rgba) {
+        *rgba = std::move(pixels);
+    }
     return ok;
 }
 
@@ -311,6 +315,41 @@ TEST(DataDirectory, PicturesDecodeAtTheSizesTheirLayoutsDraw) {
         ASSERT_TRUE(decodePicture(c.name, size)) << c.name;
         EXPECT_EQ(size.width, c.size.width) << c.name;
         EXPECT_EQ(size.height, c.size.height) << c.name;
+    }
+}
+
+// The pixels of a PNG picture within `margin` of its edges, as RGBA.
+std::vector<std::array<uint8_t, 4>> borderPixels(const std::string& name, int margin) {
+    Size size;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(decodePng(dataPath(name), size, &rgba)) << name;
+    std::vector<std::array<uint8_t, 4>> border;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            if (x < margin || y < margin || x >= size.width - margin || y >= size.height - margin) {
+                const uint8_t* p = &rgba[(size_t(y) * size_t(size.width) + size_t(x)) * 4];
+                border.push_back({p[0], p[1], p[2], p[3]});
+            }
+        }
+    }
+    return border;
+}
+
+TEST(DataDirectory, PicturesStayInsideTheirFrames) {
+    // Clouds drift over the menu: a flat or partly opaque edge would show as
+    // a hard line. The loading logo's card fan keeps clear of its sides.
+    for (const char* name : {"cloud3.png", "cloud4.png", "loading7.png"}) {
+        for (const auto& p : borderPixels(name, 3)) {
+            ASSERT_EQ(p[3], 0) << name << ": an edge pixel is not see-through";
+        }
+    }
+    // The game-choice thumbnails: no card (white paper) within 3 pixels of
+    // the frame; the felt shows all round.
+    for (const char* name :
+         {"gmklondike3.png", "gmfreecell3.png", "gmgolf1.png", "gmthirteen3.png"}) {
+        for (const auto& p : borderPixels(name, 3)) {
+            ASSERT_FALSE(p[0] > 200 && p[1] > 200 && p[2] > 200) << name << ": a card at the frame";
+        }
     }
 }
 
@@ -445,6 +484,25 @@ TEST(DataDirectory, MeshesAreWellFormedTextXFiles) {
             for (const std::string& texture : info.textures) {
                 EXPECT_TRUE(fs::is_regular_file(dataPath(texture))) << texture;
             }
+        }
+    }
+}
+
+TEST(DataDirectory, ModelsDrawnUnderTheTableLightCarryTheirColoursInTextures) {
+    // The table light saturates any plain colour material to white, so every
+    // material of the models drawn on the table shows a texture.
+    for (const char* name : {"shotclock.x", "Heart.x", "Spade.x", "Club.x", "Diamond.x", "lizard.x",
+                             "punker.x", "surfer.x", "cat.x", "frog.x"}) {
+        SCOPED_TRACE(name);
+        xtext::Document doc;
+        std::string error;
+        ASSERT_TRUE(xtext::parse(readFile(dataPath(name)), doc, error)) << error;
+        std::vector<const xtext::Object*> meshes;
+        doc.collect("Mesh", meshes);
+        for (const xtext::Object* mesh : meshes) {
+            xtext::MeshInfo info;
+            ASSERT_TRUE(xtext::readMesh(*mesh, info, error)) << error;
+            EXPECT_EQ(info.textures.size(), info.materialCount);
         }
     }
 }

@@ -170,42 +170,55 @@ void latticeBack(Canvas& c, uint32_t dark, uint32_t light, uint32_t accent) {
     c.fill(circleSdf(kW / 2, kH / 2, 6), rgb(accent));
 }
 
+// Abstract art in the manner of a Bauhaus tile print: square tiles in two
+// deep tones, each with a quarter disc swung from one corner in a warm
+// colour and a smaller one in cream, arranged mirror-wise about the centre so
+// the back reads the same either way up, round a medallion like the lattice
+// backs'. Each pixel is the mean of 4 x 4 samples, so the arcs stay smooth.
 void abstractBack(Canvas& c) {
     Sdf panel = roundedRectSdf(10, 10, kW - 10, kH - 10, 7);
-    c.fill(panel, rgb(0xF3EBD8));
-    Canvas art(kCardWidth, kCardHeight);
-    Noise n(0xA11CE);
-    const uint32_t palette[] = {0xD7263D, 0x1B998B, 0xF46036, 0x2E294E, 0xC5D86D, 0x3E92CC};
-    for (int i = 0; i < 26; ++i) {
-        Colour col = rgb(palette[n.next() % 6], 0.55f + 0.4f * n.unit());
-        float x = 10 + n.unit() * (kW - 20), y = 10 + n.unit() * (kH - 20);
-        float s = 10 + n.unit() * 34;
-        switch (n.next() % 3) {
-            case 0:
-                art.fill(circleSdf(x, y, s * 0.7f), col);
-                break;
-            case 1:
-                art.fill(roundedRectSdf(x - s, y - s * 0.4f, x + s, y + s * 0.4f, 2), col);
-                break;
-            default:
-                art.fill(polygonSdf({{x, y - s}, {x + s, y + s * 0.8f}, {x - s, y + s * 0.8f}}),
-                         col);
-                break;
+    const Colour navy = rgb(0x25214F), teal = rgb(0x14787A), coral = rgb(0xE9573F);
+    const Colour gold = rgb(0xF2B63D), cream = rgb(0xF6EEDC);
+    const float tile = 20;
+    auto pattern = [&](float x, float y) {
+        float u = std::fabs(x - kW / 2) / tile + 0.5f, v = std::fabs(y - kH / 2) / tile + 0.5f;
+        int iu = int(u), iv = int(v);
+        float fu = u - float(iu), fv = v - float(iv);
+        bool dark = (iu + iv) % 2 == 0;
+        // Which corner the discs swing from: a fixed shuffle of the four.
+        int corner = (iu * 3 + iv * 5 + (iu * iv) % 3) % 4;
+        float d = std::hypot(fu - float(corner & 1), fv - float((corner >> 1) & 1));
+        if (d < 0.42f) {
+            return cream;
         }
-    }
-    for (int i = 0; i < 5; ++i) {
-        float y = 30 + n.unit() * (kH - 60);
-        art.fill(ringSdf(circleSdf(kW / 2 + (n.unit() - 0.5f) * 80, y, 20 + n.unit() * 30), 1.5f),
-                 rgb(0x222222, 0.8f));
-    }
-    // Keep the art inside the panel.
-    Canvas clipped(kCardWidth, kCardHeight);
-    clipped.fillShaded(panel, [&](float x, float y) {
-        const float* p =
-            art.at(std::min(int(x), kCardWidth - 1), std::min(int(y), kCardHeight - 1));
-        return p[3] > 0 ? Colour{p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]} : Colour{0, 0, 0, 0};
+        if (d < 0.86f) {
+            return dark ? coral : gold;
+        }
+        return dark ? navy : teal;
+    };
+    c.fillShaded(panel, [&](float x, float y) {
+        float r = 0, g = 0, b = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+            for (int sx = 0; sx < 4; ++sx) {
+                Colour s = pattern(x - 0.375f + 0.25f * float(sx), y - 0.375f + 0.25f * float(sy));
+                r += s.r;
+                g += s.g;
+                b += s.b;
+            }
+        }
+        return Colour{r / 16, g / 16, b / 16, 1};
     });
-    c.draw(clipped, 0, 0, kW, kH);
+    c.fill(ringSdf(roundedRectSdf(16, 16, kW - 16, kH - 16, 5), 1.5f), cream);
+    // The medallion: cream rim, navy field, gold ring and a sun of four discs.
+    c.fill(ellipseSdf(kW / 2, kH / 2, 38, 54), cream);
+    c.fill(ellipseSdf(kW / 2, kH / 2, 33, 49), navy);
+    c.fill(ringSdf(ellipseSdf(kW / 2, kH / 2, 27, 43), 1.2f), gold);
+    for (int i = 0; i < 4; ++i) {
+        float ang = float(i) * 1.5707963f;
+        c.fill(circleSdf(kW / 2 + 11 * std::cos(ang), kH / 2 + 15 * std::sin(ang), 8),
+               i % 2 ? teal : coral);
+    }
+    c.fill(circleSdf(kW / 2, kH / 2, 6), gold);
 }
 
 void parkBack(Canvas& c) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
+#include "tools/datagen/Canvas.h"
+#include "tools/datagen/ImageFiles.h"
 #include "tools/datagen/XFile.h"
 
 namespace datagen {
@@ -760,6 +763,83 @@ XFile buildFrog() {
     return cr.toFile("Frog", kFrogTimings, pose);
 }
 
+// The table's light is a point light about forty times full strength at the
+// seats, and the device clamps each lit channel to 1 before the texture
+// stage: an untextured colour material there turns white (every channel
+// above ~1/40 saturates). So the coloured models carry their colours in a
+// small palette texture instead: each plain colour material becomes a white
+// material showing one 16 x 16 swatch, and every vertex of its faces points
+// at the swatch's centre. White lit by any strength up to saturation times
+// the swatch is the swatch, so the models keep their colours at the table and
+// are shaded under a plain light (the options dialog's preview). The texture
+// coordinates are the same all over a face, so no filtering or mip level
+// blends neighbouring swatches.
+constexpr int kSwatch = 16, kSwatchesPerRow = 4;
+
+Canvas applyPaletteSkin(XMesh& mesh, const std::string& textureName, Canvas palette,
+                        int& nextSwatch, bool& shared) {
+    std::vector<int> swatchOf(mesh.materials.size(), -1);
+    for (size_t i = 0; i < mesh.materials.size(); ++i) {
+        XMaterial& m = mesh.materials[i];
+        if (!m.texture.empty()) {
+            continue;
+        }
+        const int k = nextSwatch++;
+        const int left = (k % kSwatchesPerRow) * kSwatch, top = (k / kSwatchesPerRow) * kSwatch;
+        palette.fillRect(left, top, left + kSwatch, top + kSwatch, Colour{m.r, m.g, m.b, 1});
+        swatchOf[i] = k;
+        m = XMaterial{};
+        m.texture = textureName;
+        m.specular = 0;
+    }
+    const float side = float(kSwatch * kSwatchesPerRow);
+    std::vector<int> vertexSwatch(mesh.vertexCount(), -1);
+    for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        const int k = swatchOf[mesh.faceMaterials[f]];
+        if (k < 0) {
+            continue;
+        }
+        const float u = (float((k % kSwatchesPerRow) * kSwatch) + kSwatch / 2.0f) / side;
+        const float v = (float((k / kSwatchesPerRow) * kSwatch) + kSwatch / 2.0f) / side;
+        for (uint32_t vertex : mesh.faces[f]) {
+            // The builders give every shape its own vertices, so a vertex
+            // never sits between two colours.
+            shared = shared || (vertexSwatch[vertex] >= 0 && vertexSwatch[vertex] != k);
+            vertexSwatch[vertex] = k;
+            mesh.uvs[vertex] = {u, v};
+        }
+    }
+    return palette;
+}
+
+// Gives every mesh of the model the palette skin `name` + "Skin.png" and
+// writes both files.
+bool writeWithPaletteSkin(const std::string& outDir, const std::string& name, XFile file) {
+    const std::string textureName = name + "Skin.png";
+    const int side = kSwatch * kSwatchesPerRow;
+    Canvas palette(side, side, rgb(0xFFFFFF));
+    int nextSwatch = 0;
+    bool shared = false;
+    std::function<void(XFrame&)> visit = [&](XFrame& frame) {
+        for (XMesh& mesh : frame.meshes) {
+            palette = applyPaletteSkin(mesh, textureName, std::move(palette), nextSwatch, shared);
+        }
+        for (XFrame& child : frame.children) {
+            visit(child);
+        }
+    };
+    for (XFrame& frame : file.frames) {
+        visit(frame);
+    }
+    if (nextSwatch > kSwatchesPerRow * kSwatchesPerRow || shared) {
+        std::fprintf(stderr, "%s: more colours than swatches, or a vertex between two\n",
+                     name.c_str());
+        return false;
+    }
+    bool ok = writePng(outDir + "/" + textureName, palette);
+    return writeXFile(outDir + "/" + name + ".x", file) && ok;
+}
+
 }  // namespace
 
 bool writeSceneryModels(const std::string& outDir) {
@@ -770,24 +850,24 @@ bool writeSceneryModels(const std::string& outDir) {
     ok = writeXFile(outDir + "/terrainSF.x", speedFrog) && ok;
     ok = writeXFile(outDir + "/skybox.x", buildSkybox()) && ok;
     ok = writeXFile(outDir + "/cardplane.x", buildCardPlane()) && ok;
-    ok = writeXFile(outDir + "/shotclock.x", buildShotClock()) && ok;
+    ok = writeWithPaletteSkin(outDir, "shotclock", buildShotClock()) && ok;
     return ok;
 }
 
 bool writeSuitModels(const std::string& outDir) {
     bool ok = true;
     for (const char* name : {"Heart", "Spade", "Club", "Diamond"}) {
-        ok = writeXFile(outDir + "/" + name + ".x", buildSuit(name)) && ok;
+        ok = writeWithPaletteSkin(outDir, name, buildSuit(name)) && ok;
     }
     return ok;
 }
 
 bool writeCharacterModels(const std::string& outDir) {
-    bool ok = writeXFile(outDir + "/lizard.x", buildLizard());
-    ok = writeXFile(outDir + "/punker.x", buildPunker()) && ok;
-    ok = writeXFile(outDir + "/surfer.x", buildSurfer()) && ok;
-    ok = writeXFile(outDir + "/cat.x", buildCat()) && ok;
-    ok = writeXFile(outDir + "/frog.x", buildFrog()) && ok;
+    bool ok = writeWithPaletteSkin(outDir, "lizard", buildLizard());
+    ok = writeWithPaletteSkin(outDir, "punker", buildPunker()) && ok;
+    ok = writeWithPaletteSkin(outDir, "surfer", buildSurfer()) && ok;
+    ok = writeWithPaletteSkin(outDir, "cat", buildCat()) && ok;
+    ok = writeWithPaletteSkin(outDir, "frog", buildFrog()) && ok;
     return ok;
 }
 

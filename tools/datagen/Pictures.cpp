@@ -266,9 +266,10 @@ bool writeLoadingPictures(const std::string& outDir, const Deck& deck) {
     marker.fill(triangle({0.5f, 0.5f}, {9.5f, 0.5f}, {5, 8.5f}), rgb(0xF57C00));
     ok = writePng(outDir + "/loading6.png", marker) && ok;
 
-    // The logo: a fan of aces over the game's name.
+    // The logo: a fan of aces over the game's name, the outer cards' corners
+    // six pixels inside the picture's sides.
     Canvas logo(125, 257);
-    drawFan(logo, deck, 62, 70, 52, {{4, 1}, {2, 1}, {3, 1}, {1, 1}}, 0.32f);
+    drawFan(logo, deck, 62.5f, 80, 46, {{4, 1}, {2, 1}, {3, 1}, {1, 1}}, 0.28f);
     text.drawOutlined(logo, Face::SerifBoldItalic, 30, 62, 190, "Trellane", rgb(0x2E7D32),
                       rgb(0xFFFFFF), 2);
     text.drawOutlined(logo, Face::SerifBoldItalic, 30, 62, 224, "Tables", rgb(0x2E7D32),
@@ -288,12 +289,14 @@ namespace {
 Canvas cloud(int w, int h, uint32_t seed) {
     Canvas c(w, h);
     Noise n(seed);
-    // Puffs along an arc, blurred into one soft cloud.
+    // Puffs along an arc, blurred into one soft cloud. The highest puff keeps
+    // clear of the top edge by more than the blur's reach, so every edge of
+    // the picture stays see-through and the cloud has no flat side.
     for (int i = 0; i < 14; ++i) {
         float t = float(i) / 13.0f;
         float x = w * (0.15f + 0.7f * t);
-        float y = h * (0.62f - 0.25f * std::sin(kPi * t)) + (n.unit() - 0.5f) * h * 0.12f;
-        float r = h * (0.18f + 0.14f * std::sin(kPi * t)) * (0.8f + 0.4f * n.unit());
+        float y = h * (0.64f - 0.2f * std::sin(kPi * t)) + (n.unit() - 0.5f) * h * 0.08f;
+        float r = h * (0.16f + 0.12f * std::sin(kPi * t)) * (0.85f + 0.25f * n.unit());
         c.fill(circleSdf(x, y, r), rgb(0xFFFFFF));
     }
     c.fill(ellipseSdf(w * 0.5f, h * 0.68f, w * 0.38f, h * 0.16f), rgb(0xFFFFFF));
@@ -526,28 +529,33 @@ void characterFace(Canvas& c, int kind, float cx, float cy, float s) {
 bool writeGamePictures(const std::string& outDir, const Deck& d) {
     TextRenderer text;
     bool ok = text.ok();
-    const float w = 26;  // card width in the 200 x 139 pictures
+    // Card width in the 200 x 139 pictures; every card keeps a few pixels of
+    // felt between it and the frame.
+    const float w = 26;
+    const float topRow = 26;  // centre of a top row: 5 pixels below the frame
     {
         Canvas c = feltPicture(200, 139);
-        drawCard(c, drawCardBack(1), 18, 22, w, 0);
-        drawCard(c, face(d, 2, 9), 48, 22, w, 0);
+        // Stock and waste over the first two columns, the foundations over
+        // the last four.
+        drawCard(c, drawCardBack(1), 18, topRow, w, 0);
+        drawCard(c, face(d, 2, 9), 45.5f, topRow, w, 0);
         for (int i = 0; i < 4; ++i) {
-            drawCard(c, face(d, i + 1, 1), 100 + float(i) * 30, 22, w, 0);
+            drawCard(c, face(d, i + 1, 1), 18 + float(i + 3) * 27.5f, topRow, w, 0);
         }
         for (int i = 0; i < 7; ++i) {
-            column(c, d, 18 + float(i) * 27.5f, 62, w, i, {{(i % 4) + 1, 13 - i}});
+            column(c, d, 18 + float(i) * 27.5f, 72, w, i, {{(i % 4) + 1, 13 - i}});
         }
         ok = writePng(outDir + "/gmklondike3.png", c) && ok;
     }
     {
         Canvas c = feltPicture(200, 139);
         for (int i = 0; i < 4; ++i) {
-            c.fill(ringSdf(roundedRectSdf(6 + float(i) * 24, 4, 28 + float(i) * 24, 38, 3), 0.8f),
+            c.fill(ringSdf(roundedRectSdf(6 + float(i) * 24, 7, 28 + float(i) * 24, 41, 3), 0.8f),
                    rgb(0xFFFFFF, 0.6f));
-            drawCard(c, face(d, 4 - i, 1), 112 + float(i) * 24, 21, 22, 0);
+            drawCard(c, face(d, 4 - i, 1), 112 + float(i) * 24, 24, 22, 0);
         }
         for (int i = 0; i < 8; ++i) {
-            column(c, d, 14 + float(i) * 24.5f, 60, 22, 0,
+            column(c, d, 14 + float(i) * 24.5f, 64, 22, 0,
                    {{(i % 4) + 1, 12 - i},
                     {((i + 1) % 4) + 1, 9 - (i % 5)},
                     {((i + 2) % 4) + 1, 5 + (i % 3)}});
@@ -567,7 +575,7 @@ bool writeGamePictures(const std::string& outDir, const Deck& d) {
     {
         Canvas c = feltPicture(200, 139);
         for (int i = 0; i < 7; ++i) {
-            column(c, d, 18 + float(i) * 27.5f, 22, w, 0,
+            column(c, d, 18 + float(i) * 27.5f, topRow, w, 0,
                    {{(i % 4) + 1, (i * 3) % 13 + 1}, {((i + 2) % 4) + 1, (i * 5) % 13 + 1}});
         }
         drawCard(c, drawCardBack(1), 70, 110, w, 0);

@@ -125,6 +125,9 @@ TEST_F(SceneObjectMesh, DrawsEverySubsetWithItsMaterialAndTexture) {
               scope.manager().getTexture(scope.manager().fetchTextureIndex(u"cardBack02.png")));
     EXPECT_NE(second.textures[0], nullptr);
     EXPECT_EQ(first.get(RenderState::Lighting), 1u);
+    EXPECT_EQ(first.get(0, gfx::StageState::MipFilter),
+              static_cast<uint32_t>(gfx::TexFilter::Linear))
+        << "far meshes sample their textures' smaller levels";
 
     device.forgetCalls();
     object.setMaterialColor(0, 0, 1, 0.5f);

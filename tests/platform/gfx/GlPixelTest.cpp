@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <thread>
@@ -232,6 +234,133 @@ TEST_F(TexturedPixelTest, FiltersAddressModesAndDisabledStage) {
     EXPECT_EQ(img.at(28, 20), 0xFF0000FFu);
     EXPECT_EQ(img.at(20, 28), 0xFF0000FFu) << "clamp repeats the edge texel";
     EXPECT_EQ(img.at(44, 4), 0xFF00FF00u);
+}
+
+// Each level of a 32 x 32 texture filled with its own colour, so a pixel
+// tells which level was sampled.
+constexpr uint32_t kLevelColours[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
+                                       0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+
+TEST_F(TexturedPixelTest, MipFilterPicksOrBlendsTheLevelsOfAShrunkenTexture) {
+    auto t = device->createTexture(32, 32, 0, 0, PixelFormat::A8R8G8B8, Pool::Managed);
+    ASSERT_EQ(t->levelCount(), 6u);
+    for (uint32_t level = 0; level < 6; ++level) {
+        LockedRect r;
+        ASSERT_TRUE(t->lockRect(level, r, 0));
+        for (uint32_t y = 0; y < t->levelHeight(level); ++y) {
+            for (uint32_t x = 0; x < t->levelWidth(level); ++x) {
+                std::memcpy(r.bits + y * r.pitch + x * 4, &kLevelColours[level], 4);
+            }
+        }
+        t->unlockRect(level);
+    }
+    modulate(TexOp::Modulate);
+    device->setTexture(0, t.get());
+    struct Case {
+        TexFilter min, mip;
+        float side;  // pixels the 32-texel picture is drawn on
+        uint32_t want;
+        const char* what;
+    } cases[] = {
+        {TexFilter::Linear, TexFilter::None, 8, kLevelColours[0], "no mip filter: the top level"},
+        {TexFilter::Linear, TexFilter::Point, 8, kLevelColours[2], "a quarter size: level 2"},
+        {TexFilter::Anisotropic, TexFilter::Point, 32, kLevelColours[0], "full size: level 0"},
+        {TexFilter::Point, TexFilter::Point, 4, kLevelColours[3], "an eighth: level 3"},
+        {TexFilter::None, TexFilter::Linear, 8, kLevelColours[0], "min filter none: unfiltered"},
+    };
+    for (const Case& c : cases) {
+        device->clear(clear::kTarget, 0xFF000000u, 1, 0);
+        device->setTextureStageState(0, StageState::MinFilter, c.min);
+        device->setTextureStageState(0, StageState::MagFilter, c.min);
+        device->setTextureStageState(0, StageState::MipFilter, c.mip);
+        drawTexturedQuad(0, 0, c.side, c.side, 0xFFFFFFFFu);
+        Image img;
+        ASSERT_TRUE(device->readBackBuffer(img));
+        expectColour(img.at(1, 1), c.want, c.what);
+    }
+    // Linear mips between levels 1 and 2 (a third of the size): a blend of
+    // green and blue.
+    device->clear(clear::kTarget, 0xFF000000u, 1, 0);
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+    device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
+    drawTexturedQuad(0, 0, 32.0f / 2.8f, 32.0f / 2.8f, 0xFFFFFFFFu);
+    const Image img = frame();
+    const uint32_t between = img.at(2, 2);
+    EXPECT_GT(channel(between, 8), 0x20u) << std::hex << between;
+    EXPECT_GT(channel(between, 0), 0x20u) << std::hex << between;
+    EXPECT_EQ(channel(between, 16), 0u) << std::hex << between;
+}
+
+TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
+    // One-texel black and white stripes, as a card's outline and a lattice
+    // back have: shrunk four times without mips, the samples land on whichever
+    // stripe; with the loader's levels every pixel is the average grey.
+    Image stripes;
+    stripes.width = stripes.height = 64;
+    stripes.pixels.resize(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            stripes.pixels[y * 64 + x] = (x % 2 == 0) ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    auto full = createTextureFromImage(*device, stripes);
+    auto single = createTextureFromImage(*device, stripes, 1);
+    ASSERT_EQ(full->levelCount(), 7u);
+    ASSERT_EQ(single->levelCount(), 1u);
+    modulate(TexOp::Modulate);
+    // Linear rather than anisotropic: extra samples along a slant would
+    // smooth the single level too and hide what the levels do.
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+    device->setTextureStageState(0, StageState::MagFilter, TexFilter::Linear);
+    device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
+    // 64 texels on 18 pixels: no whole ratio, so the samples drift across the
+    // stripes.
+    device->setTexture(0, full.get());
+    drawTexturedQuad(0, 0, 18, 18, 0xFFFFFFFFu);
+    device->setTexture(0, single.get());
+    drawTexturedQuad(20, 0, 38, 18, 0xFFFFFFFFu);
+    const Image img = frame();
+    int spread = 0;
+    for (uint32_t x = 1; x < 17; ++x) {
+        expectColour(img.at(x, 8), 0xFF808080u, "mipmapped stripes are grey");
+        spread = std::max(spread, std::abs(static_cast<int>(channel(img.at(20 + x, 8), 0)) - 128));
+    }
+    EXPECT_GT(spread, 64) << "a single level keeps aliasing: the test draws what it claims";
+}
+
+TEST_F(TexturedPixelTest, AnisotropicFilterKeepsDetailAlongASlant) {
+    // Vertical stripes 4 texels wide, drawn at full width but squashed to an
+    // eighth of their height, as a card far across the table is: a mip level
+    // chosen for the squashed direction greys the stripes out; the
+    // anisotropic filter samples along the slant from a sharper level.
+    Image stripes;
+    stripes.width = stripes.height = 64;
+    stripes.pixels.resize(64 * 64);
+    for (uint32_t y = 0; y < 64; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            stripes.pixels[y * 64 + x] = (x / 4) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    auto t = createTextureFromImage(*device, stripes);
+    modulate(TexOp::Modulate);
+    device->setTexture(0, t.get());
+    device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
+    auto contrast = [](const Image& img, uint32_t y) {
+        int lo = 255, hi = 0;
+        for (uint32_t x = 8; x < 56; ++x) {
+            const int v = static_cast<int>(channel(img.at(x, y), 0));
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        return hi - lo;
+    };
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
+    drawTexturedQuad(0, 0, 64, 8, 0xFFFFFFFFu);
+    device->setTextureStageState(0, StageState::MinFilter, TexFilter::Anisotropic);
+    drawTexturedQuad(0, 16, 64, 24, 0xFFFFFFFFu);
+    const Image img = frame();
+    EXPECT_LT(contrast(img, 4), 64) << "linear: the stripes fade into grey";
+    EXPECT_GT(contrast(img, 20), 160) << "anisotropic: the stripes stay";
 }
 
 TEST_F(GlPixelTest, EachCullModeDropsItsWinding) {

@@ -215,3 +215,65 @@ TEST(RenderDevice, ResourcesMayOutliveTheirDevice) {
 }
 
 }  // namespace
+
+namespace gfx_mips {
+
+using namespace gfx;
+
+uint32_t texel(Texture& t, uint32_t level, uint32_t x, uint32_t y) {
+    LockedRect r;
+    EXPECT_TRUE(t.lockRect(level, r, lock::kReadOnly));
+    uint32_t v = 0;
+    std::memcpy(&v, r.bits + y * r.pitch + x * 4, 4);
+    t.unlockRect(level);
+    return v;
+}
+
+TEST(RenderDevice, TextureLevelsFollowTheOriginalChain) {
+    RecordingDevice device;
+    struct Case {
+        uint32_t width, height, asked, levels, lastWidth, lastHeight;
+    } cases[] = {{256, 256, 0, 9, 1, 1}, {200, 139, 0, 8, 1, 1}, {64, 1, 0, 7, 1, 1},
+                 {1, 1, 0, 1, 1, 1},     {64, 64, 1, 1, 64, 64}, {64, 64, 3, 3, 16, 16},
+                 {16, 16, 99, 5, 1, 1}};
+    for (const Case& c : cases) {
+        auto t = device.createTexture(c.width, c.height, c.asked, 0, PixelFormat::A8R8G8B8,
+                                      Pool::Managed);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->levelCount(), c.levels) << c.width << "x" << c.height << " asked " << c.asked;
+        EXPECT_EQ(t->levelWidth(c.levels - 1), c.lastWidth);
+        EXPECT_EQ(t->levelHeight(c.levels - 1), c.lastHeight);
+        LockedRect r;
+        EXPECT_TRUE(t->lockRect(c.levels - 1, r, 0));
+        EXPECT_EQ(r.pitch, c.lastWidth * 4);
+        EXPECT_TRUE(t->unlockRect(c.levels - 1));
+        EXPECT_FALSE(t->lockRect(c.levels, r, 0)) << "no level past the chain";
+    }
+}
+
+TEST(RenderDevice, SubLevelsAverageWithoutDarkeningSeeThroughRims) {
+    RecordingDevice device;
+    auto t = device.createTexture(4, 2, 0, 0, PixelFormat::A8R8G8B8, Pool::Managed);
+    ASSERT_EQ(t->levelCount(), 3u);
+    // Left 2 x 2: one opaque red texel among see-through black ones; right
+    // 2 x 2: black and white opaque texels.
+    const uint32_t top[4] = {0xFFFF0000u, 0x00000000u, 0xFF000000u, 0xFFFFFFFFu};
+    const uint32_t bottom[4] = {0x00000000u, 0x00000000u, 0xFFFFFFFFu, 0xFF000000u};
+    LockedRect r;
+    ASSERT_TRUE(t->lockRect(0, r, 0));
+    std::memcpy(r.bits, top, sizeof top);
+    std::memcpy(r.bits + r.pitch, bottom, sizeof bottom);
+    t->unlockRect(0);
+    const uint64_t before = t->version();
+    ASSERT_TRUE(t->generateSubLevels());
+    EXPECT_GT(t->version(), before) << "the window thread uploads the new levels";
+    EXPECT_EQ(texel(*t, 1, 0, 0), 0x40FF0000u) << "a quarter as opaque, still pure red";
+    EXPECT_EQ(texel(*t, 1, 1, 0), 0xFF808080u) << "black and white make grey";
+    EXPECT_EQ(texel(*t, 2, 0, 0), 0xA0996666u)
+        << "colours weighted by alpha: red at 64 and grey at 255";
+    ASSERT_TRUE(t->lockRect(0, r, 0));
+    EXPECT_FALSE(t->generateSubLevels()) << "refused while locked";
+    t->unlockRect(0);
+}
+
+}  // namespace gfx_mips
