@@ -127,28 +127,28 @@ const ParticleParameters& particleParameters(ParticleEffect effect) {
     return kParameters[static_cast<int>(effect)];
 }
 
-void FireEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FireEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     applyParameters(particleParameters(ParticleEffect::Fire));
     lastUpdateTime = startTime - 1.0;
 }
 
-void FireSmokeEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FireSmokeEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     applyParameters(particleParameters(ParticleEffect::FireSmoke));
     lastUpdateTime = startTime - 1.0;
 }
 
-void SmokePuffEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void SmokePuffEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     applyParameters(particleParameters(ParticleEffect::SmokePuff));
     lastUpdateTime = startTime - 1.0;
 }
 
 // --- Fountain -------------------------------------------------------------------
 
-void FountainEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FountainEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     applyParameters(particleParameters(ParticleEffect::Fountain));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -208,8 +208,8 @@ void FountainEmitter::update() {
 
 // --- Burst ------------------------------------------------------------------------
 
-void BurstEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void BurstEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     applyParameters(particleParameters(ParticleEffect::Burst));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -256,8 +256,8 @@ void BurstEmitter::update() {
 
 // --- Smoke trail ------------------------------------------------------------------
 
-void SmokeTrailEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void SmokeTrailEmitter::setup(ParticleManager& manager) {
+    (void)manager;
     const gfx::ColorValue callerColour = startColour;
     applyParameters(particleParameters(ParticleEffect::SmokeTrail));
     startColour = callerColour;
