@@ -127,28 +127,24 @@ const ParticleParameters& particleParameters(ParticleEffect effect) {
     return kParameters[static_cast<int>(effect)];
 }
 
-void FireEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void FireEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Fire));
     lastUpdateTime = startTime - 1.0;
 }
 
-void FireSmokeEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void FireSmokeEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::FireSmoke));
     lastUpdateTime = startTime - 1.0;
 }
 
-void SmokePuffEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void SmokePuffEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::SmokePuff));
     lastUpdateTime = startTime - 1.0;
 }
 
 // --- Fountain -------------------------------------------------------------------
 
-void FountainEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void FountainEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Fountain));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -208,8 +204,7 @@ void FountainEmitter::update() {
 
 // --- Burst ------------------------------------------------------------------------
 
-void BurstEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void BurstEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Burst));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -256,8 +251,7 @@ void BurstEmitter::update() {
 
 // --- Smoke trail ------------------------------------------------------------------
 
-void SmokeTrailEmitter::setup(ParticleManager& manager) {
-    (void)manager;
+void SmokeTrailEmitter::setup(ParticleManager&) {
     const gfx::ColorValue callerColour = startColour;
     applyParameters(particleParameters(ParticleEffect::SmokeTrail));
     startColour = callerColour;
