@@ -3,6 +3,11 @@
 #include <cstdint>
 
 #include "core/TString.h"
+#include "platform/gfx/GfxMath.h"
+
+class CharacterObject;
+class CMNPlayer;
+class SceneTutorial;
 
 /*
 ================================================================================
@@ -15,6 +20,7 @@ is added by the object that asks it.
 
   int32_t seconds = game->getTimeLeft();
   game->drawText3D(TString(u"42"), SceneGame::kText3DSmall);
+  CharacterObject* next = game->findCharacterToFollow(this);
 ================================================================================
 */
 class SceneGame {
@@ -30,4 +36,42 @@ public:
     // Draws the text as 3D text at the device's current world transform, with
     // the ambient light white during the draw and 0xFF000000 after it.
     virtual void drawText3D(const TString& text, int32_t style) = 0;
+
+    // The character of the first player, in seat order, that has not fallen
+    // (eCharacterFall) and is not `chaser`; null when there is none.
+    virtual CharacterObject* findCharacterToFollow(const CharacterObject* chaser) = 0;
+
+    // --- Speed Frog's path (the frogs ask) ---------------------------------------
+    // Frogs resting on one step stand on each other, one level per frog.
+    // The point of the step at which frogs stand (its level 0).
+    virtual gfx::Vec3 getFrogStackPoint(int32_t step) = 0;
+    // The point of the step at the given level.
+    virtual gfx::Vec3 getFrogPathPoint(int32_t step, int32_t level) = 0;
+    // How many frogs rest on the step.
+    virtual int32_t countFrogsAt(int32_t step) = 0;
+    // Where the owner's frog lands on the step: one level above the highest
+    // other frog resting there.
+    virtual void findFrogLandingPoint(int32_t step, gfx::Vec3& target, int32_t& level,
+                                      const CMNPlayer* owner) = 0;
+    // Every frog resting above `level` on the step drops one level.
+    virtual void lowerFrogsAbove(int32_t step, int32_t level) = 0;
+
+    // --- Bonus suits (the flying suits ask and report) ----------------------------
+    // The world box of the table; false when the game has no table object.
+    virtual bool getTableBox(gfx::Vec3& boxMin, gfx::Vec3& boxMax) = 0;
+    // The player at this computer; null when there is none.
+    virtual CMNPlayer* getLocalPlayer() = 0;
+    // Shows the points scored rising from the point, the suffix after them.
+    virtual void showFloatingPoints(int32_t points, const gfx::Vec3& at, const TString& suffix) = 0;
+    virtual void onSuitCaught(bool small) = 0;
+    // Every draw of a bonus suit.
+    virtual void onSuitRendered(bool small) = 0;
+    // Ends the game through the client game's own endGame, so its override
+    // (scores, winner, messages) runs.
+    virtual void requestEndGame(int32_t endReason) = 0;
+
+    // --- The tutorial ----------------------------------------------------------------
+    virtual bool runsTutorial() = 0;
+    // The running tutorial; one that answers as no lesson would when none runs.
+    virtual SceneTutorial& getTutorial() = 0;
 };
