@@ -130,7 +130,7 @@ void AIGameSnapShot::copyFoundations(const AIGameSnapShot& other, const AIStackO
 
 bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
     if (player == nullptr || player->getGame() == nullptr) {
-        gLog.logMessage(1, u"AIGameSnapShot::buildFromGame--> no player or game");
+        gLog.logMessage(eLogLevelInfo, u"AIGameSnapShot::buildFromGame--> no player or game");
         return false;
     }
     CMNGameInstance& game = *player->getGame();
@@ -192,7 +192,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
         AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
     }
     if (!whole) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"AIGameSnapShot::buildFromGame--> the game's piles do not match the "
                         u"settings for player [%d]",
                         player->getID());

@@ -24,7 +24,7 @@ bool CMNCardStack::copyToAIStack(AICardStack& out) const {
         return true;
     }
     if (n > out.getCapacity()) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CMNCardStack::copyToAIStack--> pile [%d] of kind [%d] holds [%d] "
                         u"cards, more than [%d]",
                         getID(), getKind(), n, static_cast<int32_t>(out.getCapacity()));

@@ -121,7 +121,8 @@ void CMNGameInstance::destroyStack(std::unique_ptr<CMNCardStack> stack) {
 bool CMNGameInstance::addPlayer(int32_t playerId, const TString& name, int32_t character,
                                 bool isComputer, int32_t noHighScore) {
     if (findPlayer(playerId) != nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::addPlayer--> player [%d] is already in the game",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::addPlayer--> player [%d] is already in the game",
                         playerId);
         return false;
     }
@@ -176,8 +177,9 @@ CMNPlayer* CMNGameInstance::findPlayer(int32_t playerId) const {
 
 CMNPlayer* CMNGameInstance::getPlayer(int32_t index) const {
     if (index < 0 || index >= getNumPlayers()) {
-        gLog.logMessage(1, u"CMNGameInstance::getPlayer--> player index [%d] out of range [%d]",
-                        index, getNumPlayers());
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::getPlayer--> player index [%d] out of range [%d]", index,
+                        getNumPlayers());
         return nullptr;
     }
     return players[static_cast<size_t>(index)].get();
@@ -346,7 +348,7 @@ CMNCardStack* CMNGameInstance::getStack(int32_t kind, uint8_t index, CMNPlayer* 
             break;
     }
     if (listed && stack == nullptr) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CMNGameInstance::getStack--> index [%d] out of range [%d] for kind "
                         u"[%d]",
                         static_cast<int32_t>(index), listSize, kind);
@@ -688,7 +690,8 @@ bool CMNGameInstance::doMove(CMNPlayer* player, CMNCardStack* source, CMNCardSta
         return false;
     }
     if (source == nullptr || dest == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::doMove--> move without a source or destination");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::doMove--> move without a source or destination");
         if (source != nullptr) {
             source->appendStack(hand);
         }
@@ -829,7 +832,7 @@ bool CMNGameInstance::moveCards(CMNPlayer* player, CMNCardStack* source, CMNCard
                                 int32_t count, double duration, int32_t& points, uint32_t& factor,
                                 TString& text, bool turnOver, bool) {
     if (source == nullptr || count < 1 || count > source->getNumCards()) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CMNGameInstance::moveCards--> cannot move [%d] cards from a pile of "
                         u"[%d]",
                         count, source != nullptr ? source->getNumCards() : 0);
@@ -1272,7 +1275,8 @@ void CMNGameInstance::endGame(int32_t endReason) {
     // over: a game ends once, with one message, one series count and one
     // high-score entry.
     if (state == eGameStateOver) {
-        gLog.logMessage(1, u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
                         endReason);
         return;
     }
@@ -1295,8 +1299,8 @@ void CMNGameInstance::endGame(int32_t endReason) {
             }
         }
         player->setPoints(points);
-        gLog.logMessage(4, u"CMNGameInstance::endGame--> [%ls]'s points: [%ls]", player->getName(),
-                        intToTString(points));
+        gLog.logMessage(eLogLevelGameResults, u"CMNGameInstance::endGame--> [%ls]'s points: [%ls]",
+                        player->getName(), intToTString(points));
         CMNPlayerResult result;
         result.playerId = player->getID();
         result.points = points;
@@ -1307,7 +1311,7 @@ void CMNGameInstance::endGame(int32_t endReason) {
     hasWinner = false;
     winnerId = -1;
     if (message.results.empty()) {
-        gLog.logMessage(1, u"CMNGameInstance::endGame--> no players left: no winner");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::endGame--> no players left: no winner");
         message.seriesResults = seriesResults;
         return;
     }
@@ -1318,7 +1322,8 @@ void CMNGameInstance::endGame(int32_t endReason) {
     }
     hasWinner = true;
     winnerId = winner->getID();
-    gLog.logMessage(4, u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
+    gLog.logMessage(eLogLevelGameResults,
+                    u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
                     winner->getName(), intToTString(message.results.front().points));
 
     message.highScoreTable.key.gameType = settings.gameType;
@@ -1337,12 +1342,12 @@ void CMNGameInstance::endGame(int32_t endReason) {
         winnerEntry.playerIndex = static_cast<uint8_t>(winner->getPlayerIndex());
         winnerEntry.elapsedSeconds = static_cast<int32_t>(gameEndTime - playStartTime);
         winnerEntry.reserved = 0;
-        gLog.logMessage(4,
+        gLog.logMessage(eLogLevelGameResults,
                         u"CMNGameInstance::endGame--> The high score player winner [%ls]'s "
                         u"points: [%ls]",
                         winner->getName(), intToTString(winnerEntry.points));
         if (gHighScoreStore == nullptr) {
-            gLog.logMessage(1, u"CMNGameInstance::endGame--> no high-score store");
+            gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::endGame--> no high-score store");
             message.entered = 0;
         } else if (addHighScore) {
             logHighScores(u"CMNGameInstance::endGame-->\tHigh scores before calculating:\n%ls",
@@ -1362,7 +1367,8 @@ void CMNGameInstance::endGame(int32_t endReason) {
         const auto it = std::find(ids.begin(), ids.end(), player->getID());
         const size_t seat = static_cast<size_t>(it - ids.begin());
         if (it == ids.end() || seat >= std::size(seriesResults.seatPoints)) {
-            gLog.logMessage(1, u"CMNGameInstance::endGame--> player [%d] has no seat in the series",
+            gLog.logMessage(eLogLevelInfo,
+                            u"CMNGameInstance::endGame--> player [%d] has no seat in the series",
                             player->getID());
             continue;
         }
@@ -1381,17 +1387,17 @@ void CMNGameInstance::logHighScores(std::u16string_view tableFormat,
     gameOverMessage->highScoreTable.toString(tableText);
     TString entryText;
     winnerEntry.toString(entryText);
-    gLog.logMessage(4, tableFormat, tableText);
-    gLog.logMessage(4, entryFormat, entryText);
+    gLog.logMessage(eLogLevelGameResults, tableFormat, tableText);
+    gLog.logMessage(eLogLevelGameResults, entryFormat, entryText);
 }
 
 void CMNGameInstance::writeHighScores() {
     if (gameOverMessage == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no finished game");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::writeHighScores--> no finished game");
         return;
     }
     if (gHighScoreStore == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no high-score store");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::writeHighScores--> no high-score store");
         return;
     }
     logHighScores(u"CMNGameInstance::writeHighScores-->\tHigh scores before calculating:\n%ls",

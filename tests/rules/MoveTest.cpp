@@ -127,7 +127,6 @@ TEST_F(Moves, RefusedMovesPutTheCardsBack) {
     king = pushCard(*t0, eRankKing, eSuitSpades);
     int32_t points = 0;
     uint32_t factor = 0;
-    TString text;
     EXPECT_FALSE(game->moveCards(p, t0, common, 1, 1.0, points, factor, text, false, true));
     EXPECT_EQ(t0->getTopCard(), king);
     EXPECT_EQ(king->getHoldingStack(), t0);
