@@ -92,7 +92,7 @@ TEST_F(ConfigFile, AnExistingFileGivesMissingValuesTheirLoadDefaults) {
         {u"localCharacter", u"0"},    {u"fullscreen", u"1"},
         {u"netusername", u""},        {u"rememberPassword", u"1"},
         {u"netpassword", u""},        {u"cbtexture", u""},
-        {u"musicVolumeP", u"100"},    {u"sfxVolumeP", u"90"},
+        {u"musicVolumeP", u"90"},     {u"sfxVolumeP", u"100"},
         {u"cfgCardSet", u"2"},        {u"cfgIsFullscreen", u"0"},
         {u"cfgIsMaximized", u"0"},    {u"guestPassword", u"tulip"},
     };
@@ -104,7 +104,10 @@ TEST_F(ConfigFile, AnExistingFileGivesMissingValuesTheirLoadDefaults) {
                 << TString(c.key).toUtf8();
         }
     }
-    EXPECT_EQ(config.getConfigInt(u"musicVolumeP", 90), 100);
+    // The load defaults of the volumes are the ones the sound manager plays
+    // on a first run, when there is no settings file at all.
+    EXPECT_EQ(config.getConfigInt(u"musicVolumeP", 0), kDefaultMusicVolumePercent);
+    EXPECT_EQ(config.getConfigInt(u"sfxVolumeP", 0), kDefaultEffectsVolumePercent);
 }
 
 TEST_F(ConfigFile, LoadingRewritesNetTypeAndRememberPassword) {
