@@ -41,7 +41,8 @@ protected:
     }
     // Runs frames until the panel's slide has ended.
     void slideToTheEnd(OVWidget* panel) {
-        for (double t = gAppTime.load(); t < gAppTime.load() + 1.0; t += 0.02) {
+        const double end = gAppTime.load() + 1.0;
+        for (double t = gAppTime.load(); t < end; t += 0.02) {
             gAppTime.store(t);
             panel->frameMoveAll(0.02f);
         }
