@@ -11,10 +11,7 @@ namespace {
 constexpr size_t kMaxHashBytes = 2 + 52;
 }  // namespace
 
-AICardStack::AICardStack(uint8_t kind)
-    : cards(std::make_unique<uint8_t[]>(capacityForType(kind))),
-      type(kind),
-      capacity(capacityForType(kind)) {}
+AICardStack::AICardStack(uint8_t kind) : type(kind), capacity(capacityForType(kind)) {}
 
 uint8_t AICardStack::capacityForType(uint32_t kind) {
     switch (kind) {
@@ -38,12 +35,13 @@ uint8_t AICardStack::capacityForType(uint32_t kind) {
 
 void AICardStack::copyCards(const AICardStack& other) {
     count = other.count;
-    std::memcpy(cards.get(), other.cards.get(), count);
+    std::memcpy(cards, other.cards, count);
+    runStart = other.runStart;
 }
 
 bool AICardStack::operator==(const AICardStack& other) const {
     return type == other.type && count == other.count &&
-           std::memcmp(cards.get(), other.cards.get(), count) == 0;
+           std::memcmp(cards, other.cards, count) == 0;
 }
 
 bool AICardStack::operator>=(const AICardStack& other) const {
@@ -63,12 +61,14 @@ void AICardStack::hash(uint32_t& primary, uint32_t& secondary) const {
     uint8_t bytes[kMaxHashBytes];
     bytes[0] = type;
     bytes[1] = count;
-    std::memcpy(bytes + 2, cards.get(), count);
+    std::memcpy(bytes + 2, cards, count);
     primary = hashBytes(bytes, count + 2u);
     secondary = hashBytesTimes33(bytes, count + 2u);
 }
 
 void AICardStack::moveCards(AICardStack& source, AICardStack& destination, uint8_t n) {
+    source.runStart = kRunUnknown;
+    destination.runStart = kRunUnknown;
     const uint8_t k = static_cast<uint8_t>(source.count - n);
     if (destination.capacity == 1) {
         // Only the moved run's top card shows on a one-card pile.
@@ -97,6 +97,7 @@ void AICardStack::moveCards(AICardStack& source, AICardStack& destination, uint8
 }
 
 void AICardStack::pushCard(uint8_t card, AICardStack& stack) {
+    stack.runStart = kRunUnknown;
     if (stack.capacity == 1) {
         stack.cards[0] = card;
         stack.count = 1;
@@ -106,6 +107,8 @@ void AICardStack::pushCard(uint8_t card, AICardStack& stack) {
 }
 
 uint8_t AICardStack::dealOrRecycle(AICardStack& stock, AICardStack& waste, uint8_t n) {
+    stock.runStart = kRunUnknown;
+    waste.runStart = kRunUnknown;
     if (stock.count == 0) {
         const uint8_t w = waste.count;
         for (uint8_t i = 0; i < w; ++i) {
@@ -124,7 +127,7 @@ uint8_t AICardStack::dealOrRecycle(AICardStack& stock, AICardStack& waste, uint8
     return stock.count;
 }
 
-uint8_t AICardStack::movableRunStart(const AICardStack& stack) {
+uint8_t AICardStack::findMovableRunStart(const AICardStack& stack) {
     const uint8_t n = stack.count;
     if (n == 0 || !aiCardFaceUp(stack.cards[n - 1])) {
         return n;

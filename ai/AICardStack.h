@@ -77,9 +77,16 @@ public:
     // The card on top; only for a stack that holds a card.
     uint8_t topCard() const { return cards[count - 1]; }
     uint8_t cardAt(uint8_t slot) const { return cards[slot]; }
-    uint8_t* cardBytes() { return cards.get(); }
-    const uint8_t* cardBytes() const { return cards.get(); }
-    void setCount(uint8_t n) { count = n; }
+    // For writing the cards in place; forgets the remembered run start.
+    uint8_t* cardBytes() {
+        runStart = kRunUnknown;
+        return cards;
+    }
+    const uint8_t* cardBytes() const { return cards; }
+    void setCount(uint8_t n) {
+        count = n;
+        runStart = kRunUnknown;
+    }
 
     // Copies the other stack's count and held bytes; both are of one kind.
     void copyCards(const AICardStack& other);
@@ -101,14 +108,30 @@ public:
     static uint8_t dealOrRecycle(AICardStack& stock, AICardStack& waste, uint8_t n);
     // Index of the lowest card of the run that can be lifted from the top as
     // one unit; the count when no card can be lifted, 0 for an empty stack.
-    static uint8_t movableRunStart(const AICardStack& stack);
+    // Remembered until the stack changes: an interned stack never does, and
+    // the move test and the estimates ask for it many times per expansion.
+    static uint8_t movableRunStart(const AICardStack& stack) {
+        if (stack.runStart == kRunUnknown) {
+            stack.runStart = findMovableRunStart(stack);
+        }
+        return stack.runStart;
+    }
     // Stable insertion sort of key.length stacks into non-increasing order;
     // the key's bytes move with their stacks.
     static void sortWithOrder(AICardStack** stacks, AIStackOrder& key);
 
+    // The largest capacity of any kind: a whole deck.
+    static constexpr uint8_t kMaxCards = 52;
+
 private:
-    std::unique_ptr<uint8_t[]> cards;
+    static constexpr uint8_t kRunUnknown = 255;
+    static uint8_t findMovableRunStart(const AICardStack& stack);
+
+    // Inline, so a stack is one object of its pool: only the first capacity
+    // bytes are used.
+    uint8_t cards[kMaxCards] = {};
     uint8_t count = 0;
+    mutable uint8_t runStart = kRunUnknown;
     uint8_t type = 0;
     uint8_t capacity = 0;
 };

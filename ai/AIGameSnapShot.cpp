@@ -1,20 +1,42 @@
 #include "ai/AIGameSnapShot.h"
 
+#include <algorithm>
+
 #include "core/OVLog.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
 #include "rules/CMNGameSettings.h"
 #include "rules/CMNPlayer.h"
 
-namespace {
-// Pointers of the largest snapshot: three singles and 16 + 8 + 4 piles.
-constexpr size_t kMaxHashPointers = 3 + 16 + 16 + 16;
-}  // namespace
-
 AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
-    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        arrays[a] = std::make_unique<AICardStack*[]>(layout.arrayLengths[a]);
+    if (layout.singleCount > kMaxSingles) {
+        layout.singleCount = kMaxSingles;
     }
+    if (layout.arrayCount > kMaxArrays) {
+        layout.arrayCount = kMaxArrays;
+    }
+    uint32_t total = layout.singleCount;
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        if (layout.arrayLengths[a] > kMaxArrayLength) {
+            gLog.logMessage(1, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
+                            static_cast<int>(layout.arrayLengths[a]),
+                            static_cast<int>(layout.arrayKinds[a]),
+                            static_cast<int>(kMaxArrayLength));
+            layout.arrayLengths[a] = kMaxArrayLength;
+        }
+        total += layout.arrayLengths[a];
+    }
+    if (total > kInlineSlots) {
+        heapSlots = std::make_unique<AICardStack*[]>(total);
+        slots = heapSlots.get();
+        singles = slots;
+    }
+    slotCount = layout.singleCount;
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        arrays[a] = slots + slotCount;
+        slotCount = static_cast<uint8_t>(slotCount + layout.arrayLengths[a]);
+    }
+    std::fill(slots, slots + slotCount, nullptr);
 }
 
 uint8_t AIGameSnapShot::foundationCount(const CMNGameSettings& settings) {
@@ -40,46 +62,15 @@ int AIGameSnapShot::findArray(uint8_t kind) const {
 }
 
 void AIGameSnapShot::copyFrom(const AIGameSnapShot& other) {
-    for (uint8_t s = 0; s < layout.singleCount; ++s) {
-        singles[s] = other.singles[s];
-    }
-    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        std::memcpy(arrays[a].get(), other.arrays[a].get(),
-                    layout.arrayLengths[a] * sizeof(AICardStack*));
-    }
+    std::memcpy(slots, other.slots, slotCount * sizeof(AICardStack*));
 }
 
 bool AIGameSnapShot::equals(const AIGameSnapShot& other) const {
-    for (uint8_t s = 0; s < layout.singleCount; ++s) {
-        if (singles[s] != other.singles[s]) {
-            return false;
-        }
-    }
-    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-            if (arrays[a][p] != other.arrays[a][p]) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return std::memcmp(slots, other.slots, slotCount * sizeof(AICardStack*)) == 0;
 }
 
 void AIGameSnapShot::hash(uint32_t& primary, uint32_t& secondary) const {
-    const AICardStack* pointers[kMaxHashPointers];
-    size_t n = 0;
-    for (uint8_t s = 0; s < layout.singleCount; ++s) {
-        pointers[n++] = singles[s];
-    }
-    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        for (uint8_t p = 0; p < layout.arrayLengths[a] && n < kMaxHashPointers; ++p) {
-            pointers[n++] = arrays[a][p];
-        }
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pointers);
-    const size_t length = n * sizeof(const AICardStack*);
-    primary = hashBytes(bytes, length);
-    secondary = hashBytesTimes33(bytes, length);
+    hashPointers(slots, slotCount, primary, secondary);
 }
 
 uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,
@@ -121,7 +112,7 @@ AICardStack* AIGameSnapShot::getStack(uint8_t kind, uint8_t index,
 
 void AIGameSnapShot::sortStacks(AIStackOrderPair* pair) {
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        AICardStack::sortWithOrder(arrays[a].get(), *pair->keys[a]);
+        AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
     }
 }
 
@@ -198,7 +189,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
             whole = false;
         }
         pair->keys[a]->setIdentity();
-        AICardStack::sortWithOrder(arrays[a].get(), *pair->keys[a]);
+        AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
     }
     if (!whole) {
         gLog.logMessage(1,

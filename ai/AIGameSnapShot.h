@@ -43,6 +43,12 @@ public:
     static constexpr uint8_t kMaxSingles = 3;
     static constexpr uint8_t kMaxArrays = 3;
     static constexpr uint8_t kNoSkip = 255;
+    // Up to 16 piles per array (the manager refuses larger settings).
+    static constexpr uint8_t kMaxArrayLength = 16;
+    // Room inside the object for the largest layout the game types make:
+    // Freecell with four players, 16 + 8 + 4 piles. A larger layout keeps
+    // its pointers in a block of its own.
+    static constexpr uint8_t kInlineSlots = 28;
 
     struct Layout {
         uint8_t singleKinds[kMaxSingles];
@@ -54,6 +60,7 @@ public:
 
     explicit AIGameSnapShot(const Layout& layout);
     AIGameSnapShot(const AIGameSnapShot&) = delete;
+    AIGameSnapShot(AIGameSnapShot&&) = delete;
     AIGameSnapShot& operator=(const AIGameSnapShot&) = delete;
 
     uint8_t getSingleCount() const { return layout.singleCount; }
@@ -61,8 +68,8 @@ public:
     uint8_t getArrayLength(uint8_t a) const { return layout.arrayLengths[a]; }
     uint8_t getArrayKind(uint8_t a) const { return layout.arrayKinds[a]; }
     AICardStack* getSingle(uint8_t s) const { return singles[s]; }
-    AICardStack* const* getArray(uint8_t a) const { return arrays[a].get(); }
-    AICardStack** getArray(uint8_t a) { return arrays[a].get(); }
+    AICardStack* const* getArray(uint8_t a) const { return arrays[a]; }
+    AICardStack** getArray(uint8_t a) { return arrays[a]; }
     // The single slot of a pile kind; null when the snapshot has none.
     AICardStack* findSingle(uint8_t kind) const;
     // The array of a pile kind; -1 when the snapshot has none.
@@ -143,7 +150,9 @@ public:
     // --- Identity ---
     void copyFrom(const AIGameSnapShot& other);
     bool equals(const AIGameSnapShot& other) const;
-    // Over the pointers' bytes at their full width: singles, then arrays.
+    // Over the low 32 bits of each pointer, 4 bytes per pile: singles, then
+    // arrays. Equal snapshots hold the same pointers, so hash alike; the
+    // equality test compares the whole pointers.
     void hash(uint32_t& primary, uint32_t& secondary) const;
 
     // --- Children and moves made in the game ---
@@ -231,7 +240,7 @@ private:
             AIStackOrder* key = solver.getStackOrder(layout.arrayLengths[a]);
             *key = *source->keys[a];
             if (sort) {
-                AICardStack::sortWithOrder(arrays[a].get(), *key);
+                AICardStack::sortWithOrder(arrays[a], *key);
             }
             solver.internStackOrder(key);
             pair->keys[a] = key;
@@ -241,6 +250,12 @@ private:
     }
 
     Layout layout;
-    AICardStack* singles[kMaxSingles] = {};
-    std::unique_ptr<AICardStack*[]> arrays[kMaxArrays];
+    uint8_t slotCount = 0;  // singles and array piles in use
+    // Every pile pointer in one block, singles first, then each array in
+    // turn: a child copies and compares its parent's slots in one go.
+    AICardStack* inlineSlots[kInlineSlots];  // the first slotCount set by the constructor
+    std::unique_ptr<AICardStack*[]> heapSlots;
+    AICardStack** slots = inlineSlots;
+    AICardStack** singles = inlineSlots;
+    AICardStack** arrays[kMaxArrays] = {};
 };

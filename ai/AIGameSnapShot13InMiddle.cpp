@@ -5,12 +5,12 @@
 #include "rules/CMNGameSettings.h"
 
 namespace {
-const TString& cost1Label() {
-    static const TString label(u"AIGameSnapShot13InMiddle::calculateCostToEnd1");
+OVTraceName& cost1Label() {
+    static OVTraceName label(u"AIGameSnapShot13InMiddle::calculateCostToEnd1");
     return label;
 }
-const TString& cost2Label() {
-    static const TString label(u"AIGameSnapShot13InMiddle::calculateCostToEnd2");
+OVTraceName& cost2Label() {
+    static OVTraceName label(u"AIGameSnapShot13InMiddle::calculateCostToEnd2");
     return label;
 }
 

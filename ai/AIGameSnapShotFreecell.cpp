@@ -5,8 +5,8 @@
 #include "rules/CMNGameSettings.h"
 
 namespace {
-const TString& costLabel() {
-    static const TString label(u"AIGameSnapShotFreecell::calculateCostToEnd");
+OVTraceName& costLabel() {
+    static OVTraceName label(u"AIGameSnapShotFreecell::calculateCostToEnd");
     return label;
 }
 

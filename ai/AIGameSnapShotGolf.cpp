@@ -5,8 +5,8 @@
 #include "rules/CMNGameSettings.h"
 
 namespace {
-const TString& costLabel() {
-    static const TString label(u"AIGameSnapShotGolf::calculateCostToEnd");
+OVTraceName& costLabel() {
+    static OVTraceName label(u"AIGameSnapShotGolf::calculateCostToEnd");
     return label;
 }
 

@@ -5,8 +5,8 @@
 #include "rules/CMNGameSettings.h"
 
 namespace {
-const TString& costLabel() {
-    static const TString label(u"AIGameSnapShotKlondike::calculateCostToEnd");
+OVTraceName& costLabel() {
+    static OVTraceName label(u"AIGameSnapShotKlondike::calculateCostToEnd");
     return label;
 }
 

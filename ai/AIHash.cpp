@@ -9,9 +9,17 @@ inline uint32_t signedByte(uint8_t byte) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(byte)));
 }
 
+inline uint32_t loadLittleEndian(const uint8_t* k) {
+    return static_cast<uint32_t>(k[0]) | (static_cast<uint32_t>(k[1]) << 8) |
+           (static_cast<uint32_t>(k[2]) << 16) | (static_cast<uint32_t>(k[3]) << 24);
+}
+
+// Four sign-extended bytes summed into one word at their byte places. A byte
+// of 128 or more adds its value minus 256, so it takes 1 from the byte above
+// it: 1 << (8i + 8), which the top byte pushes out of the word.
 inline uint32_t word(const uint8_t* k) {
-    return signedByte(k[0]) + (signedByte(k[1]) << 8) + (signedByte(k[2]) << 16) +
-           (signedByte(k[3]) << 24);
+    const uint32_t w = loadLittleEndian(k);
+    return w - ((w & 0x00808080u) << 1);
 }
 }  // namespace
 
@@ -71,8 +79,9 @@ uint32_t hashBytes(const uint8_t* k, size_t length) {
             c += signedByte(k[8]) << 8;
             [[fallthrough]];
         case 8:
-            b += signedByte(k[7]) << 24;
-            [[fallthrough]];
+            b += word(k + 4);
+            a += word(k);
+            break;
         case 7:
             b += signedByte(k[6]) << 16;
             [[fallthrough]];
@@ -83,8 +92,8 @@ uint32_t hashBytes(const uint8_t* k, size_t length) {
             b += signedByte(k[4]);
             [[fallthrough]];
         case 4:
-            a += signedByte(k[3]) << 24;
-            [[fallthrough]];
+            a += word(k);
+            break;
         case 3:
             a += signedByte(k[2]) << 16;
             [[fallthrough]];
@@ -102,9 +111,20 @@ uint32_t hashBytes(const uint8_t* k, size_t length) {
 }
 
 uint32_t hashBytesTimes33(const uint8_t* bytes, size_t length) {
+    // Four steps of h = h * 33 + byte at once: h * 33^4 plus the bytes
+    // weighted 33^3, 33^2, 33 and 1, all modulo 2^32 as the single steps are.
+    constexpr uint32_t k33 = 33u;
+    constexpr uint32_t k33x2 = k33 * k33;
+    constexpr uint32_t k33x3 = k33x2 * k33;
+    constexpr uint32_t k33x4 = k33x3 * k33;
     uint32_t h = 0;
-    for (size_t i = 0; i < length; ++i) {
-        h = h * 33 + signedByte(bytes[i]);
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        h = h * k33x4 + (signedByte(bytes[i]) * k33x3 + signedByte(bytes[i + 1]) * k33x2 +
+                         signedByte(bytes[i + 2]) * k33 + signedByte(bytes[i + 3]));
+    }
+    for (; i < length; ++i) {
+        h = h * k33 + signedByte(bytes[i]);
     }
     return h + (h >> 5);
 }

@@ -26,3 +26,23 @@ uint32_t hashBytes(const uint8_t* bytes, size_t length);
 
 // h = h * 33 + byte over signed bytes, then h + (h >> 5).
 uint32_t hashBytesTimes33(const uint8_t* bytes, size_t length);
+
+// Both hashes over pointers as 4 bytes each: the low 32 bits of every
+// pointer, least significant byte first (at most kMaxHashedPointers).
+inline constexpr size_t kMaxHashedPointers = 64;
+template <typename T>
+void hashPointers(T* const* pointers, size_t count, uint32_t& primary, uint32_t& secondary) {
+    uint8_t bytes[kMaxHashedPointers * 4];
+    if (count > kMaxHashedPointers) {
+        count = kMaxHashedPointers;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointers[i]));
+        bytes[4 * i] = static_cast<uint8_t>(low);
+        bytes[4 * i + 1] = static_cast<uint8_t>(low >> 8);
+        bytes[4 * i + 2] = static_cast<uint8_t>(low >> 16);
+        bytes[4 * i + 3] = static_cast<uint8_t>(low >> 24);
+    }
+    primary = hashBytes(bytes, count * 4);
+    secondary = hashBytesTimes33(bytes, count * 4);
+}

@@ -6,6 +6,11 @@ AIOpenList::AIOpenList() {
     heap.reserve(kInitialRoom);
 }
 
+void AIOpenList::place(size_t slot, AISearchNode* node) {
+    heap[slot] = node;
+    node->heapSlot = static_cast<uint32_t>(slot);
+}
+
 void AIOpenList::siftUp(size_t hole, AISearchNode* node) {
     const int32_t f = node->f();
     while (hole > 0) {
@@ -13,10 +18,10 @@ void AIOpenList::siftUp(size_t hole, AISearchNode* node) {
         if (heap[parent]->f() <= f) {
             break;
         }
-        heap[hole] = heap[parent];
+        place(hole, heap[parent]);
         hole = parent;
     }
-    heap[hole] = node;
+    place(hole, node);
 }
 
 void AIOpenList::push(AISearchNode* node) {
@@ -27,6 +32,7 @@ void AIOpenList::push(AISearchNode* node) {
 
 AISearchNode* AIOpenList::pop() {
     AISearchNode* top = heap[0];
+    top->heapSlot = AISearchNode::kNotInHeap;
     AISearchNode* last = heap.back();
     heap.pop_back();
     --count;
@@ -40,12 +46,12 @@ AISearchNode* AIOpenList::pop() {
         if (heap[c]->f() > heap[c - 1]->f()) {
             --c;
         }
-        heap[hole] = heap[c];
+        place(hole, heap[c]);
         hole = c;
         c = 2 * hole + 2;
     }
     if (c == n) {
-        heap[hole] = heap[n - 1];
+        place(hole, heap[n - 1]);
         hole = n - 1;
     }
     siftUp(hole, last);
@@ -53,14 +59,16 @@ AISearchNode* AIOpenList::pop() {
 }
 
 void AIOpenList::decreaseKey(const AISearchNode* node) {
-    for (size_t slot = 0; slot < heap.size(); ++slot) {
-        if (heap[slot]->snapShot == node->snapShot) {
-            siftUp(slot, heap[slot]);
-        }
+    const size_t slot = node->heapSlot;
+    if (slot < heap.size() && heap[slot] == node) {
+        siftUp(slot, heap[slot]);
     }
 }
 
 void AIOpenList::clear() {
+    for (AISearchNode* node : heap) {
+        node->heapSlot = AISearchNode::kNotInHeap;
+    }
     heap.clear();
     count = 0;
 }

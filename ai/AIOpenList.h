@@ -19,7 +19,10 @@ produce, and plans depend on it:
     node equal to its parent stays below it;
   - pop: the hole left at the top follows the smaller child down, the right
     child winning a tie, then the last node is placed from there upward;
-  - decreaseKey: every slot holding the node's snapshot sifts up.
+  - decreaseKey: every slot holding the node's snapshot sifts up. The node
+    table keeps one node per snapshot and a node is in the list at most
+    once, so that is the node's own slot, which the list keeps in the node
+    (heapSlot): no scan.
 ================================================================================
 */
 class AIOpenList {
@@ -39,6 +42,7 @@ public:
     AISearchNode* at(size_t slot) const { return heap[slot]; }
 
 private:
+    void place(size_t slot, AISearchNode* node);
     void siftUp(size_t hole, AISearchNode* node);
 
     std::vector<AISearchNode*> heap;

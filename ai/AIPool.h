@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <new>
 #include <vector>
 
 /*
@@ -16,7 +16,8 @@ whole batch at once; objects are taken from and given back to the front, so
 the object released last is handed out first.
 
 The pool does not reset what it hands out: the solver's take operations do,
-each as its kind of object needs.
+each as its kind of object needs. A batch is one block of memory, so a large
+search costs one allocation per batch, not one per object.
 
   AIPool<AICardStack> tableaus;
   AICardStack* s = tableaus.take(200, eStackTypeTableau);  // creates 200 when empty
@@ -27,16 +28,23 @@ template <typename T>
 class AIPool {
 public:
     AIPool() = default;
+    ~AIPool() { destroyAll(); }
     AIPool(const AIPool&) = delete;
     AIPool& operator=(const AIPool&) = delete;
 
-    // Creates n objects, each put at the front.
+    // Creates n objects in one block, each put at the front.
     template <typename... Args>
     void fill(uint32_t n, const Args&... args) {
-        for (uint32_t i = 0; i < n; ++i) {
-            storage.emplace_back(args...);
-            spares.push_back(&storage.back());
+        if (n == 0) {
+            return;
         }
+        T* block = static_cast<T*>(::operator new (sizeof(T) * n, std::align_val_t{alignof(T)}));
+        blocks.push_back(Block{block, n});
+        for (uint32_t i = 0; i < n; ++i) {
+            T* object = new (block + i) T(args...);
+            spares.push_back(object);
+        }
+        created += n;
     }
 
     template <typename... Args>
@@ -54,16 +62,28 @@ public:
     void destroyAll() {
         spares.clear();
         spares.shrink_to_fit();
-        storage.clear();
-        storage.shrink_to_fit();
+        for (Block& b : blocks) {
+            for (uint32_t i = 0; i < b.count; ++i) {
+                b.objects[i].~T();
+            }
+            ::operator delete (b.objects, std::align_val_t{alignof(T)});
+        }
+        blocks.clear();
+        blocks.shrink_to_fit();
+        created = 0;
     }
 
-    size_t getCreatedCount() const { return storage.size(); }
+    size_t getCreatedCount() const { return created; }
     size_t getSpareCount() const { return spares.size(); }
     // The object the next take() hands out; null when a batch would be made.
     T* peekFront() const { return spares.empty() ? nullptr : spares.back(); }
 
 private:
-    std::deque<T> storage;   // every object created; stable addresses
+    struct Block {
+        T* objects;
+        uint32_t count;
+    };
+    std::vector<Block> blocks;  // every object created, batch by batch
+    size_t created = 0;
     std::vector<T*> spares;  // the free list; its back is the pool's front
 };

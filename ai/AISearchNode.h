@@ -19,6 +19,8 @@ f = estimate + pathCost orders the open list, smallest first.
 ================================================================================
 */
 struct AISearchNode {
+    static constexpr uint32_t kNotInHeap = UINT32_MAX;
+
     int32_t estimate = 0;  // cost to the end, already scaled by the snapshot
     int32_t pathCost = 0;  // step costs from the root
     bool closed = false;   // expanded (until a cheaper path reopens it)
@@ -27,6 +29,7 @@ struct AISearchNode {
     void* snapShot = nullptr;
     AIStackOrderPair* orderKeys = nullptr;
     uint8_t* streak = nullptr;
+    uint32_t heapSlot = kNotInHeap;  // its slot in the open list, kept by the list
 
     // Signed 32-bit sum, wrapping rather than overflowing.
     int32_t f() const {

@@ -21,28 +21,28 @@
 #include "rules/CMNPlayer.h"
 
 namespace aisolver {
-inline const TString& makeMoveLabel() {
-    static const TString label(u"AISolver::makeMove");
+inline OVTraceName& makeMoveLabel() {
+    static OVTraceName label(u"AISolver::makeMove");
     return label;
 }
-inline const TString& searchLabel() {
-    static const TString label(u"AISolver::getNextMovesForPlayer");
+inline OVTraceName& searchLabel() {
+    static OVTraceName label(u"AISolver::getNextMovesForPlayer");
     return label;
 }
-inline const TString& innerLoopLabel() {
-    static const TString label(u"AISolver::getNextMovesForPlayer--> inner loop");
+inline OVTraceName& innerLoopLabel() {
+    static OVTraceName label(u"AISolver::getNextMovesForPlayer--> inner loop");
     return label;
 }
-inline const TString& evaluateChildrenLabel() {
-    static const TString label(u"AISolver::getNextMovesForPlayer--> evaluateChildren");
+inline OVTraceName& evaluateChildrenLabel() {
+    static OVTraceName label(u"AISolver::getNextMovesForPlayer--> evaluateChildren");
     return label;
 }
-inline const TString& buildSnapShotsLabel() {
-    static const TString label(u"AISolver::buildSnapShotsForPlayers");
+inline OVTraceName& buildSnapShotsLabel() {
+    static OVTraceName label(u"AISolver::buildSnapShotsForPlayers");
     return label;
 }
-inline const TString& clearNodesLabel() {
-    static const TString label(u"AISolver::loadMovesForPlayer--> clearNodes");
+inline OVTraceName& clearNodesLabel() {
+    static OVTraceName label(u"AISolver::loadMovesForPlayer--> clearNodes");
     return label;
 }
 

@@ -49,8 +49,8 @@ void defaultSleep(uint32_t ms) {
     plat::sleepMs(ms);
 }
 
-const TString& canMakeMoveLabel() {
-    static const TString label(u"AISolverManager::canMakeMove");
+OVTraceName& canMakeMoveLabel() {
+    static OVTraceName label(u"AISolverManager::canMakeMove");
     return label;
 }
 

@@ -16,16 +16,16 @@
 #include "rules/CMNPlayer.h"
 
 namespace {
-const TString& cycleLabel() {
-    static const TString label(u"AISolverManager::initAIThreadProc--> calculating next moves");
+OVTraceName& cycleLabel() {
+    static OVTraceName label(u"AISolverManager::initAIThreadProc--> calculating next moves");
     return label;
 }
-const TString& updateLabel() {
-    static const TString label(u"AISolverManager::updateSnapShots");
+OVTraceName& updateLabel() {
+    static OVTraceName label(u"AISolverManager::updateSnapShots");
     return label;
 }
-const TString& onMakeMoveLabel() {
-    static const TString label(u"AISolverManager::onMakeMove");
+OVTraceName& onMakeMoveLabel() {
+    static OVTraceName label(u"AISolverManager::onMakeMove");
     return label;
 }
 

@@ -1,7 +1,5 @@
 #include "ai/AIStackOrderPair.h"
 
-#include <cstring>
-
 #include "ai/AIHash.h"
 
 void AIStackOrderPair::clear() {
@@ -23,9 +21,5 @@ void AIStackOrderPair::hash(uint8_t keyCount, uint32_t& primary, uint32_t& secon
     if (keyCount > kMaxKeys) {
         keyCount = kMaxKeys;
     }
-    uint8_t bytes[kMaxKeys * sizeof(AIStackOrder*)];
-    const size_t length = keyCount * sizeof(AIStackOrder*);
-    std::memcpy(bytes, keys, length);
-    primary = hashBytes(bytes, length);
-    secondary = hashBytesTimes33(bytes, length);
+    hashPointers(keys, keyCount, primary, secondary);
 }

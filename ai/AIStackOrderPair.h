@@ -12,7 +12,7 @@ The order keys of one snapshot, one per array of interchangeable piles (two
 for most games, three for Freecell, one for Golf); unused places stay null.
 The keys are interned before the record is, so two records are the same
 exactly when they hold the same key pointers, and the record hashes over
-those pointers' bytes at their full width.
+the low 32 bits of those pointers, 4 bytes each.
 ================================================================================
 */
 struct AIStackOrderPair {

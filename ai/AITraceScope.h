@@ -1,18 +1,18 @@
 #pragma once
 
 #include "core/OVTrace.h"
-#include "core/TString.h"
 
 // Brackets a block with one trace-profiler sample (warm-up count 20), ended on
-// every way out. The label is a long-lived TString so that tracing a hot path
-// builds no text.
+// every way out. The label is a long-lived OVTraceName, so that tracing a hot
+// path builds no text and, once the name has its sample, searches for nothing;
+// with the profiler not started the scope costs a load and a branch.
 class AITraceScope {
 public:
-    explicit AITraceScope(const TString& label) : name(label) { gTrace.beginSample(name, 20); }
-    ~AITraceScope() { gTrace.endSample(name); }
+    explicit AITraceScope(OVTraceName& label) : sample(gTrace.beginSample(label, 20)) {}
+    ~AITraceScope() { gTrace.endSample(sample); }
     AITraceScope(const AITraceScope&) = delete;
     AITraceScope& operator=(const AITraceScope&) = delete;
 
 private:
-    const TString& name;
+    OVTraceSlot* sample;
 };

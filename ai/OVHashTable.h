@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,19 +23,20 @@ struct OVHashTableEntry {
     uint32_t secondary = 0;
     T* item = nullptr;  // null while the entry is a spare
     OVHashTableEntry* next = nullptr;
+    OVHashTableEntry* previous = nullptr;  // null at the front of a bucket
 };
 
 namespace ovhash {
-inline const TString& insertLabel() {
-    static const TString label(u"OVHashTable::insertItem");
+inline OVTraceName& insertLabel() {
+    static OVTraceName label(u"OVHashTable::insertItem");
     return label;
 }
-inline const TString& rehashLabel() {
-    static const TString label(u"OVHashTable::rehash");
+inline OVTraceName& rehashLabel() {
+    static OVTraceName label(u"OVHashTable::rehash");
     return label;
 }
-inline const TString& lookupLabel() {
-    static const TString label(u"OVHashTable::getFirstItemWithPrimaryHashValue");
+inline OVTraceName& lookupLabel() {
+    static OVTraceName label(u"OVHashTable::getFirstItemWithPrimaryHashValue");
     return label;
 }
 }  // namespace ovhash
@@ -59,6 +61,14 @@ Buckets keep recently used entries first (a hit moves to the front). A bucket
 that reaches 6 entries asks for a rehash, which doubles the bucket count to
 the next prime, but at most once per 10 seconds of gAppTime and only while the
 new count stays below 7000; past that, chains simply grow.
+
+Lookups do not walk the chains: beside the buckets the table keeps an index
+from both hashes to the entry (open addressing, at most half full), so an
+insert or a lookup costs the same however long the chains have grown. The
+buckets, their order and their lengths are kept exactly as if every lookup
+walked them: the index only finds the entry the walk would have found. For
+that, no two stored items may be equal by the table's test (which interning
+guarantees) and the test must agree with the hashes.
 
 No locking: one thread uses a table at a time.
 
@@ -92,21 +102,23 @@ public:
         }
         bucketCount = nextPrime(requestedBuckets);
         buckets.assign(bucketCount, nullptr);
+        bucketLengths.assign(bucketCount, 0);
         entryBatch = bucketCount / 2;
         createEntries(entryBatch);
+        resizeIndex(kInitialIndexSlots);
     }
 
     void insertItem(T*& item, uint32_t primary, uint32_t secondary) {
         AITraceScope sample(ovhash::insertLabel());
         const uint32_t b = primary % bucketCount;
-        Entry* previous = nullptr;
-        uint32_t length = 0;
-        for (Entry* e = buckets[b]; e != nullptr; previous = e, e = e->next) {
-            ++length;
-            if (e->primary == primary && e->secondary == secondary && equal(*item, *e->item)) {
+        size_t slot = homeSlot(primary, secondary);
+        for (; index[slot].entry != nullptr; slot = (slot + 1) & indexMask) {
+            const IndexSlot& s = index[slot];
+            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.entry->item)) {
+                Entry* e = s.entry;
                 (owner->*release)(item);
                 item = e->item;
-                moveToFront(b, previous, e);
+                moveToFront(b, e);
                 return;
             }
         }
@@ -114,10 +126,13 @@ public:
         entry->primary = primary;
         entry->secondary = secondary;
         entry->item = item;
-        entry->next = buckets[b];
-        buckets[b] = entry;
+        pushFront(b, entry);
         ++itemCount;
-        if (length + 1 > kLongestChain) {
+        index[slot] = IndexSlot{primary, secondary, entry};
+        if (2 * itemCount > index.size()) {
+            resizeIndex(2 * index.size());
+        }
+        if (bucketLengths[b] > kLongestChain) {
             rehash();
         }
     }
@@ -126,14 +141,30 @@ public:
     // secondary is not looked at.
     T* getFirstItemWithPrimaryHashValue(uint32_t primary) {
         AITraceScope sample(ovhash::lookupLabel());
-        return findFirst(primary, false, 0);
+        return walkToFirst(primary, false, 0);
     }
 
     // As above, but the secondary must match too: for keys wider than 32 bits
     // that are split over the two hashes.
     T* getFirstItemWithHashValues(uint32_t primary, uint32_t secondary) {
         AITraceScope sample(ovhash::lookupLabel());
-        return findFirst(primary, true, secondary);
+        Entry* found = nullptr;
+        for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
+             slot = (slot + 1) & indexMask) {
+            const IndexSlot& s = index[slot];
+            if (s.primary == primary && s.secondary == secondary) {
+                if (found != nullptr) {
+                    // Two stored keys alike: only the chain knows which is first.
+                    return walkToFirst(primary, true, secondary);
+                }
+                found = s.entry;
+            }
+        }
+        if (found == nullptr) {
+            return nullptr;
+        }
+        moveToFront(primary % bucketCount, found);
+        return found->item;
     }
 
     // Gives every stored item back; buckets and entries stay for reuse.
@@ -144,6 +175,10 @@ public:
                 (owner->*release)(e->item);
                 giveSpare(e);
             }
+            bucketLengths[b] = 0;
+        }
+        if (itemCount > 0) {
+            std::fill(index.begin(), index.end(), IndexSlot{});
         }
         itemCount = 0;
     }
@@ -161,6 +196,12 @@ public:
         entryCount = 0;
         buckets.clear();
         buckets.shrink_to_fit();
+        bucketLengths.clear();
+        bucketLengths.shrink_to_fit();
+        index.clear();
+        index.shrink_to_fit();
+        indexMask = 0;
+        indexShift = 0;
         bucketCount = 0;
         entryBatch = 0;
     }
@@ -189,25 +230,92 @@ public:
     }
 
 private:
-    T* findFirst(uint32_t primary, bool matchSecondary, uint32_t secondary) {
+    static constexpr size_t kInitialIndexSlots = 64;
+
+    // The hashes sit beside the entry, so a probe past other keys reads no
+    // entry.
+    struct IndexSlot {
+        uint32_t primary = 0;
+        uint32_t secondary = 0;
+        Entry* entry = nullptr;  // null: free
+    };
+
+    // Both hashes mixed by one multiplication; the top bits pick the slot.
+    size_t homeSlot(uint32_t primary, uint32_t secondary) const {
+        const uint64_t key = (static_cast<uint64_t>(secondary) << 32) | primary;
+        return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> indexShift);
+    }
+
+    // A new index of the given size, filled from the old one (a sequential
+    // read, not a walk of the chains).
+    void resizeIndex(size_t slots) {
+        std::vector<IndexSlot> old(slots);
+        old.swap(index);
+        setIndexMask(slots);
+        for (const IndexSlot& s : old) {
+            if (s.entry != nullptr) {
+                placeInIndex(s);
+            }
+        }
+    }
+
+    // The index rebuilt from the chains, whose entries a rehash replaced.
+    void rebuildIndex() {
+        std::fill(index.begin(), index.end(), IndexSlot{});
+        for (uint32_t b = 0; b < bucketCount; ++b) {
+            for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
+                placeInIndex(IndexSlot{e->primary, e->secondary, e});
+            }
+        }
+    }
+
+    void setIndexMask(size_t slots) {
+        indexMask = slots - 1;
+        indexShift = 64;
+        for (size_t s = slots; s > 1; s >>= 1) {
+            --indexShift;
+        }
+    }
+
+    void placeInIndex(const IndexSlot& s) {
+        size_t slot = homeSlot(s.primary, s.secondary);
+        while (index[slot].entry != nullptr) {
+            slot = (slot + 1) & indexMask;
+        }
+        index[slot] = s;
+    }
+
+    T* walkToFirst(uint32_t primary, bool matchSecondary, uint32_t secondary) {
         const uint32_t b = primary % bucketCount;
-        Entry* previous = nullptr;
-        for (Entry* e = buckets[b]; e != nullptr; previous = e, e = e->next) {
+        for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
             if (e->primary == primary && (!matchSecondary || e->secondary == secondary)) {
-                moveToFront(b, previous, e);
+                moveToFront(b, e);
                 return e->item;
             }
         }
         return nullptr;
     }
 
-    void moveToFront(uint32_t b, Entry* previous, Entry* e) {
-        if (previous == nullptr) {
+    void pushFront(uint32_t b, Entry* e) {
+        e->previous = nullptr;
+        e->next = buckets[b];
+        if (e->next != nullptr) {
+            e->next->previous = e;
+        }
+        buckets[b] = e;
+        ++bucketLengths[b];
+    }
+
+    void moveToFront(uint32_t b, Entry* e) {
+        if (e->previous == nullptr) {
             return;
         }
-        previous->next = e->next;
-        e->next = buckets[b];
-        buckets[b] = e;
+        e->previous->next = e->next;
+        if (e->next != nullptr) {
+            e->next->previous = e->previous;
+        }
+        --bucketLengths[b];
+        pushFront(b, e);
     }
 
     void rehash() {
@@ -223,34 +331,35 @@ private:
         }
         std::vector<Entry*> old(n, nullptr);
         old.swap(buckets);
+        bucketLengths.assign(n, 0);
         bucketCount = n;
         entryBatch = n / 2;
         for (Entry* head : old) {
+            if (head == nullptr) {
+                continue;
+            }
             // Walking the old chain back to front and pushing each at a new
             // front keeps entries that land together in their old order.
-            Entry* reversed = nullptr;
-            while (head != nullptr) {
-                Entry* next = head->next;
-                head->next = reversed;
-                reversed = head;
-                head = next;
+            Entry* tail = head;
+            while (tail->next != nullptr) {
+                tail = tail->next;
             }
-            for (Entry* e = reversed; e != nullptr; e = e->next) {
+            for (Entry* e = tail; e != nullptr; e = e->previous) {
                 AITraceScope moved(ovhash::insertLabel());
                 Entry* entry = takeSpare();
                 entry->primary = e->primary;
                 entry->secondary = e->secondary;
                 entry->item = e->item;
-                const uint32_t b = e->primary % bucketCount;
-                entry->next = buckets[b];
-                buckets[b] = entry;
+                pushFront(e->primary % bucketCount, entry);
             }
-            while (reversed != nullptr) {
-                Entry* next = reversed->next;
-                giveSpare(reversed);
-                reversed = next;
+            while (tail != nullptr) {
+                Entry* before = tail->previous;
+                giveSpare(tail);
+                tail = before;
             }
         }
+        // The moved items sit in new entries.
+        rebuildIndex();
     }
 
     Entry* takeSpare() {
@@ -265,6 +374,7 @@ private:
 
     void giveSpare(Entry* e) {
         e->item = nullptr;
+        e->previous = nullptr;
         e->next = spares;
         spares = e;
         ++spareCount;
@@ -286,6 +396,10 @@ private:
     uint32_t entryBatch = 0;
     uint32_t bucketCount = 0;
     std::vector<Entry*> buckets;
+    std::vector<uint32_t> bucketLengths;
+    std::vector<IndexSlot> index;  // open addressing by both hashes; a power of two
+    size_t indexMask = 0;
+    uint32_t indexShift = 0;
     Entry* spares = nullptr;
     size_t spareCount = 0;
     size_t itemCount = 0;

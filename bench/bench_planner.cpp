@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <unordered_map>
 
@@ -14,11 +15,13 @@
 #include "ai/AISolver.h"
 #include "ai/AISolverManager.h"
 #include "core/AppClock.h"
+#include "core/OVTrace.h"
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/ClassicFreecellDeal.h"
 
 namespace {
 void noSleep(uint32_t) {}
@@ -90,31 +93,53 @@ BENCHMARK(BM_TimeToFirstPlans)
     ->Arg(eGameTypeSpeedFrog)
     ->Unit(benchmark::kMillisecond);
 
-// The classic deal numbering: the C run-time generator seeded with the deal
-// number draws the card for each place from those left, and the places go
-// to the eight columns in turn. Cards are numbered rank-major, clubs,
-// diamonds, hearts, spades.
-void classicDeal(uint32_t deal, uint8_t columns[8][8], uint8_t lengths[8]) {
-    static constexpr uint8_t kSuits[4] = {3, 1, 2, 4};  // planner suit numbers
-    uint32_t seed = deal;
-    uint8_t deck[52];
-    for (uint8_t i = 0; i < 52; ++i) {
-        deck[i] = i;
-    }
+// One classic deal searched by a fresh solver for player 1 with one pass of
+// the budget; the search alone is timed, by the wall clock and in processor
+// time (on a busy machine the wall clock also counts the time other programs
+// had the processor).
+struct DealSearch {
+    bool solved = false;
+    double expansions = 0.0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+DealSearch searchClassicDeal(uint32_t deal, uint32_t budget) {
+    AISolverManager manager;
+    manager.setSleepFunction(noSleep);
+    CMNGameSettings settings;
+    setupGameSettings(eGameTypeFreecell, settings);
+    settings.numPlayers = 1;
+    settings.numOpponents = 0;
+    manager.applyGameSettings(settings);
+    manager.setBudgets(budget, 1);
+    AISolver<AIGameSnapShotFreecell> solver(manager);
+    solver.initSolver();
+    uint8_t columns[8][8];
+    uint8_t lengths[8];
+    classicFreecellDeal(deal, columns, lengths);
+    AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
     for (uint8_t c = 0; c < 8; ++c) {
-        lengths[c] = 0;
+        AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
+        t->setCount(0);
+        for (uint8_t k = 0; k < lengths[c]; ++k) {
+            AICardStack::pushCard(columns[c][k], *t);
+        }
     }
-    for (uint8_t i = 0; i < 52; ++i) {
-        seed = seed * 214013u + 2531011u;
-        const uint32_t r = (seed >> 16) & 0x7fff;
-        const uint8_t left = static_cast<uint8_t>(52 - i);
-        const uint8_t j = static_cast<uint8_t>(r % left);
-        const uint8_t card = deck[j];
-        deck[j] = deck[left - 1];
-        const uint8_t column = i % 8;
-        columns[column][lengths[column]++] =
-            aiCardByte(static_cast<uint8_t>(card / 4 + 1), kSuits[card % 4], true);
-    }
+    base.sortStacks(solver.getBaseOrderKeys(1));
+    // Each deal gets its own 10 s for the tables to grow in.
+    gAppTime.store(gAppTime.load() + 20.0);
+    DealSearch out;
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    solver.getNextMovesForPlayer(1);
+    out.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A spent pass ends with its count reset, after exactly the budget.
+    out.expansions = static_cast<double>(solver.getPassCount()) * budget +
+                     static_cast<double>(solver.getExpansionCount());
+    out.solved = solver.wasLastSearchSolved();
+    return out;
 }
 
 void BM_FreecellClassicDeals(benchmark::State& state) {
@@ -127,35 +152,9 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
     double seconds = 0.0;
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
-            AISolverManager manager;
-            manager.setSleepFunction(noSleep);
-            CMNGameSettings settings;
-            setupGameSettings(eGameTypeFreecell, settings);
-            settings.numPlayers = 1;
-            settings.numOpponents = 0;
-            manager.applyGameSettings(settings);
-            manager.setBudgets(budget, 1);
-            AISolver<AIGameSnapShotFreecell> solver(manager);
-            solver.initSolver();
-            uint8_t columns[8][8];
-            uint8_t lengths[8];
-            classicDeal(deal, columns, lengths);
-            AIGameSnapShotFreecell& base = solver.getBaseSnapShot(1);
-            for (uint8_t c = 0; c < 8; ++c) {
-                AICardStack* t = base.getArray(AIGameSnapShotFreecell::kTableaus)[c];
-                t->setCount(0);
-                for (uint8_t k = 0; k < lengths[c]; ++k) {
-                    AICardStack::pushCard(columns[c][k], *t);
-                }
-            }
-            base.sortStacks(solver.getBaseOrderKeys(1));
-            // Each deal gets its own 10 s for the tables to grow in.
-            gAppTime.store(gAppTime.load() + 20.0);
-            const auto start = std::chrono::steady_clock::now();
-            solver.getNextMovesForPlayer(1);
-            seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            solved += solver.wasLastSearchSolved() ? 1 : 0;
+            const DealSearch search = searchClassicDeal(deal, budget);
+            seconds += search.seconds;
+            solved += search.solved ? 1 : 0;
             ++deals;
         }
     }
@@ -166,6 +165,62 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
 BENCHMARK(BM_FreecellClassicDeals)
     ->Args({1, 20, 5000})
     ->Args({1, 1000, 5000})
+    ->Args({1, 1000, 20000})
+    ->Args({1, 1000, 50000})
+    ->Args({1, 1000, 200000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The cost of one expansion as the search grows: classic deals first..last
+// (unsolved, hard deals included) searched with one pass of the budget,
+// reporting expansions per second and microseconds per expansion (processor
+// time), with the trace profiler stopped or, as in the game, started. A
+// started profiler stays started for the rest of the process, so the traced
+// cases are registered last; run them alone with --benchmark_filter=/1$ to
+// compare.
+void BM_FreecellExpansionCost(benchmark::State& state) {
+    const auto first = static_cast<uint32_t>(state.range(0));
+    const auto last = static_cast<uint32_t>(state.range(1));
+    const auto budget = static_cast<uint32_t>(state.range(2));
+    const bool traced = state.range(3) != 0;
+    if (traced) {
+        static bool started = false;
+        if (!started) {
+            gTrace.init();
+            started = true;
+        }
+    }
+    gAppTime.store(100.0);
+    int64_t solved = 0;
+    int64_t deals = 0;
+    double expansions = 0.0;
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    for (auto _ : state) {
+        for (uint32_t deal = first; deal <= last; ++deal) {
+            const DealSearch search = searchClassicDeal(deal, budget);
+            expansions += search.expansions;
+            seconds += search.seconds;
+            cpuSeconds += search.cpuSeconds;
+            solved += search.solved ? 1 : 0;
+            ++deals;
+        }
+    }
+    state.counters["deals"] = static_cast<double>(deals);
+    state.counters["solve_rate"] = deals > 0 ? static_cast<double>(solved) / deals : 0.0;
+    state.counters["exp_per_s"] = cpuSeconds > 0.0 ? expansions / cpuSeconds : 0.0;
+    state.counters["us_per_exp"] = expansions > 0.0 ? 1e6 * cpuSeconds / expansions : 0.0;
+    state.counters["us_per_exp_wall"] = expansions > 0.0 ? 1e6 * seconds / expansions : 0.0;
+    state.counters["expansions"] = expansions;
+}
+BENCHMARK(BM_FreecellExpansionCost)
+    ->ArgNames({"first", "last", "budget", "traced"})
+    ->Args({1, 40, 5000, 0})
+    ->Args({1, 40, 20000, 0})
+    ->Args({1, 40, 50000, 0})
+    ->Args({1, 40, 200000, 0})
+    ->Args({1, 40, 5000, 1})
+    ->Args({1, 40, 20000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 }  // namespace

@@ -1,13 +1,45 @@
 #include "core/OVTrace.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
 
+struct OVTraceSlot {
+    OVTraceSample sample;
+    std::atomic_flag busy = ATOMIC_FLAG_INIT;
+};
+
+namespace {
+// Every start of any profiler gets its own number, so a name bound to one
+// profiler, or to an earlier start, never finds a stale slot.
+std::atomic<uint32_t> gGenerations{0};
+
+// Holds a sample's own lock for the life of the guard.
+class SlotGuard {
+public:
+    explicit SlotGuard(OVTraceSlot& held) : slot(held) {
+        while (slot.busy.test_and_set(std::memory_order_acquire)) {
+            while (slot.busy.test(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    ~SlotGuard() { slot.busy.clear(std::memory_order_release); }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+
+private:
+    OVTraceSlot& slot;
+};
+}  // namespace
+
 OVTrace::OVTrace() : now(getTimeInSeconds) {}
+
+OVTrace::~OVTrace() = default;
 
 void OVTrace::setTimeSource(TimeSource source) {
     std::lock_guard<std::mutex> hold(lock);
@@ -16,46 +48,72 @@ void OVTrace::setTimeSource(TimeSource source) {
 
 void OVTrace::init() {
     std::lock_guard<std::mutex> hold(lock);
-    samples.clear();
-    samples.reserve(kMaxSamples);
+    if (!slots) {
+        slots = std::make_unique<OVTraceSlot[]>(kMaxSamples);
+    }
     for (int i = 0; i < kMaxSamples; ++i) {
-        samples.push_back(std::make_unique<OVTraceSample>());
+        slots[i].sample = OVTraceSample();
     }
     nextFree = 0;
+    generation.store(gGenerations.fetch_add(1) + 1, std::memory_order_relaxed);
+    started.store(true, std::memory_order_release);
 }
 
-OVTraceSample* OVTrace::findLocked(const TString& name) {
+OVTraceSlot* OVTrace::findLocked(const TString& name) const {
     for (int32_t i = 0; i < nextFree; ++i) {
-        if (samples[i]->name == name) {
-            return samples[i].get();
+        if (slots[i].sample.name == name) {
+            return &slots[i];
         }
     }
     return nullptr;
 }
 
-int32_t OVTrace::beginSample(const TString& name, int32_t warmUp) {
-    std::lock_guard<std::mutex> hold(lock);
-    OVTraceSample* sample = findLocked(name);
-    if (sample == nullptr) {
-        if (nextFree >= static_cast<int32_t>(samples.size())) {
-            return 0;
-        }
-        sample = samples[nextFree++].get();
-        sample->inUse = 1;
-        sample->name = name;
-        sample->warmUp = warmUp;
+OVTraceSlot* OVTrace::findOrTakeLocked(const TString& name, int32_t warmUp) {
+    if (OVTraceSlot* found = findLocked(name)) {
+        return found;
     }
-    sample->startTime = now();
-    return ++sample->calls;
+    if (nextFree >= kMaxSamples) {
+        return nullptr;
+    }
+    OVTraceSlot& slot = slots[nextFree++];
+    SlotGuard hold(slot);
+    slot.sample.inUse = 1;
+    slot.sample.name = name;
+    slot.sample.warmUp = warmUp;
+    return &slot;
 }
 
-void OVTrace::endSample(const TString& name) {
-    std::lock_guard<std::mutex> hold(lock);
-    OVTraceSample* s = findLocked(name);
-    if (s == nullptr) {
-        return;
+OVTraceSlot* OVTrace::beginNamed(OVTraceName& name, int32_t warmUp) {
+    const uint32_t current = generation.load(std::memory_order_relaxed);
+    const uint32_t binding = name.binding.load(std::memory_order_acquire);
+    OVTraceSlot* slot = nullptr;
+    if ((binding >> 8) == current) {
+        slot = &slots[binding & 0xff];
+    } else {
+        std::lock_guard<std::mutex> hold(lock);
+        slot = findOrTakeLocked(name.name, warmUp);
+        if (slot == nullptr) {
+            return nullptr;
+        }
+        name.binding.store((current << 8) | static_cast<uint32_t>(slot - slots.get()),
+                           std::memory_order_release);
     }
-    s->endTime = now();
+    beginTimed(*slot);
+    return slot;
+}
+
+int32_t OVTrace::beginTimed(OVTraceSlot& slot) {
+    const double start = now();
+    SlotGuard hold(slot);
+    slot.sample.startTime = start;
+    return ++slot.sample.calls;
+}
+
+void OVTrace::endTimed(OVTraceSlot& slot) {
+    const double end = now();
+    SlotGuard hold(slot);
+    OVTraceSample* s = &slot.sample;
+    s->endTime = end;
     const double duration = s->endTime - s->startTime;
     if (s->calls == 1) {
         s->average = duration;
@@ -79,15 +137,44 @@ void OVTrace::endSample(const TString& name) {
     }
 }
 
+int32_t OVTrace::beginSample(const TString& name, int32_t warmUp) {
+    if (!isStarted()) {
+        return 0;
+    }
+    OVTraceSlot* slot = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        slot = findOrTakeLocked(name, warmUp);
+    }
+    return slot != nullptr ? beginTimed(*slot) : 0;
+}
+
+void OVTrace::endSample(const TString& name) {
+    if (!isStarted()) {
+        return;
+    }
+    OVTraceSlot* slot = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        slot = findLocked(name);
+    }
+    if (slot != nullptr) {
+        endTimed(*slot);
+    }
+}
+
 bool OVTrace::findSample(const TString& name, OVTraceSample& out) const {
     std::lock_guard<std::mutex> hold(lock);
-    for (int32_t i = 0; i < nextFree; ++i) {
-        if (samples[i]->name == name) {
-            out = *samples[i];
-            return true;
-        }
+    if (!slots) {
+        return false;
     }
-    return false;
+    OVTraceSlot* slot = findLocked(name);
+    if (slot == nullptr) {
+        return false;
+    }
+    SlotGuard held(*slot);
+    out = slot->sample;
+    return true;
 }
 
 namespace {
@@ -103,7 +190,11 @@ std::string OVTrace::toXml() const {
     std::string xml = "<TraceDump>\n";
     xml += "<TimeStarted>" + doubleToTString(gAppTime).toUtf8() + "</TimeStarted>\n";
     for (int32_t i = 0; i < nextFree; ++i) {
-        const OVTraceSample& s = *samples[i];
+        OVTraceSample s;
+        {
+            SlotGuard held(slots[i]);
+            s = slots[i].sample;
+        }
         if (!s.inUse) {
             continue;
         }

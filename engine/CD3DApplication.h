@@ -256,5 +256,8 @@ protected:
 // The one application object (set by the constructor, cleared by the
 // destructor); not owned.
 extern CD3DApplication* gD3DApplication;
+// Loading steps done (the widgets' init and restore broadcasts count one per
+// widget) out of the expected total, for the loading display while the init
+// thread builds the tree.
 extern std::atomic<int32_t> gLoadingProgressCount;
 extern std::atomic<int32_t> gLoadingProgressTotal;

@@ -8,15 +8,17 @@ namespace plat {
 
 // All events share one mutex and one condition variable. The game has a
 // handful of threads and events, so the shared wake-up costs nothing worth
-// measuring, and it makes waiting on several events at once exact.
+// measuring, and it makes waiting on several events at once exact. Both are
+// never destroyed: a thread that stop() had to detach may still set or wait
+// on an event while the process exits.
 namespace {
 std::mutex& eventMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::condition_variable& eventCondition() {
-    static std::condition_variable c;
-    return c;
+    static auto* c = new std::condition_variable;
+    return *c;
 }
 }  // namespace
 

@@ -1,11 +1,17 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace plat {
 
@@ -86,6 +92,42 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 }
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in the name of one of writeFileAtomic's temporaries of the
+// file named base ("<base>.tmp.<pid>.<six letters or digits>", or the
+// "<base>.tmp<pid>" of earlier versions); 0 for any other name.
+long temporaryOwner(std::string_view base, std::string_view name) {
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base) {
+        return 0;
+    }
+    std::string_view rest = name.substr(base.size());
+    if (rest.substr(0, kTemporaryMark.size()) == kTemporaryMark) {
+        rest.remove_prefix(kTemporaryMark.size());
+        const size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || rest.size() - dot - 1 != 6) {
+            return 0;
+        }
+        const std::string_view unique = rest.substr(dot + 1);
+        if (!std::all_of(unique.begin(), unique.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            return 0;
+        }
+        rest = rest.substr(0, dot);
+    } else if (rest.substr(0, 4) == ".tmp") {
+        rest.remove_prefix(4);
+    } else {
+        return 0;
+    }
+    return allDigits(rest) ? std::stol(std::string(rest)) : 0;
+}
+
 bool writeAll(int fd, const uint8_t* p, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
@@ -103,9 +145,11 @@ bool writeAll(int fd, const uint8_t* p, size_t size) {
 }  // namespace
 
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    removeStaleTemporaries(path);
+    // A fresh, unique name created exclusively: a file or link planted under
+    // a guessed name can neither be written through nor take the rename.
+    std::string temp = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return false;
     }
@@ -114,7 +158,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, uns
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable.
@@ -125,6 +169,34 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, uns
         ::close(dirFd);
     }
     return true;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+    const std::string dirPath = parentDirectory(path);
+    const std::string base = path.substr(dirPath.empty() ? 0 : path.rfind('/') + 1);
+    DIR* dir = ::opendir(dirPath.empty() ? "." : dirPath.c_str());
+    if (!dir) {
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const long owner = temporaryOwner(base, name);
+        if (owner <= 0 || owner == self) {
+            continue;
+        }
+        // Only a writer that is gone leaves its temporary behind for good;
+        // another process's save in flight is left alone.
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace plat

@@ -1,5 +1,10 @@
 #include "platform/SettingsFile.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
@@ -150,6 +155,36 @@ std::mutex& saveMutex() {
     return m;
 }
 
+// An exclusive lock on the sidecar "<settings>.lock", held across one save's
+// read, merge and write, so that two game processes saving at once each keep
+// the other's value. The settings file itself cannot carry the lock: every
+// save replaces it with a new file.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& settingsPath) {
+        fd = ::open((settingsPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                    0600);
+        while (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    ~SaveLock() {
+        if (fd >= 0) {
+            ::close(fd);  // releases the lock
+        }
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
 }  // namespace
 
 SettingsFile::SettingsFile(std::string path) : filePath(std::move(path)) {}
@@ -157,6 +192,9 @@ SettingsFile::SettingsFile(std::string path) : filePath(std::move(path)) {}
 SettingsFile::OpenResult SettingsFile::open() {
     entries.clear();
     badLines = 0;
+    // Opened at every start: the place to clear what a save cut off by a
+    // crash left behind.
+    removeStaleTemporaries(filePath);
     if (!fileExists(filePath)) {
         return OpenResult::Missing;
     }
@@ -181,6 +219,14 @@ bool SettingsFile::queryValue(std::u16string_view name, size_t maxBytes,
 
 bool SettingsFile::setValue(std::u16string_view name, std::u16string_view value) {
     std::lock_guard<std::mutex> hold(saveMutex());
+    const std::string dir = parentDirectory(filePath);
+    if (!dir.empty() && !ensureDirectory(dir, 0700)) {
+        return false;
+    }
+    const SaveLock processes(filePath);
+    if (!processes.held()) {
+        return false;
+    }
     std::string text;
     if (fileExists(filePath)) {
         std::vector<uint8_t> bytes;
@@ -191,10 +237,6 @@ bool SettingsFile::setValue(std::u16string_view name, std::u16string_view value)
     }
     const std::string updated = withValue(text, name, value);
     if (updated.size() > kMaxFileBytes) {
-        return false;
-    }
-    const std::string dir = parentDirectory(filePath);
-    if (!dir.empty() && !ensureDirectory(dir, 0700)) {
         return false;
     }
     if (!writeFileAtomic(filePath, updated.data(), updated.size(), 0600)) {

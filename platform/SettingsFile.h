@@ -39,7 +39,10 @@ file atomically with mode 0600 (a crash leaves the old file or the new one,
 never a mix). Every other line, comments and lines the reader skips included,
 is kept as it was, so a hand-edited file loses nothing. It refuses, leaving
 the file as it is, when an existing file cannot be read, so a save never wipes
-values it could not see. Saves within the process are serialised.
+values it could not see. Saves are serialised within the process and across
+processes: each holds an exclusive lock on the file "<path>.lock" beside the
+settings from its read to its rename, so two games saving at once keep both
+values. open() also removes temporaries a save cut off by a crash left behind.
 
   plat::SettingsFile settings(plat::settingsFilePath());
   if (settings.open() == plat::SettingsFile::OpenResult::Opened) {

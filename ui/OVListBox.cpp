@@ -92,8 +92,14 @@ void OVListBox::removeItem(int key) {
         hasSelection = false;
     }
     items.erase(items.begin() + index);
-    keepRowsWithinItems();
+    // The rows on show stay where they are (a row leaving must not move the
+    // ones under the pointer); only when nothing is left on show does the
+    // view slide back to the end of the list.
     const int count = static_cast<int>(items.size());
+    lastVisible = std::min(lastVisible, count - 1);
+    if (firstVisible > lastVisible) {
+        keepRowsWithinItems();
+    }
     if (autoSelect && count > 0 && !hasSelection) {
         selectKey(items[static_cast<size_t>(std::min(index, count - 1))].key);
     }
@@ -102,8 +108,9 @@ void OVListBox::removeItem(int key) {
 }
 
 void OVListBox::keepRowsWithinItems() {
-    // Removals can leave the first row past the items; later additions must
-    // still show (and be clickable), so the window slides back.
+    // A thumb drag can overshoot the items and removals can leave no item on
+    // show; later additions must still show (and be clickable), so the
+    // window slides back within the items.
     const int count = static_cast<int>(items.size());
     firstVisible = std::clamp(firstVisible, 0, std::max(0, count - visibleRows));
     lastVisible = std::max(0, std::min(firstVisible + visibleRows - 1, count - 1));

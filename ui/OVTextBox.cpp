@@ -325,8 +325,11 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
         clearSelection();
         return;
     }
-    const bool handled = caretEnabled ? editableKey(code, isCharacter, previousPrefer)
-                                      : readOnlyKey(code, isCharacter);
+    // Insert has no meaning in a text box, editable or not, and must not
+    // reach a dialog behind it.
+    const bool insert = !isCharacter && code == kKeyInsert;
+    const bool handled = insert || (caretEnabled ? editableKey(code, isCharacter, previousPrefer)
+                                                 : readOnlyKey(code, isCharacter));
     if (!handled) {
         OVWidget::onKey(code, isCharacter);
     }

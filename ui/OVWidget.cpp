@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/CD3DApplication.h"
 #include "ui/UIApplication.h"
-
-std::atomic<int32_t> gLoadingProgressCount{0};
 
 namespace {
 

@@ -16,10 +16,6 @@ namespace gfx {
 class RenderDevice;
 }
 
-// Widgets counted by the init and restore broadcasts; the loading display
-// divides it by the expected total while the init thread builds the tree.
-extern std::atomic<int32_t> gLoadingProgressCount;
-
 // Key codes the widgets see: characters with the is-character flag, the
 // other keys as these codes without it.
 inline constexpr uint32_t kKeyBackspace = 8;
@@ -48,7 +44,8 @@ virtual operations below. Destroying a widget destroys its children, takes it
 out of its parent and tells the input state, so nothing keeps pointing at it.
 
 Device resources follow the broadcasts initDeviceObjectsAll,
-restoreDeviceObjectsAll (both count gLoadingProgressCount), and
+restoreDeviceObjectsAll (both count the application frame's
+gLoadingProgressCount), and
 invalidate/deleteDeviceObjectsAll.
 
   auto panel = std::make_unique<OVPanel>();

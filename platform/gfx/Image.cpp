@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 bool sizeOk(uint64_t w, uint64_t h, const char* who) {
-    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
         logLine("%s--> picture size %llu x %llu refused", who, static_cast<unsigned long long>(w),
                 static_cast<unsigned long long>(h));
         return false;
@@ -65,11 +66,36 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+uint32_t readBigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// libpng reserves some chunks' stated length before reading them, whatever
+// its limits: every chunk up to the end marker must lie within the file.
+bool pngChunksFit(const uint8_t* data, size_t size) {
+    for (size_t at = 8; size - at >= 12;) {
+        const uint32_t length = readBigEndian32(data + at);
+        if (length > size - at - 12) {
+            return false;
+        }
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        at += size_t{12} + length;
+        if (end) {
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decodePng(const uint8_t* data, size_t size, Image& out) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         logLine("decodePng--> not a PNG file");
+        return false;
+    }
+    if (!pngChunksFit(data, size)) {
+        logLine("decodePng--> a chunk runs past the end of the file");
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -94,11 +120,28 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
         return false;
     }
     png_set_read_fn(png, &src, pngRead);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    // Nor may a compressed chunk (text, colour profile) unpack to more than
+    // the file's size.
+    png_set_chunk_malloc_max(png, size);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
+    // Deflate packs at most 1032 bytes into one: a header claiming more
+    // pixels than the rest of the file can hold is refused before the rows
+    // are reserved.
+    const uint64_t leastRawBytes =
+        uint64_t{w} * h * png_get_bit_depth(png, info) * png_get_channels(png, info) / 8;
+    if (!sizeOk(w, h, "decodePng")) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (leastRawBytes > (uint64_t{size - src.at} + 1) * 1032) {
+        logLine("decodePng--> %u x %u picture cannot fit in %zu bytes", w, h, size);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     const bool alpha =
         (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
@@ -108,7 +151,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (!sizeOk(w, h, "decodePng") || png_get_rowbytes(png, info) != size_t{w} * 4) {
+    if (png_get_rowbytes(png, info) != size_t{w} * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -143,7 +186,32 @@ void jpegErrorExit(j_common_ptr info) {
     longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// libjpeg only warns about a truncated or corrupt file (and paints what is
+// missing grey); such a picture is refused like any other error.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level < 0) {
+        jpegErrorExit(info);
+    }
+}
+
+// libjpeg's own working memory (a progressive picture keeps all its
+// coefficients): enough for three components at kMaxPictureSide.
+constexpr long kJpegWorkingMemory = 160L * 1024 * 1024;
+
+// Every block of a component takes at least one bit of Huffman-coded data in
+// its first scan; a picture whose smallest component has more blocks than
+// the data has bits cannot be whole.
+bool jpegDataCanHold(const jpeg_decompress_struct& info) {
+    if (info.arith_code) {
+        return true;
+    }
+    uint64_t leastBlocks = UINT64_MAX;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        leastBlocks = std::min(leastBlocks, uint64_t{comp.width_in_blocks} * comp.height_in_blocks);
+    }
+    return leastBlocks <= uint64_t{info.src->bytes_in_buffer} * 8;
+}
 
 }  // namespace
 
@@ -156,17 +224,34 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out) {
     JpegError error;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = jpegErrorExit;
-    error.base.emit_message = jpegSilence;
-    const auto row = std::make_unique<std::vector<uint8_t>>();
+    error.base.emit_message = jpegMessage;
+    // Made before setjmp: a longjmp out of libjpeg skips no destructor.
+    struct Buffers {
+        std::vector<uint8_t> row;
+        std::vector<uint32_t> pixels;
+    };
+    const auto buffers = std::make_unique<Buffers>();
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJpegWorkingMemory;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     if (!sizeOk(info.image_width, info.image_height, "decodeJpeg")) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (info.num_components != 1 && info.num_components != 3) {
+        logLine("decodeJpeg--> %d colour components not supported", info.num_components);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (!jpegDataCanHold(info)) {
+        logLine("decodeJpeg--> %u x %u picture cannot fit in %zu bytes", info.image_width,
+                info.image_height, size);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -176,23 +261,26 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    row->resize(size_t{w} * 3);
-    out.width = w;
-    out.height = h;
-    out.hasAlpha = false;
-    out.pixels.resize(size_t{w} * h);
+    buffers->row.resize(size_t{w} * 3);
+    // The pixels grow row by row as the data yields them, so a file that
+    // ends early costs no more than what it held.
     while (info.output_scanline < h) {
-        const uint32_t y = info.output_scanline;
-        JSAMPROW line = row->data();
+        JSAMPROW line = buffers->row.data();
         jpeg_read_scanlines(&info, &line, 1);
-        uint32_t* dst = out.pixels.data() + size_t{y} * w;
+        const size_t at = buffers->pixels.size();
+        buffers->pixels.resize(at + w);
+        uint32_t* dst = buffers->pixels.data() + at;
         for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = row->data() + x * 3;
+            const uint8_t* p = buffers->row.data() + x * 3;
             dst[x] = 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    out.width = w;
+    out.height = h;
+    out.hasAlpha = false;
+    out.pixels = std::move(buffers->pixels);
     return true;
 }
 

@@ -12,14 +12,18 @@ namespace gfx {
 Image
 
 A decoded picture: 32-bit ARGB pixels (0xAARRGGBB), rows top to bottom.
-Decoders refuse malformed input with a log line and false; nothing they read
-reserves memory before it is checked against the data and kMaxImageSide.
+Decoders refuse malformed input (truncated or corrupt data included) with a
+log line and false; nothing they read reserves memory before it is checked
+against the data and kMaxPictureSide.
 
   gfx::Image img;
   if (gfx::loadImageFile("data/cardBack06.png", img)) use(img);
 ================================================================================
 */
 inline constexpr uint32_t kMaxImageSide = 16384;
+// The largest picture file the decoders accept, far above the game's largest
+// (1024 x 768) and small enough that no file can claim more than 64 MiB.
+inline constexpr uint32_t kMaxPictureSide = 4096;
 
 struct Image {
     uint32_t width = 0;

@@ -7,6 +7,7 @@
 #include "ai/AIHash.h"
 #include "ai/AIMove.h"
 #include "ai/AIStackOrder.h"
+#include "ai/AIStackOrderPair.h"
 #include "rules/CMNCardStack.h"
 
 namespace {
@@ -117,6 +118,83 @@ TEST(AIHash, StacksAndKeysHashTheirOwnBytes) {
     key.hash(primary, secondary);
     EXPECT_EQ(primary, 0x3f094d8bu);
     EXPECT_EQ(secondary, 0x4aau);
+}
+
+namespace {
+// The hashes as first written, one signed byte per step.
+uint32_t signedByteOf(uint8_t b) {
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b)));
+}
+uint32_t referenceTimes33(const uint8_t* bytes, size_t length) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i) {
+        h = h * 33 + signedByteOf(bytes[i]);
+    }
+    return h + (h >> 5);
+}
+uint32_t referenceLookup2(const uint8_t* k, size_t length) {
+    uint32_t a = 0x9e3779b9u, b = 0x9e3779b9u, c = 24;
+    auto word = [](const uint8_t* w) {
+        return signedByteOf(w[0]) + (signedByteOf(w[1]) << 8) + (signedByteOf(w[2]) << 16) +
+               (signedByteOf(w[3]) << 24);
+    };
+    size_t left = length;
+    while (left >= 12) {
+        a += word(k);
+        b += word(k + 4);
+        c += word(k + 8);
+        mixHash(a, b, c);
+        k += 12;
+        left -= 12;
+    }
+    c += static_cast<uint32_t>(length);
+    uint32_t* target[11] = {&a, &a, &a, &a, &b, &b, &b, &b, &c, &c, &c};
+    const int shift[11] = {0, 8, 16, 24, 0, 8, 16, 24, 8, 16, 24};
+    for (size_t i = 0; i < left; ++i) {
+        *target[i] += signedByteOf(k[i]) << shift[i];
+    }
+    mixHash(a, b, c);
+    return c;
+}
+}  // namespace
+
+TEST(AIHash, SeveralBytesPerStepGiveTheOneByteValues) {
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    std::vector<uint8_t> buffer(160);
+    for (size_t length = 0; length <= buffer.size(); ++length) {
+        for (int round = 0; round < 8; ++round) {
+            for (uint8_t& b : buffer) {
+                // Bias towards the sign bit and the extremes, where
+                // sign extension matters.
+                const uint8_t r = next();
+                b = (r & 3) == 0 ? 0xff : (r & 3) == 1 ? 0x80 : next();
+            }
+            ASSERT_EQ(hashBytes(buffer.data(), length), referenceLookup2(buffer.data(), length))
+                << "length " << length;
+            ASSERT_EQ(hashBytesTimes33(buffer.data(), length),
+                      referenceTimes33(buffer.data(), length))
+                << "length " << length;
+        }
+    }
+}
+
+TEST(AIHash, RecordsHashFourBytesPerKeyPointer) {
+    AIStackOrderPair pair;
+    pair.keys[0] = reinterpret_cast<AIStackOrder*>(uintptr_t{0x0000000112345678u});
+    pair.keys[1] = reinterpret_cast<AIStackOrder*>(uintptr_t{0x00000002f0e0d0c0u});
+    pair.keys[2] = reinterpret_cast<AIStackOrder*>(uintptr_t{0x0000000300000010u});
+    const uint8_t low[12] = {0x78, 0x56, 0x34, 0x12, 0xc0, 0xd0, 0xe0, 0xf0, 0x10, 0, 0, 0};
+    uint32_t primary = 0, secondary = 0;
+    pair.hash(3, primary, secondary);
+    EXPECT_EQ(primary, hashBytes(low, 12));
+    EXPECT_EQ(secondary, hashBytesTimes33(low, 12));
+    pair.hash(1, primary, secondary);
+    EXPECT_EQ(primary, hashBytes(low, 4));
+    EXPECT_EQ(secondary, hashBytesTimes33(low, 4));
 }
 
 TEST(AICardStack, EqualityLooksAtKindCountAndHeldCardsOnly) {

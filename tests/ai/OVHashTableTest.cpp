@@ -301,3 +301,54 @@ TEST_F(OVHashTableTest, TracesInsertsAndOnlyTheRehashesThatPassTheGate) {
     EXPECT_EQ(table.getFirstItemWithPrimaryHashValue(12)->value, 6);
     EXPECT_EQ(calls(u"OVHashTable::getFirstItemWithPrimaryHashValue"), 1);
 }
+
+TEST_F(OVHashTableTest, ItemsWithBothHashesAlikeAreFoundInChainOrder) {
+    Table table(&owner, &Owner::release);
+    table.init(400);
+    Item* a = insert(table, 1, 5, 7);
+    Item* b = insert(table, 2, 5, 7);  // unequal: both stored, the newer first
+    EXPECT_EQ(table.getItemCount(), 2u);
+    EXPECT_EQ(table.getFirstItemWithHashValues(5, 7), b);
+    Item* again = make(1);
+    table.insertItem(again, 5, 7);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(table.getBucketItem(5, 0), a);
+    EXPECT_EQ(table.getFirstItemWithHashValues(5, 7), a);
+    EXPECT_EQ(table.getBucketItem(5, 1), b);
+}
+
+TEST_F(OVHashTableTest, LongChainsStillFindEveryItemAcrossRehashesAndReuse) {
+    Table table(&owner, &Owner::release);
+    table.init(1);
+    std::vector<Item*> stored;
+    for (int round = 0; round < 2; ++round) {
+        stored.clear();
+        for (int v = 0; v < 3000; ++v) {
+            if (v % 500 == 0) {
+                gAppTime = gAppTime + 10.0;  // lets the next long bucket grow the table
+            }
+            // Few distinct primaries, so chains grow long between rehashes.
+            stored.push_back(
+                insert(table, v, static_cast<uint32_t>(v % 97), static_cast<uint32_t>(v)));
+        }
+        EXPECT_EQ(table.getItemCount(), 3000u);
+        const uint32_t buckets = table.getBucketCount();
+        for (int v = 2999; v >= 0; --v) {
+            Item* probe = make(v);
+            table.insertItem(probe, static_cast<uint32_t>(v % 97), static_cast<uint32_t>(v));
+            ASSERT_EQ(probe, stored[v]) << v;
+            ASSERT_EQ(table.getBucketItem(static_cast<uint32_t>(v % 97) % buckets, 0), stored[v]);
+            ASSERT_EQ(table.getFirstItemWithHashValues(static_cast<uint32_t>(v % 97),
+                                                       static_cast<uint32_t>(v)),
+                      stored[v]);
+        }
+        EXPECT_EQ(table.getItemCount(), 3000u);
+        size_t chained = 0;
+        for (uint32_t b = 0; b < table.getBucketCount(); ++b) {
+            chained += table.getBucketLength(b);
+        }
+        EXPECT_EQ(chained, 3000u);
+        table.removeAllItems();
+        EXPECT_EQ(table.getFirstItemWithHashValues(1, 1), nullptr);
+    }
+}

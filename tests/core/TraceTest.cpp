@@ -143,3 +143,71 @@ TEST(Trace, SafeFromSeveralThreads) {
     }
     EXPECT_EQ(traced, OVTrace::kMaxSamples);
 }
+
+TEST(Trace, NamesTraceNothingUntilStartedAndShareTheSampleOfTheirText) {
+    OVTrace trace;
+    trace.setTimeSource(fakeClock);
+    OVTraceName name(u"named");
+    EXPECT_EQ(trace.beginSample(name, 20), nullptr);  // not started
+    trace.endSample(static_cast<OVTraceSlot*>(nullptr));
+    EXPECT_EQ(trace.beginSample(TString(u"named"), 20), 0);
+    trace.init();
+    for (int call = 0; call < 3; ++call) {
+        OVTraceSlot* sample = trace.beginSample(name, 20);
+        ASSERT_NE(sample, nullptr);
+        gFakeNow += 1.0;
+        trace.endSample(sample);
+    }
+    timedCall(trace, u"named", 1.0);  // the same sample by its text
+    OVTraceSample s;
+    ASSERT_TRUE(trace.findSample(u"named", s));
+    EXPECT_EQ(s.calls, 4);
+    EXPECT_DOUBLE_EQ(s.average, 1.0);
+
+    // A restart forgets the samples; the name finds a new one, in the order
+    // of first use.
+    trace.init();
+    timedCall(trace, u"first", 1.0);
+    trace.endSample(trace.beginSample(name, 20));
+    ASSERT_TRUE(trace.findSample(u"named", s));
+    EXPECT_EQ(s.calls, 1);
+    const std::string xml = trace.toXml();
+    EXPECT_LT(xml.find("\"first\""), xml.find("\"named\""));
+
+    // Another profiler never sees this one's sample through the name.
+    OVTrace other;
+    other.setTimeSource(fakeClock);
+    other.init();
+    other.endSample(other.beginSample(name, 20));
+    ASSERT_TRUE(other.findSample(u"named", s));
+    EXPECT_EQ(s.calls, 1);
+    ASSERT_TRUE(trace.findSample(u"named", s));
+    EXPECT_EQ(s.calls, 1);
+}
+
+TEST(Trace, NamedSamplesCountEveryCallFromSeveralThreads) {
+    OVTrace trace;
+    trace.init();
+    static OVTraceName shared(u"shared");
+    static OVTraceName own[4] = {OVTraceName(u"own0"), OVTraceName(u"own1"), OVTraceName(u"own2"),
+                                 OVTraceName(u"own3")};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&trace, t] {
+            for (int i = 0; i < 2000; ++i) {
+                trace.endSample(trace.beginSample(shared, 20));
+                trace.endSample(trace.beginSample(own[t], 20));
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    OVTraceSample s;
+    ASSERT_TRUE(trace.findSample(u"shared", s));
+    EXPECT_EQ(s.calls, 8000);
+    for (const char16_t* name : {u"own0", u"own1", u"own2", u"own3"}) {
+        ASSERT_TRUE(trace.findSample(name, s));
+        EXPECT_EQ(s.calls, 2000);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -55,16 +56,26 @@ TEST(Event, WaitWakesWhenAnotherThreadSets) {
 }
 
 TEST(Thread, StopSignalsQuitAndJoins) {
-    Event quit(Event::Reset::Manual);
+    Event quit(Event::Reset::Manual), running(Event::Reset::Manual);
     std::atomic<int> loops{0};
+    std::atomic<bool> sawQuit{false};
     plat::Thread worker;
     ASSERT_TRUE(worker.start([&] {
         while (!quit.wait(1)) {
             ++loops;
+            running.set();
         }
+        sawQuit = true;
     }));
+    ASSERT_TRUE(running.wait(plat::kWaitForever));
     EXPECT_FALSE(worker.start([] {}));  // already running
+    EXPECT_FALSE(sawQuit.load());       // nothing but stop() ends the loop
     EXPECT_TRUE(worker.stop(quit));
+    // stop() set the quit event, and returned only once the body had seen it
+    // and returned.
+    EXPECT_TRUE(quit.isSet());
+    EXPECT_TRUE(sawQuit.load());
+    EXPECT_GE(loops.load(), 1);
     EXPECT_TRUE(worker.hasFinished());
     EXPECT_FALSE(worker.isRunning());
 }
@@ -72,11 +83,17 @@ TEST(Thread, StopSignalsQuitAndJoins) {
 TEST(Thread, StopGivesUpOnAThreadThatIgnoresQuitAndDetachesIt) {
     Event quit(Event::Reset::Manual);
     auto release = std::make_shared<Event>(Event::Reset::Manual);
+    auto ended = std::make_shared<Event>(Event::Reset::Manual);
     plat::Thread stuck;
-    ASSERT_TRUE(stuck.start([release] { release->wait(); }));
+    ASSERT_TRUE(stuck.start([release, ended] {
+        release->wait();
+        ended->set();
+    }));
     EXPECT_FALSE(stuck.stop(quit, 30));
-    release->set();  // let the detached thread end before the test exits
-    plat::sleepMs(20);
+    EXPECT_FALSE(ended->isSet());  // still stuck when stop() gave up
+    // Let the detached thread finish its work before the test exits.
+    release->set();
+    EXPECT_TRUE(ended->wait(plat::kWaitForever));
 }
 
 TEST(Thread, CurrentThreadIdDiffersBetweenThreads) {

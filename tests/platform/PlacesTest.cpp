@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
@@ -58,6 +62,78 @@ TEST(FileSystem, AtomicWriteIntoAMissingDirectoryFailsAndLeavesNoFile) {
     TempHome home;
     EXPECT_FALSE(plat::writeFileAtomic(home.path() + "/missing/f", "x", 1));
     EXPECT_FALSE(plat::fileExists(home.path() + "/missing"));
+}
+
+namespace {
+
+// The id of a process that has ended: what a writer killed mid-save leaves in
+// the names of its temporaries.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+TEST(FileSystem, AtomicWriteNeverWritesThroughAPlantedLink) {
+    TempHome home;
+    const std::string path = home.path() + "/scores";
+    const std::string victim = home.path() + "/victim";
+    ASSERT_TRUE(plat::writeFileAtomic(victim, "keep", 4));
+    // Links under the names a writer of this process could be guessed to use.
+    const std::string pid = std::to_string(::getpid());
+    for (const std::string& planted : {path + ".tmp" + pid, path + ".tmp." + pid + ".XXXXXX"}) {
+        ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0) << planted;
+    }
+    ASSERT_TRUE(plat::writeFileAtomic(path, "new", 3));
+    EXPECT_EQ(readFileText(victim), "keep");
+    EXPECT_TRUE(isRegularFile(path));
+    EXPECT_EQ(readFileText(path), "new");
+}
+
+TEST(FileSystem, StaleTemporariesOfTheFileAreRemovedAndNothingElse) {
+    TempHome home;
+    const std::string dir = home.path();
+    const std::string path = dir + "/settings";
+    const std::string ended = std::to_string(endedProcessId());
+    const std::string running = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"settings.tmp." + ended + ".a1B2c3", true},
+        {"settings.tmp" + ended, true},                  // the name earlier versions used
+        {"settings.tmp." + running + ".a1B2c3", false},  // a save in flight
+        {"settings.tmp." + ended + ".a1B2", false},
+        {"settings.tmp." + ended + ".a1B2c3.bak", false},
+        {"settings.tmpx", false},
+        {"settings.bak", false},
+        {"settings.lock", false},
+        {"news.tmp." + ended + ".a1B2c3", false},  // another file's
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(plat::writeFileAtomic(dir + "/" + c.name, "x", 1)) << c.name;
+    }
+    // A link under a stale name is not ours to judge: it stays, as does its target.
+    const std::string link = path + ".tmp." + ended + ".zzzzzz";
+    ASSERT_EQ(::symlink((dir + "/settings.bak").c_str(), link.c_str()), 0);
+
+    ASSERT_TRUE(plat::writeFileAtomic(path, "v", 1));
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::fileExists(dir + "/" + c.name), !c.removed) << c.name;
+    }
+    struct stat st {};
+    EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_EQ(readFileText(path), "v");
 }
 
 TEST(FileSystem, RenameAndRemoveReportFailure) {

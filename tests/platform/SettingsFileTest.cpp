@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
 #include "platform/SettingsFile.h"
+#include "platform/Utf.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -155,12 +158,14 @@ TEST(SettingsFile, AFailedSaveLeavesTheFileAsItWas) {
     ASSERT_TRUE(settings.setValue(u"cfgCardSet", u"3"));
     const std::string before = readFileText(path);
 
-    // The temporary file cannot be made: the save fails and says so.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    ASSERT_TRUE(plat::ensureDirectory(temp));
-    EXPECT_FALSE(settings.setValue(u"cfgCardSet", u"1"));
+    // The new file cannot be written (this process may write no file larger
+    // than a few bytes): the save fails and says so.
+    {
+        const FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(settings.setValue(u"cfgCardSet", u"1"));
+    }
     EXPECT_EQ(readFileText(path), before);
-    ::rmdir(temp.c_str());
 
     // A file that cannot be read is never replaced by one holding only the
     // new value.
@@ -176,14 +181,19 @@ TEST(SettingsFile, ASaveCutOffBeforeItsRenameLosesNothing) {
     ASSERT_TRUE(settings.setValue(u"cfgCardSet", u"3"));
     // What a process killed between writing and renaming leaves behind: a
     // half-written temporary file beside the intact old one.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(killed, nullptr, 0);
+    const std::string temp = path + ".tmp." + std::to_string(killed) + ".Ab12Cd";
     writeText(temp, "cfgCardSet=1\nplayer");
 
+    // The next start reads the old values and clears the temporary away.
     ASSERT_EQ(settings.open(), plat::SettingsFile::OpenResult::Opened);
     EXPECT_EQ(settings.values(), (plat::SettingsFile::Values{{u"cfgCardSet", u"3"}}));
-    // The next save goes through and leaves no temporary file.
-    ASSERT_TRUE(settings.setValue(u"sfxVolumeP", u"50"));
     EXPECT_FALSE(plat::fileExists(temp));
+    ASSERT_TRUE(settings.setValue(u"sfxVolumeP", u"50"));
     ASSERT_EQ(settings.open(), plat::SettingsFile::OpenResult::Opened);
     EXPECT_EQ(settings.values(),
               (plat::SettingsFile::Values{{u"cfgCardSet", u"3"}, {u"sfxVolumeP", u"50"}}));
@@ -209,4 +219,43 @@ TEST(SettingsFile, SavesFromSeveralThreadsAreNotLost) {
     plat::SettingsFile reader(path);
     ASSERT_EQ(reader.open(), plat::SettingsFile::OpenResult::Opened);
     EXPECT_EQ(reader.values().size(), 40u);
+}
+
+TEST(SettingsFile, SavesFromSeveralProcessesAreNotLost) {
+    TempHome home;
+    const std::string path = plat::settingsFilePath();
+    constexpr int kProcesses = 4, kSaves = 25;
+    // Each process saves its own values through its own SettingsFile; they
+    // all start at once when the gate closes.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(gate[1]);
+            char byte;
+            (void)!::read(gate[0], &byte, 1);
+            plat::SettingsFile settings(path);
+            bool ok = true;
+            for (int i = 0; i < kSaves; ++i) {
+                const std::u16string name = u"p" + std::u16string(1, char16_t(u'a' + p)) + u"." +
+                                            plat::utf8ToUtf16(std::to_string(i));
+                ok = settings.setValue(name, u"v") && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    plat::SettingsFile reader(path);
+    ASSERT_EQ(reader.open(), plat::SettingsFile::OpenResult::Opened);
+    EXPECT_EQ(reader.values().size(), size_t{kProcesses * kSaves});
 }

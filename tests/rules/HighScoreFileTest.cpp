@@ -9,9 +9,8 @@
 #include "platform/Places.h"
 #include "platform/Random.h"
 #include "rules/CLIHighScoreFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempHome.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -295,23 +294,23 @@ TEST_F(HighScoreFile, AFailedWriteIsReportedAndLosesNothing) {
     auto store = openStore();
     addMarker(*store);
     const std::string stored = readFileText(path);
-    // Block the temporary file the atomic write needs.
-    const std::string blocker = path + ".tmp" + std::to_string(::getpid());
-    ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
-
     CMNHighScoreEntry entry;
     entry.setName(u"Lost");
     entry.points = 5000000;
     entry.endReason = 1;
     CMNHighScoreTable table = tableFor(makeKey(0, 1, 1));
     uint8_t rank = 42;
-    EXPECT_FALSE(store->addEntry(table, entry, rank));
+    {
+        // The new file cannot be written whole.
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(store->addEntry(table, entry, rank));
+    }
     EXPECT_EQ(rank, 42);
     EXPECT_EQ(table.entries[0].getName(), u"Marker");
     EXPECT_EQ(readFileText(path), stored);
     EXPECT_TRUE(hasMarker(*store));
 
-    ::rmdir(blocker.c_str());
     EXPECT_TRUE(store->addEntry(table, entry, rank));
     EXPECT_EQ(rank, 0);
     auto reopened = openStore();

@@ -215,6 +215,40 @@ TEST_F(ListBoxTest, ItemsAddedAfterRemovalsShowAndTakeClicks) {
     EXPECT_FALSE(list->hasSelection);
 }
 
+TEST_F(ListBoxTest, RemovalKeepsTheRowsOnShowUnlessNoneAreLeft) {
+    // Ten items in four rows, scrolled to the end: items 6 to 9 on show.
+    struct Case {
+        const char* what;
+        std::vector<int> removed;
+        int first, last;
+    } cases[] = {
+        {"the last item", {9}, 6, 8},
+        {"an item on show", {7}, 6, 8},
+        {"an item above the view", {2}, 6, 8},
+        {"all but one on show", {9, 8, 7}, 6, 6},
+        {"every item on show", {9, 8, 7, 6}, 2, 5},
+        {"every item", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OVListBox* list = makeList(4, 10);
+        ASSERT_EQ(list->firstVisible, 6);
+        for (int key : c.removed) {
+            list->removeItem(key);
+        }
+        EXPECT_EQ(list->firstVisible, c.first) << c.what;
+        EXPECT_EQ(list->lastVisible, c.last) << c.what;
+        EXPECT_TRUE(list->arrowsShown) << c.what;
+    }
+}
+
+TEST_F(ListBoxTest, ALeavingPlayerDoesNotShiftTheRowsUnderThePointer) {
+    OVListBox* list = makeList(4, 10);
+    list->removeItem(9);
+    list->onLeftMouseDown(rowPoint(*list, 1));
+    EXPECT_EQ(list->selectedKey, 7);
+    EXPECT_TRUE(list->selectionBarVisible);
+}
+
 TEST_F(ListBoxTest, ThumbDragKeepsRowsWithinTheItems) {
     OVListBox* list = makeList(4, 200);
     list->restoreDeviceObjects();

@@ -314,6 +314,23 @@ TEST_F(TextBoxTest, EnterInAOneLineBoxIsSwallowed) {
     EXPECT_EQ(multi->getText(), TString(u"ab\n"));
 }
 
+TEST_F(TextBoxTest, InsertNeverLeavesTheBox) {
+    for (const bool editable : {true, false}) {
+        KeySink* sink = static_cast<KeySink*>(root->addChild(std::make_unique<KeySink>()));
+        auto made = std::make_unique<OVTextBox>();
+        made->setTextMetrics(&metrics);
+        made->caretEnabled = editable;
+        OVTextBox* box = static_cast<OVTextBox*>(sink->addChild(std::move(made)));
+        box->setText(u"ab", false);
+        key(box, kKeyInsert);
+        EXPECT_EQ(sink->keys, 0) << editable;
+        EXPECT_EQ(box->getText(), TString(u"ab")) << editable;
+        // A key the box has no use for (F1) still goes on to its parent.
+        key(box, 112);
+        EXPECT_EQ(sink->keys, 1) << editable;
+    }
+}
+
 TEST_F(TextBoxTest, ReadOnlyKeysScroll) {
     auto made = std::make_unique<OVTextBox>();
     made->setTextMetrics(&metrics);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CD3DApplication.h"
 #include "ui/OVCallback.h"
 #include "ui/OVWidget.h"
 #include "ui/UIApplication.h"

@@ -5,8 +5,13 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/gfx/GfxLog.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/TextureLoader.h"
@@ -250,6 +255,133 @@ TEST(ImageCodec, JpegDecodesAndRefusesGarbage) {
     std::vector<uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0x00, 0x13, 0x37};
     EXPECT_FALSE(decodeImage(garbage.data(), garbage.size(), img));
     EXPECT_FALSE(decodeJpeg(file.data(), file.size() / 3, img));
+}
+
+// The render layer's log lines, kept while the object lives.
+class CapturedLog {
+public:
+    CapturedLog() {
+        lines().clear();
+        gfx::setLogSink([](const char* line) { lines().emplace_back(line); });
+    }
+    ~CapturedLog() { gfx::setLogSink(nullptr); }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    std::string text() const {
+        std::string all;
+        for (const std::string& line : lines()) {
+            all += line + "\n";
+        }
+        return all;
+    }
+    bool mentions(const std::string& text) const {
+        for (const std::string& line : lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void putBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+    }
+}
+
+// The PNG with its header's size replaced (and the header's CRC made good).
+std::vector<uint8_t> pngClaiming(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    putBigEndian(png, 16, w, 4);
+    putBigEndian(png, 20, h, 4);
+    const uLong crc = crc32(0, png.data() + 12, 17);  // "IHDR" and its 13 bytes
+    putBigEndian(png, 29, static_cast<uint32_t>(crc), 4);
+    return png;
+}
+
+// The JPEG with its frame header's size replaced.
+std::vector<uint8_t> jpegClaiming(std::vector<uint8_t> jpeg, uint32_t w, uint32_t h) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            putBigEndian(jpeg, i + 5, h, 2);
+            putBigEndian(jpeg, i + 7, w, 2);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// The PNG with a chunk after its header that claims the given length (and
+// holds four bytes).
+std::vector<uint8_t> pngWithChunkClaiming(std::vector<uint8_t> png, const char* type,
+                                          uint32_t length) {
+    std::vector<uint8_t> chunk = {0, 0, 0, 0, 0, 0, 0, 0, 'a', 0, 'b', 'c'};
+    std::memcpy(&chunk[4], type, 4);
+    putBigEndian(chunk, 0, length, 4);
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+TEST(ImageCodec, AHeaderClaimingMoreThanTheFileHoldsIsRefusedUpFront) {
+    const std::vector<uint8_t> png = encodePng(makeImage(1, 1, false));
+    const std::vector<uint8_t> jpeg = encodeJpeg(16, 8, 10, 20, 30);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason;  // in the refusal's log line
+    } cases[] = {
+        {"PNG at the largest side, a few bytes of data", pngClaiming(png, 4096, 4096),
+         "cannot fit"},
+        {"PNG past the largest side", pngClaiming(png, 16384, 16384), "decodePng"},
+        {"PNG text chunk of 1 GiB", pngWithChunkClaiming(png, "tEXt", 1u << 30), "past the end"},
+        {"PNG palette list of 1 GiB", pngWithChunkClaiming(png, "sPLT", 1u << 30), "past the end"},
+        {"PNG of 4096 x 16", pngClaiming(png, 4096, 16), "cannot fit"},
+        {"JPEG at the largest side, a few bytes of data", jpegClaiming(jpeg, 4096, 4096),
+         "cannot fit"},
+        {"JPEG past the largest side", jpegClaiming(jpeg, 16384, 16384), "refused"},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        Image img;
+        EXPECT_FALSE(decodeImage(c.file.data(), c.file.size(), img)) << c.what;
+        EXPECT_TRUE(log.mentions(c.reason)) << c.what << ":\n" << log.text();
+        EXPECT_TRUE(img.pixels.empty()) << c.what;
+    }
+}
+
+TEST(ImageCodec, TruncatedOrCorruptJpegIsAFailedLoad) {
+    const std::vector<uint8_t> file = encodeJpeg(64, 64, 200, 100, 50);
+    // A marker in the middle of the coded data, which follows the scan header.
+    size_t scan = 2;
+    while (scan + 3 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA)) {
+        ++scan;
+    }
+    ASSERT_LT(scan + 3, file.size());
+    const size_t coded = scan + 2 + (size_t{file[scan + 2]} << 8 | file[scan + 3]);
+    std::vector<uint8_t> corrupt = file;
+    corrupt[(coded + file.size()) / 2] = 0xFF;
+    corrupt[(coded + file.size()) / 2 + 1] = 0xD5;
+    std::vector<uint8_t> noEnd = file;
+    noEnd.resize(noEnd.size() - 2);  // the end-of-image marker alone missing
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"cut at two thirds", {file.begin(), file.begin() + file.size() * 2 / 3}},
+        {"cut just before the end", {file.begin(), file.end() - 10}},
+        {"stray marker", corrupt},
+        {"no end marker", noEnd},
+    };
+    for (const Case& c : cases) {
+        CapturedLog log;
+        Image img;
+        EXPECT_FALSE(decodeImage(c.bytes.data(), c.bytes.size(), img)) << c.what;
+        EXPECT_TRUE(log.mentions("decodeJpeg")) << c.what << ":\n" << log.text();
+    }
+    Image whole;
+    EXPECT_TRUE(decodeImage(file.data(), file.size(), whole));
 }
 
 TEST(ImageCodec, TextureFromFileKeepsTheFilesAlpha) {

@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include "core/AppClock.h"
+#include "engine/scene/CLICard.h"
+#include "engine/scene/CLIStack.h"
+#include "engine/scene/GameCamera.h"
+#include "rules/CMNPlayer.h"
+#include "tests/support/RecordingSceneGame.h"
+#include "tests/support/SoundRecorder.h"
+
+using gfx::Vec3;
+
+namespace {
+
+void expectNear(const Vec3& actual, const Vec3& expected, const char* what = "") {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+// A straight-down pick at (x, z).
+ScenePointer pickAt(float x, float z) {
+    ScenePointer pointer;
+    pointer.origin = {x, 500, z};
+    pointer.direction = {0, -1, 0};
+    return pointer;
+}
+
+struct StackFixture : ::testing::Test {
+    void SetUp() override {
+        gAppTime = 50.0;
+        game = RecordingSceneGame::make(eGameTypeKlondike, 2);
+    }
+    void TearDown() override { gAppTime = 0.0; }
+
+    std::unique_ptr<RecordingSceneGame> game;
+};
+
+}  // namespace
+
+TEST_F(StackFixture, FanVectorsByPileKindAndFaceOfTheCardBelow) {
+    struct Case {
+        int32_t kind;
+        bool belowFaceUp;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {eStackTypeStock, true, {0, 1, 0}},
+        {eStackTypeTableau, true, {0, 1, -15.2f}},
+        {eStackTypeTableau, false, {0, 1, -5}},
+        {eStackTypeGolfTableau, true, {0, 1, -15.2f}},
+        {eStackTypeSpeedFrogTableau, false, {0, 1, -5}},
+        {eStackTypeSpiderTableau, true, {0, 1, -15.2f}},
+        {eStackTypeCommon, true, {0, 1, 0}},
+        {eStackTypeFreeCell, false, {0, 1, 0}},
+        {eStackTypeThirteen, true, {0, 1, -3}},
+        {eStackTypeGolfWaste, true, {13, 1, 0}},
+        {eStackTypeGolfWaste, false, {13, 1, 0}},
+        {eStackTypeSpeedFrogCommon, true, {0, 1, 0}},
+        {eStackTypeSpeedFrogCommon, false, {20, 1, 0}},
+        {eStackTypeSpiderStock, false, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        CLIStack* pile = game->makePile(c.kind, {0, 0, 0});
+        game->deal(*pile, 9, eSuitClubs, c.belowFaceUp);
+        game->deal(*pile, 8, eSuitHearts, true);
+        Vec3 offset;
+        pile->getCardOffset(offset, 1, -1, true);
+        expectNear(offset, c.expected, "kind");
+        // The card lies where the fan puts it.
+        expectNear(pile->cardAt(1)->position, pile->cardAt(0)->position + c.expected, "place");
+    }
+}
+
+TEST_F(StackFixture, SmallPilesPackTheirCardsBySpacingFactor) {
+    struct Case {
+        int32_t kind;
+        float factor;
+    };
+    const Case cases[] = {
+        {eStackTypeTableau, 0.4f},         {eStackTypeThirteen, 0.4f},
+        {eStackTypeGolfTableau, 0.4f},     {eStackTypeSpeedFrogTableau, 0.4f},
+        {eStackTypeWaste, 0.2f},           {eStackTypeGolfWaste, 0.2f},
+        {eStackTypeSpeedFrogCommon, 0.2f}, {eStackTypeStock, 0.1f},
+        {eStackTypeCommon, 0.1f},          {eStackTypeFreeCell, 0.1f},
+    };
+    for (const Case& c : cases) {
+        CLIStack* pile = game->makePile(c.kind, {0, 0, 0});
+        EXPECT_FLOAT_EQ(pile->getSpacingFactor(nullptr), 1.0f);
+        pile->setScale(CLIStack::kSmallScale);
+        EXPECT_FLOAT_EQ(pile->getSpacingFactor(nullptr), c.factor) << c.kind;
+        Vec3 first;
+        pile->getFirstCardPosition(first);
+        expectNear(first, {0, c.factor, 0});
+    }
+    // A small tableau steps 0.4 × the fan and rises 0.1 per card.
+    CLIStack* tableau = game->makePile(eStackTypeTableau, {0, 0, 0});
+    tableau->setScale(CLIStack::kSmallScale);
+    game->deal(*tableau, 13, eSuitSpades, true);
+    Vec3 offset;
+    tableau->getCardOffset(offset, 1, -1, true);
+    expectNear(offset, {0, 0.1f, -15.2f * 0.4f});
+}
+
+TEST_F(StackFixture, WasteFansOnlyItsTopThreeCards) {
+    CLIStack* waste = game->makePile(eStackTypeWaste, {0, 0, 0});
+    for (int32_t rank = 1; rank <= 5; ++rank) {
+        game->deal(*waste, rank, eSuitDiamonds, true);
+        EXPECT_LE(waste->fannedCount, std::min(3, waste->getNumCards()));
+    }
+    EXPECT_EQ(waste->fannedCount, 3);
+    waste->layoutCards(false);
+    const float x0 = waste->cardAt(0)->position.x;
+    const float expected[] = {0, 0, 0, 15, 30};
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(waste->cardAt(i)->position.x - x0, expected[i]) << i;
+    }
+    std::unique_ptr<CMNCardStack> hand = waste->splitAt(4);
+    EXPECT_EQ(waste->fannedCount, 2);
+    waste->appendStack(*hand);
+
+    waste->fannedCount = 9;
+    waste->clampFannedCount();
+    EXPECT_EQ(waste->fannedCount, 3);
+    CLIStack* few = game->makePile(eStackTypeWaste, {0, 0, 0});
+    game->deal(*few, 1, eSuitClubs, true);
+    few->fannedCount = 3;
+    few->clampFannedCount();
+    EXPECT_EQ(few->fannedCount, 1);
+}
+
+TEST_F(StackFixture, OffsetsAboveTheTopAreSummed) {
+    CLIStack* tableau = game->makePile(eStackTypeTableau, {0, 0, 0});
+    game->deal(*tableau, 13, eSuitSpades, false);
+    game->deal(*tableau, 12, eSuitHearts, true);
+    Vec3 offset;
+    tableau->getCardOffset(offset, 4, -1, true);  // three steps past the top
+    expectNear(offset, {0, 3, -15.2f * 3});
+    tableau->getCardOffset(offset, 4, -1, false);
+    expectNear(offset, {0, 1, -15.2f});
+    tableau->getCardOffset(offset, 1, 0, true);
+    expectNear(offset, {0, 0, 0});
+}
+
+TEST_F(StackFixture, EmptyPileShowsItsPlaceholder) {
+    CLIStack* pile = game->makePile(eStackTypeTableau, {100, 4, 200});
+    CLICard* placeholder = dynamic_cast<CLICard*>(pile->getBaseCard());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->getRank(), eRankPlaceholder);
+    Vec3 boxMin, boxMax, cardMin, cardMax;
+    pile->getWorldBox(boxMin, boxMax);
+    placeholder->getWorldBox(cardMin, cardMax);
+    expectNear(boxMin, cardMin);
+    expectNear(boxMax, cardMax);
+    CLICard* first = game->deal(*pile, 13, eSuitSpades, true);
+    expectNear(first->position, {100, 5, 200});
+    game->deal(*pile, 12, eSuitHearts, true);
+    pile->getWorldBox(boxMin, boxMax);
+    expectNear(boxMin, {75, 4, 200 - 15.2f - 40});
+    expectNear(boxMax, {125, 6, 240});
+}
+
+TEST_F(StackFixture, OverlapOfAHandWithACandidate) {
+    GameCamera camera;
+    camera.slots[0].eye = {0, 800, 0};
+    camera.currentSlot = 0;
+    CLIStack* target = game->makePile(eStackTypeCommon, {0, -1, 0});
+    game->deal(*target, 1, eSuitHearts, true);  // its top lies at y 0
+    struct Case {
+        float handX;
+        bool overlaps;
+        float area;
+    };
+    // The hand's cards lie at the candidate's top height, so the projection
+    // leaves them where they are.
+    const Case cases[] = {{49, true, 80}, {50, true, 0}, {51, false, 0}, {0, true, 4000}};
+    for (const Case& c : cases) {
+        CLIStack* hand = game->makePile(eStackTypeCommon, {c.handX, -1, 0});
+        hand->camera = &camera;
+        game->deal(*hand, 1, eSuitClubs, true);
+        float area = -1;
+        EXPECT_EQ(hand->computeOverlap(*target, area), c.overlaps) << c.handX;
+        EXPECT_FLOAT_EQ(area, c.area) << c.handX;
+    }
+    // From above, a raised hand is seen further out from the eye.
+    Vec3 p{0, 0, 0};
+    CLIStack::projectToHeight(p, {0, 100, 0}, {10, 50, 20});
+    expectNear(p, {20, 0, 40});
+    Vec3 level{0, 100, 0};
+    CLIStack::projectToHeight(level, {0, 100, 0}, {10, 100, 20});
+    expectNear(level, {10, 100, 20});
+}
+
+TEST_F(StackFixture, PressLiftsByPileKind) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        bool lowerFaceUp;
+        bool pickLower;  // press on the lower card's uncovered strip
+        int32_t lifted;  // cards lifted, 0 for none
+    };
+    const Case cases[] = {
+        {"tableau, face-up card", eStackTypeTableau, true, true, 2},
+        {"tableau, face-down card", eStackTypeTableau, false, true, 0},
+        {"tableau, top card", eStackTypeTableau, false, false, 1},
+        {"free cell", eStackTypeFreeCell, true, false, 1},
+        {"common, top card", eStackTypeCommon, true, false, 1},
+        {"middle pile, lower card", eStackTypeThirteen, true, true, 0},
+        {"waste, top card", eStackTypeWaste, true, false, 1},
+        {"deck", eStackTypeDeck, true, false, 0},
+        {"shared deck", eStackTypeSpeedFrogDeck, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLIStack* pile = game->makePile(c.kind, {0, 0, 0});
+        game->deal(*pile, 9, eSuitClubs, c.lowerFaceUp);
+        game->deal(*pile, 8, eSuitHearts, true);
+        game->heldHand = nullptr;
+        const size_t sceneBefore = game->scene.size();
+        const Vec3 lower = pile->cardAt(0)->position;
+        const Vec3 top = pile->cardAt(1)->position;
+        // The middle pile steps 3 in z: its lower card shows a thin strip.
+        const ScenePointer pointer =
+            c.pickLower ? pickAt(lower.x, lower.z + 39) : pickAt(top.x, top.z);
+        pile->onLeftMouseDown(pointer);
+        if (c.lifted == 0) {
+            EXPECT_EQ(game->heldHand, nullptr);
+            EXPECT_EQ(game->scene.size(), sceneBefore);
+            EXPECT_EQ(pile->getNumCards(), 2);
+            continue;
+        }
+        ASSERT_NE(game->heldHand, nullptr);
+        EXPECT_EQ(game->scene.size(), sceneBefore + 1);
+        EXPECT_EQ(game->heldHand->getNumCards(), c.lifted);
+        EXPECT_EQ(game->heldHand->getSourceStack(), pile);
+        EXPECT_EQ(pile->getNumCards(), 2 - c.lifted);
+        EXPECT_DOUBLE_EQ(game->heldHand->pickUpTime, 50.0);
+    }
+}
+
+TEST_F(StackFixture, GolfTableauPressPlaysOnlyItsTopCard) {
+    CLIStack* pile = game->makePile(eStackTypeGolfTableau, {0, 0, 0});
+    game->deal(*pile, 4, eSuitClubs, true);
+    game->deal(*pile, 5, eSuitHearts, true);
+    const Vec3 lower = pile->cardAt(0)->position;
+    pile->onLeftMouseDown(pickAt(lower.x, lower.z + 39));
+    EXPECT_TRUE(game->golfPlays.empty());
+    const Vec3 top = pile->cardAt(1)->position;
+    pile->onLeftMouseDown(pickAt(top.x, top.z));
+    ASSERT_EQ(game->golfPlays.size(), 1u);
+    EXPECT_EQ(game->golfPlays[0], pile);
+    EXPECT_EQ(pile->getNumCards(), 2);
+}
+
+TEST_F(StackFixture, StockClickIsRefusedWhileTheWasteIsLockedOrTheLessonSaysNo) {
+    CMNPlayer* player = game->getLocalPlayer();
+    CLIStack* stock = dynamic_cast<CLIStack*>(player->getStock());
+    CLIStack* waste = dynamic_cast<CLIStack*>(player->getWaste());
+    ASSERT_NE(stock, nullptr);
+    ASSERT_NE(waste, nullptr);
+    game->deal(*stock, 3, eSuitSpades, false);
+
+    waste->locked = true;
+    stock->onLeftMouseDown(pickAt(0, 0));
+    EXPECT_TRUE(game->cardsMoves.empty());
+
+    waste->locked = false;
+    game->tutorialRunning = true;
+    game->tutorial.allowStockClick = false;
+    stock->onLeftMouseDown(pickAt(0, 0));
+    EXPECT_TRUE(game->cardsMoves.empty());
+
+    // A locked stock does not refuse: only its waste decides.
+    game->tutorial.allowStockClick = true;
+    stock->locked = true;
+    stock->onLeftMouseDown(pickAt(0, 0));
+    ASSERT_EQ(game->cardsMoves.size(), 1u);
+    EXPECT_EQ(game->cardsMoves[0].source, stock);
+    EXPECT_EQ(game->cardsMoves[0].dest, waste);
+}
+
+TEST(CLIStackSpider, SpiderStockDealsARowUnlessLocked) {
+    gAppTime = 5.0;
+    auto game = RecordingSceneGame::make(eGameTypeSpider, 1);
+    CMNPlayer* player = game->getLocalPlayer();
+    CLIStack* stock = dynamic_cast<CLIStack*>(player->getSpiderStock());
+    ASSERT_NE(stock, nullptr);
+    for (int32_t i = 0; i < 3; ++i) {
+        game->deal(*stock, 1 + i, eSuitSpades, false);
+    }
+    stock->locked = true;
+    stock->onLeftMouseDown(pickAt(0, 0));
+    EXPECT_TRUE(game->cardsMoves.empty());
+    stock->locked = false;
+    stock->onLeftMouseDown(pickAt(0, 0));
+    EXPECT_FALSE(game->cardsMoves.empty());
+    EXPECT_EQ(game->cardsMoves[0].source, stock);
+    gAppTime = 0.0;
+}
+
+// A hand of one card lifted off a tableau at the time.
+struct ReleaseFixture : StackFixture {
+    void SetUp() override {
+        StackFixture::SetUp();
+        sounds = std::make_unique<SoundRecorder>();
+        source = game->makePile(eStackTypeTableau, {0, 0, 0});
+        game->deal(*source, 13, eSuitSpades, true);
+        game->deal(*source, 12, eSuitHearts, true);
+        other = game->makePile(eStackTypeTableau, {200, 0, 0});
+        source->onLeftMouseDown(pickAt(0, -15.2f));
+        hand = game->heldHand;
+        ASSERT_NE(hand, nullptr);
+    }
+    void TearDown() override {
+        game.reset();
+        sounds.reset();
+        StackFixture::TearDown();
+    }
+
+    std::unique_ptr<SoundRecorder> sounds;
+    CLIStack* source = nullptr;
+    CLIStack* other = nullptr;
+    CLIStack* hand = nullptr;
+};
+
+TEST_F(ReleaseFixture, QuickReleaseOnTheSourcePutsTheCardsBackAtOnce) {
+    game->dropTarget = source;
+    gAppTime = 50.0 + 0.49;
+    hand->onLeftMouseUp(pickAt(0, 0));
+    EXPECT_TRUE(game->handMoves.empty());
+    EXPECT_EQ(source->getNumCards(), 2);
+    EXPECT_EQ(hand->getNumCards(), 0);
+    EXPECT_TRUE(hand->dead);
+    EXPECT_EQ(sounds->played().size(), 1u);
+}
+
+TEST_F(ReleaseFixture, SlowMovedOrTargetlessReleasesFlyBack) {
+    struct Case {
+        const char* what;
+        double heldFor;
+        bool moved;
+        CLIStack* ReleaseFixture::*target;
+        bool recentlyChanged;
+    };
+    const Case cases[] = {
+        {"after the double-click time", 0.5, false, &ReleaseFixture::source, false},
+        {"pointer moved", 0.1, true, &ReleaseFixture::source, false},
+        {"nothing under it", 0.1, false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->handMoves.clear();
+        sounds->clear();
+        hand->dead = false;
+        hand->movedWhileHeld = false;
+        if (c.moved) {
+            hand->onMouseMove(pickAt(5, 5));
+        }
+        game->dropTarget = c.target ? this->*(c.target) : nullptr;
+        game->dropRecentlyChanged = c.recentlyChanged;
+        gAppTime = hand->pickUpTime + c.heldFor;
+        hand->onLeftMouseUp(pickAt(0, 0));
+        ASSERT_EQ(game->handMoves.size(), 1u);
+        const RecordingSceneGame::HandMove& move = game->handMoves[0];
+        EXPECT_TRUE(move.pushed);
+        EXPECT_EQ(move.source, source);
+        EXPECT_EQ(move.dest, source);
+        EXPECT_EQ(move.hand, hand);
+        EXPECT_TRUE(move.how.dragged);
+        EXPECT_EQ(move.how.noTarget, c.target == nullptr);
+        EXPECT_EQ(move.how.recentlyChanged, c.recentlyChanged);
+        EXPECT_EQ(sounds->played().size(), 1u);
+        EXPECT_FALSE(hand->dead);
+        EXPECT_EQ(source->getNumCards(), 1);
+    }
+}
+
+TEST_F(ReleaseFixture, ReleaseOnAnotherPileMovesTheHandThere) {
+    game->dropTarget = other;
+    hand->onLeftMouseUp(pickAt(200, 0));
+    ASSERT_EQ(game->handMoves.size(), 1u);
+    EXPECT_FALSE(game->handMoves[0].pushed);
+    EXPECT_EQ(game->handMoves[0].source, source);
+    EXPECT_EQ(game->handMoves[0].dest, other);
+    EXPECT_TRUE(game->handMoves[0].how.dragged);
+    EXPECT_TRUE(sounds->played().empty());
+}
+
+TEST_F(ReleaseFixture, DoubleClickSendsTableauHandsToACommonPile) {
+    CLIStack* common = game->makePile(eStackTypeCommon, {0, 0, 300});
+    game->commonTarget = common;
+    hand->onLeftDoubleClick(pickAt(0, 0));
+    ASSERT_EQ(game->handMoves.size(), 1u);
+    EXPECT_EQ(game->handMoves[0].dest, common);
+    EXPECT_TRUE(game->handMoves[0].how.arc);
+    EXPECT_TRUE(hand->released);
+
+    // A hand off a common pile stays where it is.
+    game->handMoves.clear();
+    game->deal(*common, 1, eSuitHearts, true);
+    common->onLeftMouseDown(pickAt(0, 300));
+    CLIStack* fromCommon = game->heldHand;
+    ASSERT_NE(fromCommon, nullptr);
+    ASSERT_NE(fromCommon, hand);
+    fromCommon->onLeftDoubleClick(pickAt(0, 300));
+    EXPECT_TRUE(game->handMoves.empty());
+    EXPECT_FALSE(fromCommon->released);
+}
+
+TEST_F(StackFixture, PendingMoveIdsChangeClockAndPickableDefaults) {
+    CLIStack* pile = game->makePile(eStackTypeCommon, {0, 0, 0});
+    EXPECT_EQ(pile->getPendingMoveId(), -1);
+    pile->popPendingMoveId();  // nothing queued: nothing happens
+    pile->pushPendingMoveId(7);
+    pile->pushPendingMoveId(9);
+    EXPECT_EQ(pile->getPendingMoveId(), 7);
+    pile->popPendingMoveId();
+    EXPECT_EQ(pile->getPendingMoveId(), 9);
+
+    pile->setChangeTime(40.0);
+    pile->pauseChangeClock();
+    EXPECT_TRUE(pile->paused);
+    EXPECT_DOUBLE_EQ(pile->pauseTime, 50.0);
+    pile->resumeChangeClock(3.0);
+    EXPECT_FALSE(pile->paused);
+    EXPECT_DOUBLE_EQ(pile->getChangeTime(), 43.0);
+    pile->savedChangeTime = 8.0;  // an age received with the pile
+    pile->restoreChangeClock();
+    EXPECT_DOUBLE_EQ(pile->getChangeTime(), 42.0);
+
+    pile->setPickable(false);
+    pile->setPickable(true);
+    pile->setPickable(false);
+    pile->restorePickable();
+    EXPECT_FALSE(pile->isPickable());  // the first value set is the default
+    pile->setDefaultPickable(true);
+    pile->restorePickable();
+    EXPECT_TRUE(pile->isPickable());
+
+    game->deal(*pile, 1, eSuitHearts, true);
+    game->deal(*pile, 2, eSuitHearts, false);
+    pile->setCardsRoll(1.5f);
+    EXPECT_FLOAT_EQ(pile->cardAt(0)->roll, 1.5f);
+    EXPECT_FLOAT_EQ(pile->cardAt(1)->roll, 1.5f);
+}
