@@ -139,7 +139,7 @@ TEST_F(ConfigFile, OverlongValuesCountAsMissingAndZerosEndAValue) {
         {u"netusername", std::u16string(u"mary\0hidden", 11)},
     });
     config.loadConfig();
-    EXPECT_EQ(config.getConfigValue(u"musicVolumeP", u"absent"), u"100");
+    EXPECT_EQ(config.getConfigValue(u"musicVolumeP", u"absent"), u"90");  // the load default
     EXPECT_FALSE(config.hasConfigValue(u"playername"));
     EXPECT_EQ(config.getConfigValue(u"cbtexture", u"").size(), 1023u);
     EXPECT_EQ(config.getConfigValue(u"netusername", u"absent"), u"mary");
