@@ -189,8 +189,10 @@ SoundResult SoundManager::loadSounds() {
         }
     }
     setMusicIntensity(kThirteenInTheMiddle, 1);
-    const float musicPercent = static_cast<float>(gConfig.getConfigInt(u"musicVolumeP", 90));
-    const float effectsPercent = static_cast<float>(gConfig.getConfigInt(u"sfxVolumeP", 100));
+    const float musicPercent =
+        static_cast<float>(gConfig.getConfigInt(u"musicVolumeP", kDefaultMusicVolumePercent));
+    const float effectsPercent =
+        static_cast<float>(gConfig.getConfigInt(u"sfxVolumeP", kDefaultEffectsVolumePercent));
     setMusicVolume(percentToVolume(musicPercent));
     setEffectsVolume(percentToVolume(effectsPercent));
     return SoundResult::ok;
