@@ -18,10 +18,10 @@ AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
     uint32_t total = layout.singleCount;
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
         if (layout.arrayLengths[a] > kMaxArrayLength) {
-            gLog.logMessage(1, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
-                            static_cast<int>(layout.arrayLengths[a]),
-                            static_cast<int>(layout.arrayKinds[a]),
-                            static_cast<int>(kMaxArrayLength));
+            gLog.logMessage(
+                eLogLevelInfo, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
+                static_cast<int>(layout.arrayLengths[a]), static_cast<int>(layout.arrayKinds[a]),
+                static_cast<int>(kMaxArrayLength));
             layout.arrayLengths[a] = kMaxArrayLength;
         }
         total += layout.arrayLengths[a];

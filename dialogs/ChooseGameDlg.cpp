@@ -124,7 +124,8 @@ void ChooseGameDlg::onPlayButton() {
         duration = eDurationUnlimited;
     }
     if (!host) {
-        gLog.logMessage(1, u"ChooseGameDlg::onPlayButton no application to set up the game");
+        gLog.logMessage(eLogLevelInfo,
+                        u"ChooseGameDlg::onPlayButton no application to set up the game");
         return;
     }
     host->setupGame(players, gameType, difficulty, duration, false);
@@ -146,14 +147,14 @@ OVDropDown* ChooseGameDlg::addChoice(OVLabel*& label, const char16_t* labelKey, 
 
 void ChooseGameDlg::oneTimeSceneInit() {
     auto box = std::make_unique<OVTextBox>();
-    box->caretEnabled = false;
+    box->config.caretEnabled = false;
     box->focusable = false;
     box->hitTestable = false;
     box->tabStop = false;
-    box->arrowsAllowed = false;
-    box->drawFrame = false;
-    box->wrap = true;
-    box->textColour = kDescriptionColour;
+    box->config.arrowsAllowed = false;
+    box->config.drawFrame = false;
+    box->config.wrap = true;
+    box->config.textColour = kDescriptionColour;
     descriptionBox = box.get();
     addChild(std::move(box));
     descriptionBox->setText(TString(), false);

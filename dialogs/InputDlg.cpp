@@ -46,7 +46,7 @@ void InputDlg::onOkButton() {
 
 void InputDlg::oneTimeSceneInit() {
     auto line = std::make_unique<OVInputLine>();
-    line->lengthLimit = kMaxLength;
+    line->config.lengthLimit = kMaxLength;
     line->setOnSubmit(makeCallback(this, &InputDlg::onOkButton));
     inputLine = line.get();
     addChild(std::move(line));

@@ -49,7 +49,7 @@ void MessageBoxDlg::setMessage(const TString& text) {
         return;
     }
     textBox->setText(message, false);
-    setHeight(textBox->totalHeight + kHeightBeyondText);
+    setHeight(textBox->getTotalHeight() + kHeightBeyondText);
 }
 
 void MessageBoxDlg::setIcon(int newIcon) {
@@ -161,11 +161,11 @@ void MessageBoxDlg::oneTimeSceneInit() {
     questionImage = adopt(*this, std::make_unique<OVImage>(false));
     exclamationImage = adopt(*this, std::make_unique<OVImage>(false));
     auto box = std::make_unique<OVTextBox>();
-    box->caretEnabled = false;
-    box->arrowsAllowed = false;
-    box->wrap = true;
-    box->drawFrame = false;
-    box->centreLines = true;
+    box->config.caretEnabled = false;
+    box->config.arrowsAllowed = false;
+    box->config.wrap = true;
+    box->config.drawFrame = false;
+    box->config.centreLines = true;
     box->focusable = false;
     textBox = adopt(*this, std::move(box));
     if (hasOk) {

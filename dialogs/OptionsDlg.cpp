@@ -187,7 +187,7 @@ void OptionsDlg::showFullscreenOnly() {
 
 void OptionsDlg::onToggleFullscreen() {
     if (!host) {
-        gLog.logMessage(1, u"OptionsDlg::onToggleFullscreen no application");
+        gLog.logMessage(eLogLevelInfo, u"OptionsDlg::onToggleFullscreen no application");
         return;
     }
     if (host->isWindowed()) {
@@ -197,13 +197,13 @@ void OptionsDlg::onToggleFullscreen() {
     } else {
         host->setModeSwitching(false);
     }
-    gLog.logMessage(4, u"OptionsDlg::onToggleFullscreen 1");
+    gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 1");
     if (!host->isWindowed() && !host->canRunWindowed()) {
-        gLog.logMessage(4, u"OptionsDlg::onToggleFullscreen 2");
+        gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 2");
         showFullscreenOnly();
         return;
     }
-    gLog.logMessage(4, u"OptionsDlg::onToggleFullscreen 3");
+    gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 3");
     host->toggleFullscreen();
     saveSetting(u"cfgIsFullscreen", host->isWindowed() ? u"0" : u"1");
     if (host->isWindowed()) {

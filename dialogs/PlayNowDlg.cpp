@@ -75,14 +75,14 @@ void PlayNowDlg::onPlayButton() {
 
 void PlayNowDlg::oneTimeSceneInit() {
     auto box = std::make_unique<OVTextBox>();
-    box->caretEnabled = false;
+    box->config.caretEnabled = false;
     box->focusable = false;
     box->hitTestable = false;
     box->tabStop = false;
-    box->arrowsAllowed = false;
-    box->drawFrame = false;
-    box->wrap = true;
-    box->textColour = kDescriptionColour;
+    box->config.arrowsAllowed = false;
+    box->config.drawFrame = false;
+    box->config.wrap = true;
+    box->config.textColour = kDescriptionColour;
     descriptionBox = box.get();
     addChild(std::move(box));
 

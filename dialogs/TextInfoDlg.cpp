@@ -24,13 +24,13 @@ void TextInfoDlg::onCloseButton() {
 
 void TextInfoDlg::oneTimeSceneInit() {
     auto box = std::make_unique<OVTextBox>();
-    box->caretEnabled = false;
+    box->config.caretEnabled = false;
     box->focusable = false;
     box->hitTestable = true;
     box->tabStop = false;
-    box->arrowsAllowed = true;
-    box->drawFrame = true;
-    box->wrap = true;
+    box->config.arrowsAllowed = true;
+    box->config.drawFrame = true;
+    box->config.wrap = true;
     textBox = box.get();
     addChild(std::move(box));
 

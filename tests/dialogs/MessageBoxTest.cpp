@@ -57,8 +57,8 @@ TEST_F(MessageBoxTest, ShowMessageBoxSizesCentresAndPlaysTheIconSound) {
     MessageBoxDlg* box = shownBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->rect.right - box->rect.left, 550);
-    EXPECT_EQ(box->height(), box->getTextBox()->totalHeight + 111);
-    EXPECT_GT(box->getTextBox()->totalHeight, 0);
+    EXPECT_EQ(box->height(), box->getTextBox()->getTotalHeight() + 111);
+    EXPECT_GT(box->getTextBox()->getTotalHeight(), 0);
     EXPECT_EQ(box->rect.left, 1023 / 2 - 550 / 2);
     EXPECT_EQ(box->rect.top, 767 / 2 - (box->rect.bottom - box->rect.top) / 2);
     EXPECT_EQ(app.input.topModal, box);
@@ -88,7 +88,7 @@ TEST_F(MessageBoxTest, ALongerMessageMakesTheBoxTallerAndTheButtonsFollow) {
         u"to grow downwards to make room for it while its buttons stay at the bottom edge and "
         u"the picture stays centred above them.");
     EXPECT_GT(box->height(), shortHeight);
-    EXPECT_EQ(box->height(), box->getTextBox()->totalHeight + 111);
+    EXPECT_EQ(box->height(), box->getTextBox()->getTotalHeight() + 111);
     EXPECT_EQ(box->getOkButton()->rect.top, box->rect.bottom - 27);
     EXPECT_EQ(box->getQuestionImage()->rect.top,
               box->rect.top + (box->rect.bottom - box->rect.top - 27 - 50) / 2);

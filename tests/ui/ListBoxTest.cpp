@@ -231,13 +231,13 @@ TEST_F(ListBoxTest, RemovalKeepsTheRowsOnShowUnlessNoneAreLeft) {
     };
     for (const Case& c : cases) {
         OVListBox* list = makeList(4, 10);
-        ASSERT_EQ(list->firstVisible, 6);
+        ASSERT_EQ(list->getFirstVisible(), 6);
         for (int key : c.removed) {
             list->removeItem(key);
         }
-        EXPECT_EQ(list->firstVisible, c.first) << c.what;
-        EXPECT_EQ(list->lastVisible, c.last) << c.what;
-        EXPECT_TRUE(list->arrowsShown) << c.what;
+        EXPECT_EQ(list->getFirstVisible(), c.first) << c.what;
+        EXPECT_EQ(list->getLastVisible(), c.last) << c.what;
+        EXPECT_TRUE(list->areArrowsShown()) << c.what;
     }
 }
 
@@ -245,8 +245,8 @@ TEST_F(ListBoxTest, ALeavingPlayerDoesNotShiftTheRowsUnderThePointer) {
     OVListBox* list = makeList(4, 10);
     list->removeItem(9);
     list->onLeftMouseDown(rowPoint(*list, 1));
-    EXPECT_EQ(list->selectedKey, 7);
-    EXPECT_TRUE(list->selectionBarVisible);
+    EXPECT_EQ(list->getSelectedKey(), 7);
+    EXPECT_TRUE(list->isSelectionBarVisible());
 }
 
 TEST_F(ListBoxTest, ThumbDragKeepsRowsWithinTheItems) {

@@ -320,7 +320,7 @@ TEST_F(TextBoxTest, InsertNeverLeavesTheBox) {
         KeySink* sink = static_cast<KeySink*>(root->addChild(std::make_unique<KeySink>()));
         auto made = std::make_unique<OVTextBox>();
         made->setTextMetrics(&metrics);
-        made->caretEnabled = editable;
+        made->config.caretEnabled = editable;
         OVTextBox* box = static_cast<OVTextBox*>(sink->addChild(std::move(made)));
         box->setText(u"ab", false);
         key(box, kKeyInsert);
