@@ -19,10 +19,10 @@ AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
     uint32_t total = layout.singleCount;
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
         if (layout.arrayLengths[a] > kMaxArrayLength) {
-            gLog.logMessage(1, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
-                            static_cast<int>(layout.arrayLengths[a]),
-                            static_cast<int>(layout.arrayKinds[a]),
-                            static_cast<int>(kMaxArrayLength));
+            gLog.logMessage(
+                eLogLevelInfo, u"AIGameSnapShot--> [%d] piles of kind [%d], keeping [%d]",
+                static_cast<int>(layout.arrayLengths[a]), static_cast<int>(layout.arrayKinds[a]),
+                static_cast<int>(kMaxArrayLength));
             layout.arrayLengths[a] = kMaxArrayLength;
         }
         total += layout.arrayLengths[a];
@@ -131,7 +131,7 @@ void AIGameSnapShot::copyFoundations(const AIGameSnapShot& other, const AIStackO
 
 bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
     if (player == nullptr || player->getGame() == nullptr) {
-        gLog.logMessage(1, u"AIGameSnapShot::buildFromGame--> no player or game");
+        gLog.logMessage(eLogLevelInfo, u"AIGameSnapShot::buildFromGame--> no player or game");
         return false;
     }
     CMNGameInstance& game = *player->getGame();
@@ -193,7 +193,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
         AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
     }
     if (!whole) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"AIGameSnapShot::buildFromGame--> the game's piles do not match the "
                         u"settings for player [%d]",
                         player->getID());

@@ -299,7 +299,8 @@ public:
     // when interrupted, lands in the seat's queue.
     void getNextMovesForPlayer(uint8_t seat) {
         if (!initialised || seat >= kMaxSeats) {
-            gLog.logMessage(1, u"AISolver::getNextMovesForPlayer--> cannot search seat [%d]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"AISolver::getNextMovesForPlayer--> cannot search seat [%d]",
                             static_cast<int>(seat));
             return;
         }
@@ -449,7 +450,8 @@ public:
         plat::ScopedLock hold(manager.getQueueLock());
         int32_t players = game.getNumPlayers();
         if (players > kMaxSeats) {
-            gLog.logMessage(1, u"AISolver::buildSnapShotsForPlayers--> [%d] players, planning [%d]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"AISolver::buildSnapShotsForPlayers--> [%d] players, planning [%d]",
                             players, static_cast<int32_t>(kMaxSeats));
             players = kMaxSeats;
         }
@@ -549,7 +551,8 @@ public:
     }
     AICardStack* getCardStack(int32_t kind) {
         if (kind < 0 || kind >= kAIPooledPileKinds) {
-            gLog.logMessage(1, u"AISolver::getCardStack--> no pool for pile kind [%d]", kind);
+            gLog.logMessage(eLogLevelInfo, u"AISolver::getCardStack--> no pool for pile kind [%d]",
+                            kind);
             return nullptr;
         }
         AICardStack* stack = stackPools[kind].take(kStackBatch, static_cast<uint8_t>(kind));
@@ -558,7 +561,8 @@ public:
     }
     AIStackOrder* getStackOrder(uint8_t length) {
         if (length > kMaxKeyLength) {
-            gLog.logMessage(1, u"AISolver::getStackOrder--> no pool for key length [%d]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"AISolver::getStackOrder--> no pool for key length [%d]",
                             static_cast<int>(length));
             return nullptr;
         }
@@ -781,7 +785,7 @@ private:
     }
 
     void logRefusedRecord(const AIMoveRecord& record) const {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"AISolver::applyGameMove--> move does not fit the snapshots "
                         u"[%d,%d,%d,%d]",
                         static_cast<int>(record.source), static_cast<int>(record.destination),

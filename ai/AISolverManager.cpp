@@ -71,7 +71,7 @@ bool AISolverManager::isPlayerIndexValid(uint8_t player, const char16_t* operati
     if (player < kMaxPlayers) {
         return true;
     }
-    gLog.logMessage(1, u"AISolverManager::%ls--> invalid player index [%d]", operation,
+    gLog.logMessage(eLogLevelInfo, u"AISolverManager::%ls--> invalid player index [%d]", operation,
                     static_cast<int>(player));
     return false;
 }
@@ -181,7 +181,7 @@ bool AISolverManager::applyGameSettings(const CMNGameSettings& newSettings) {
                           fitsArray(s.numSpeedFrogCommonStacks) && s.numOpponents >= 0 &&
                           s.numCardsPerStockClick >= 0 && s.numCardsPerStockClick <= 52;
         if (!fits) {
-            gLog.logMessage(1,
+            gLog.logMessage(eLogLevelInfo,
                             u"AISolverManager::applyGameSettings--> settings out of range "
                             u"type=[%d],players=[%d],tableaus=[%d]",
                             s.gameType, s.numPlayers, s.numTableaus);

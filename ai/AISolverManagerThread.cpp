@@ -45,7 +45,7 @@ void createAISolverManager() {
     }
     processManager = std::make_unique<AISolverManager>();
     if (!processManager->startThread()) {
-        gLog.logMessage(1, u"createAISolverManager--> the AI thread did not start");
+        gLog.logMessage(eLogLevelInfo, u"createAISolverManager--> the AI thread did not start");
     }
     gAISolverManager = processManager.get();
     setMovePlanner(processManager.get());
@@ -87,7 +87,8 @@ bool AISolverManager::startThread() {
 void AISolverManager::shutdown() {
     stopGame();
     if (thread.isRunning() && !thread.stop(quitEvent)) {
-        gLog.logMessage(1, u"AISolverManager::shutdown--> the AI thread did not end in time");
+        gLog.logMessage(eLogLevelInfo,
+                        u"AISolverManager::shutdown--> the AI thread did not end in time");
     }
 }
 
@@ -125,7 +126,8 @@ void AISolverManager::initAIThreadProc() {
     for (;;) {
         const int woken = plat::waitAny({&quitEvent, &workEvent}, plat::kWaitForever);
         if (woken == 0) {
-            gLog.logMessage(4, u"AISolverManager::initAIThreadProc() quit event notified");
+            gLog.logMessage(eLogLevelGameResults,
+                            u"AISolverManager::initAIThreadProc() quit event notified");
             return;
         }
         if (woken != 1) {

@@ -26,7 +26,7 @@ bool copyToAIStack(const CMNCardStack& pile, AICardStack& out) {
         return true;
     }
     if (n > out.getCapacity()) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"copyToAIStack--> pile [%d] of kind [%d] holds [%d] "
                         u"cards, more than [%d]",
                         pile.getID(), pile.getKind(), n, static_cast<int32_t>(out.getCapacity()));

@@ -13,6 +13,7 @@
 #include "core/AppClock.h"
 #include "engine/scene/SkinnedMeshModel.h"
 #include "platform/Places.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/RecordingDevice.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 const char* const kModels[] = {"lizard.x", "punker.x", "surfer.x", "cat.x", "frog.x"};
 
 void loadModel(benchmark::State& state, SkinnedMeshModel& model, gfx::RenderDevice& device) {
+    plat::setLogSink([](const char*) {});
     const char* file = kModels[state.range(0)];
     model.setDevice(&device, &device.caps());
     model.setFileName(TString::fromUtf8(file));

@@ -9,18 +9,6 @@
 // Core group.
 inline constexpr const char16_t* kGuestUserName = u"guest";
 inline constexpr const char16_t* kResourceFileName = u"trellane.ovr";
-inline constexpr const char16_t* kIndentStrings[10] = {
-    u"  ",
-    u"    ",
-    u"      ",
-    u"        ",
-    u"          ",
-    u"            ",
-    u"              ",
-    u"                ",
-    u"                  ",
-    u"                    ",
-};
 inline constexpr float kFloatZero = 0.0f;
 inline constexpr float kFloatTwo = 2.0f;
 
@@ -36,9 +24,8 @@ inline constexpr const char16_t* kDefaultHighScoreNames[10] = {
 // Game timing.
 inline constexpr double kStartCountdownSeconds = 1.0 * 3.0 + 1.0;
 
-// Resource entries and the resource file.
+// The empty text.
 inline constexpr const char16_t* kEmptyString = u"";
-inline constexpr const char16_t* kResourceFileClassName = u"OVResourceFile";
 
 // Placeholder tokens replaced in localised texts.
 inline constexpr const char16_t* kTokenCurrentLessonIndex = u"%*%currentLessonIndex%*%";
@@ -59,43 +46,19 @@ inline constexpr const char16_t* kTokenMaxPlayers = u"%*%maxPlayers%*%";
 inline constexpr const char16_t* kTokenIpAddress = u"%*%ipaddress%*%";
 inline constexpr const char16_t* kTokenHostAlias = u"%*%hostAlias%*%";
 
-// Lesson texts (English).
+// Tutorial hints. The shot clock's hint is known by its title; the lessons'
+// descriptions are string keys, their English texts are in assets/.
 inline constexpr const char16_t* kHelpShotClockTitle = u"Shot Clock";
-inline constexpr const char16_t* kHelpKlondikeObject =
-    u"The object of the game is to build the common card stacks up in suit from Ace to King "
-    u"(A-2-3-4-5-6-7-8-9-10-J-Q-K).  There are 4 common card stacks for each player, but all "
-    u"players can play to any of the common card stacks.";
-inline constexpr const char16_t* kHelpKlondikeTableaus =
-    u"The 7 card stacks at the bottom of your card area are called Tableaus, and they are built "
-    u"down in alternating color from King to Ace (K-Q-J-10-9-8-7-6-5-4-3-2-A).  Only a King can "
-    u"be played to an empty Tableau.";
-inline constexpr const char16_t* kHelpDealFromStock =
-    u"At any time, you can deal 3 cards from the stock to the waste pile.";
-inline constexpr const char16_t* kHelpReloadStock =
-    u"Once the stock becomes empty, you can reload the stock to cycle back through the cards.";
-inline constexpr const char16_t* kHelpCommonStacks =
-    u"Any player can play cards to any of the common card stacks, so when an opponent moves a "
-    u"card to a common stack, you need to be ready to play one of your cards on top of that "
-    u"card.";
-inline constexpr const char16_t* kHelpSpyOnOpponents =
-    u"It's a good strategy to pay attention to your opponents' cards, so you need to know how to "
-    u"zoom in to see their cards up close.";
-inline constexpr const char16_t* kHelpFirstToFinishWins =
-    u"The first person to play all their cards wins the game.";
-inline constexpr const char16_t* kHelpShotClock =
-    u"The shot clock ticks down and is reset whenever a player makes a move.  If the players "
-    u"stop making moves, the shot clock will go to zero, and the player with the most points "
-    u"wins.";
-inline constexpr const char16_t* kHelp13InMiddleObject =
-    u"The object of the game is to get rid of the 13 cards from the middle card stack.";
-inline constexpr const char16_t* kHelp13InMiddleCommonStacks =
-    u"The common card stacks build up in suit from Ace to King (A-2-3-4-5-6-7-8-9-10-J-Q-K).  "
-    u"There are 4 common card stacks for each player, but all players can play to any of the "
-    u"common card stacks.";
-inline constexpr const char16_t* kHelp13InMiddleTableaus =
-    u"The 2 card stacks to the left and the 2 card stacks to the right of the 13 in the middle "
-    u"pile are called Tableaus, and they are built down in alternating color from King to Ace "
-    u"(K-Q-J-10-9-8-7-6-5-4-3-2-A).  Any card can be played to an empty Tableau.";
+inline constexpr const char16_t* kHelpKlondikeObject = u"help.klondikeObject";
+inline constexpr const char16_t* kHelpKlondikeTableaus = u"help.klondikeTableaus";
+inline constexpr const char16_t* kHelpDealFromStock = u"help.dealFromStock";
+inline constexpr const char16_t* kHelpReloadStock = u"help.reloadStock";
+inline constexpr const char16_t* kHelpCommonStacks = u"help.commonStacks";
+inline constexpr const char16_t* kHelpSpyOnOpponents = u"help.spyOnOpponents";
+inline constexpr const char16_t* kHelpFirstToFinishWins = u"help.firstToFinishWins";
+inline constexpr const char16_t* kHelp13InMiddleObject = u"help.thirteenInMiddleObject";
+inline constexpr const char16_t* kHelp13InMiddleCommonStacks = u"help.thirteenInMiddleCommonStacks";
+inline constexpr const char16_t* kHelp13InMiddleTableaus = u"help.thirteenInMiddleTableaus";
 
 // News.
 inline constexpr const char16_t* kNewsFileName = u"trelnews.dat";
@@ -114,6 +77,3 @@ inline constexpr const char16_t* kTokenDay = u"%*%day%*%";
 inline constexpr const char16_t* kTokenYear = u"%*%year%*%";
 inline constexpr const char16_t* kTokenHour = u"%*%hour%*%";
 inline constexpr const char16_t* kTokenMinute = u"%*%minute%*%";
-inline constexpr const char16_t* kTermsOfServiceFile = u"\\OVTermsOfService.txt";
-inline constexpr const char16_t* kPrivacyPolicyFile = u"\\OVPrivacyPolicy.txt";
-inline constexpr const char16_t* kUserNameGuidelinesFile = u"\\OVGuidelinesForUNandPW.txt";

@@ -94,8 +94,8 @@ constexpr LoadRule kLoadRules[] = {
     {u"rememberPassword", u"1", LoadRewrite::RememberPassword},
     {kNetPasswordKey, u"", LoadRewrite::None},
     {u"cbtexture", u"", LoadRewrite::None},
-    {u"musicVolumeP", u"100", LoadRewrite::None},
-    {u"sfxVolumeP", u"90", LoadRewrite::None},
+    {u"musicVolumeP", u"90", LoadRewrite::None},
+    {u"sfxVolumeP", u"100", LoadRewrite::None},
     {u"cfgCardSet", u"2", LoadRewrite::None},
     {u"cfgIsFullscreen", u"0", LoadRewrite::None},
     {u"cfgIsMaximized", u"0", LoadRewrite::None},
@@ -125,15 +125,18 @@ void OVConfig::loadConfig() {
         case plat::SettingsFile::OpenResult::Opened:
             break;
         case plat::SettingsFile::OpenResult::Missing:
-            gLog.logMessage(2, u"OVConfig::loadConfig--> no settings file [%ls], using defaults",
+            gLog.logMessage(eLogLevelStartup,
+                            u"OVConfig::loadConfig--> no settings file [%ls], using defaults",
                             path);
             return;
         case plat::SettingsFile::OpenResult::Unreadable:
-            gLog.logMessage(1, u"OVConfig::loadConfig--> cannot read settings file [%ls]", path);
+            gLog.logMessage(eLogLevelInfo,
+                            u"OVConfig::loadConfig--> cannot read settings file [%ls]", path);
             return;
     }
     if (file.malformedLines() > 0) {
-        gLog.logMessage(1, u"OVConfig::loadConfig--> skipped [%d] unreadable lines of [%ls]",
+        gLog.logMessage(eLogLevelInfo,
+                        u"OVConfig::loadConfig--> skipped [%d] unreadable lines of [%ls]",
                         static_cast<int32_t>(file.malformedLines()), path);
     }
 
@@ -144,7 +147,8 @@ void OVConfig::loadConfig() {
     for (const LoadRule& rule : kLoadRules) {
         if (!file.queryValue(rule.key, kQueryBytes, stored)) {
             if (file.values().count(rule.key) != 0) {
-                gLog.logMessage(1, u"OVConfig::loadConfig--> value of [%ls] is too long, ignored",
+                gLog.logMessage(eLogLevelInfo,
+                                u"OVConfig::loadConfig--> value of [%ls] is too long, ignored",
                                 rule.key);
             }
             if (rule.missingDefault != nullptr) {
@@ -165,7 +169,8 @@ void OVConfig::loadConfig() {
 
 bool OVConfig::saveConfigValue(const TString& key) {
     if (key == kNetPasswordKey) {
-        gLog.logMessage(1, u"OVConfig::saveConfigValue--> [%ls] is kept in memory only, not saved",
+        gLog.logMessage(eLogLevelInfo,
+                        u"OVConfig::saveConfigValue--> [%ls] is kept in memory only, not saved",
                         key);
         return false;
     }
@@ -173,7 +178,8 @@ bool OVConfig::saveConfigValue(const TString& key) {
     const TString value = getConfigValue(key, u"1");
     plat::SettingsFile file(plat::settingsFilePath());
     if (!file.setValue(key.view(), value.view())) {
-        gLog.logMessage(1, u"OVConfig::saveConfigValue--> could not save [%ls] to [%ls]", key,
+        gLog.logMessage(eLogLevelInfo,
+                        u"OVConfig::saveConfigValue--> could not save [%ls] to [%ls]", key,
                         TString::fromUtf8(file.path()));
         return false;
     }
@@ -191,9 +197,11 @@ void OVConfig::dumpConfig(OVLog& log) const {
         plat::ScopedLock hold(lock);
         snapshot = values;
     }
-    log.logMessage(1, u"Dumping Config Vals. num=[%d]", static_cast<int32_t>(snapshot.size()));
+    log.logMessage(eLogLevelInfo, u"Dumping Config Vals. num=[%d]",
+                   static_cast<int32_t>(snapshot.size()));
     for (const auto& [key, value] : snapshot) {
         const bool secret = key == kNetPasswordKey && !value.empty();
-        log.logMessage(1, u"  name=[%ls] val=[%ls]", key, secret ? TString(u"********") : value);
+        log.logMessage(eLogLevelInfo, u"  name=[%ls] val=[%ls]", key,
+                       secret ? TString(u"********") : value);
     }
 }

@@ -15,6 +15,13 @@ inline constexpr const char16_t* kGuestPasswordDefault = u"tulip";
 // The Internet password: never written to the settings file, never logged.
 inline constexpr const char16_t* kNetPasswordKey = u"netpassword";
 
+// The volumes (percent) and card set played while the player has chosen none:
+// the sound manager, the options panel and the settings' load defaults all
+// use these, so what the sliders show is what is heard, on every run.
+inline constexpr int kDefaultMusicVolumePercent = 90;
+inline constexpr int kDefaultEffectsVolumePercent = 100;
+inline constexpr int kDefaultCardSet = 1;
+
 /*
 ================================================================================
 OVConfig

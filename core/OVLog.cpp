@@ -9,6 +9,7 @@
 #include "core/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
+#include "platform/PlatformLog.h"
 #include "platform/Thread.h"
 
 OVLog::OVLog() {
@@ -30,6 +31,18 @@ void OVLog::setClock(const LogClock& c) {
     clock = c;
 }
 
+namespace {
+
+void forwardPlatformLine(const char* line) {
+    gLog.logMessage(eLogLevelInfo, u"%s", line);
+}
+
+}  // namespace
+
+void connectPlatformLog() {
+    plat::setLogSink(forwardPlatformLine);
+}
+
 std::string OVLog::logFilePath(int n) {
     return plat::mapLegacyPath("c:\\TrellaneLog" + std::to_string(n) + ".txt");
 }
@@ -39,8 +52,8 @@ bool OVLog::startLogging() {
     for (int level = 1; level <= 14; ++level) {
         levels[level].store(true, std::memory_order_relaxed);
     }
-    levels[kMaxLevel].store(gConfig.getConfigInt(u"shouldLogDBQueries", 0) == 1,
-                            std::memory_order_relaxed);
+    levels[eLogLevelDatabaseQueries].store(gConfig.getConfigInt(u"shouldLogDBQueries", 0) == 1,
+                                           std::memory_order_relaxed);
 
     if (file != nullptr) {
         std::fclose(file);
@@ -60,7 +73,7 @@ bool OVLog::startLogging() {
     }
     std::printf("started logging to file [%s]\n", path.c_str());
     std::fflush(stdout);
-    logMessage(2, u"Started Logging filename is [%ls]", TString::fromUtf8(path));
+    logMessage(eLogLevelStartup, u"Started Logging filename is [%ls]", TString::fromUtf8(path));
     return true;
 }
 

@@ -29,9 +29,16 @@ to kMaxLineUnits, and keeps its line end. Arguments are never expanded again,
 so a '%' in a player's name is written as it is. Lines from different threads
 never interleave; each is flushed as it is written.
 
-  gLog.logMessage(1, u"OVConfig::loadConfig--> value [%ls]", value);
+  gLog.logMessage(eLogLevelInfo, u"OVConfig::loadConfig--> value [%ls]", value);
 ================================================================================
 */
+// The levels lines are logged at; startLogging() switches 1 to 14 on.
+inline constexpr int eLogLevelInfo = 1;              // information, diagnostics and dumps
+inline constexpr int eLogLevelStartup = 2;           // the log's own start line, start-up notes
+inline constexpr int eLogLevelGameResults = 4;       // end-of-game results and notices beside them
+inline constexpr int eLogLevelNetwork = 5;           // network errors
+inline constexpr int eLogLevelDatabaseQueries = 15;  // only with the setting "shouldLogDBQueries"
+
 struct LogClock {
     plat::LocalTime (*localTime)() = plat::localTimeNow;
     uint32_t (*threadId)() = nullptr;  // null: the platform's thread id
@@ -115,6 +122,11 @@ private:
 // Wide-path helpers: 0 on success, as the C run time.
 int renameFile(const TString& oldPath, const TString& newPath);
 int removeFile(const TString& path);
+
+// Sends the platform layer's lines (drawing, sound, windows, fonts) to gLog
+// at the information level from then on. The program entry calls it once,
+// after gLog.startLogging().
+void connectPlatformLog();
 
 extern OVLog gLog;
 extern OVEventLog gEventLog;

@@ -24,7 +24,7 @@ bool OVResourceFile::open(const TString& filePath) {
     path = filePath;
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(plat::mapLegacyPath(path.toUtf8()), bytes, kMaxFileBytes)) {
-        gLog.logMessage(1, u"OVResourceFile::open--> cannot read [%ls]", path);
+        gLog.logMessage(eLogLevelInfo, u"OVResourceFile::open--> cannot read [%ls]", path);
         return false;
     }
     return read(bytes);
@@ -37,16 +37,18 @@ bool OVResourceFile::read(std::span<const uint8_t> bytes) {
     uint8_t reserved[8];
     if (!in.readU32(magic1) || !in.readU32(magic2) || !in.readBytes(reserved, sizeof(reserved)) ||
         magic1 != kMagic1 || magic2 != kMagic2) {
-        gLog.logMessage(1, u"OVResourceFile::open--> [%ls] is not a resource file", path);
+        gLog.logMessage(eLogLevelInfo, u"OVResourceFile::open--> [%ls] is not a resource file",
+                        path);
         return false;
     }
     int32_t count = 0;
     if (!in.readI32(count)) {
-        gLog.logMessage(1, u"OVResourceFile::open--> [%ls] has no entry count", path);
+        gLog.logMessage(eLogLevelInfo, u"OVResourceFile::open--> [%ls] has no entry count", path);
         return false;
     }
     if (count > 0 && static_cast<size_t>(count) > in.remaining() / kMinEntryBytes) {
-        gLog.logMessage(1, u"OVResourceFile::open--> entry count [%d] of [%ls] exceeds its data",
+        gLog.logMessage(eLogLevelInfo,
+                        u"OVResourceFile::open--> entry count [%d] of [%ls] exceeds its data",
                         count, path);
         return false;
     }
@@ -54,17 +56,20 @@ bool OVResourceFile::read(std::span<const uint8_t> bytes) {
         const size_t at = in.offset();
         uint32_t kind = 0;
         if (!in.readU32(kind)) {
-            gLog.logMessage(1, u"OVResourceFile::open--> [%ls] ends before entry [%d]", path, i);
+            gLog.logMessage(eLogLevelInfo, u"OVResourceFile::open--> [%ls] ends before entry [%d]",
+                            path, i);
             return false;
         }
         std::unique_ptr<OVResourceEntry> entry = OVResourceEntry::create(kind);
         if (!entry) {
-            gLog.logMessage(1, u"OVResourceFile::open--> unknown entry kind [%u] at [%u] in [%ls]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"OVResourceFile::open--> unknown entry kind [%u] at [%u] in [%ls]",
                             kind, static_cast<uint32_t>(at), path);
             return false;
         }
         if (!entry->read(in)) {
-            gLog.logMessage(1, u"OVResourceFile::open--> malformed entry at [%u] in [%ls]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"OVResourceFile::open--> malformed entry at [%u] in [%ls]",
                             static_cast<uint32_t>(at), path);
             return false;
         }
@@ -117,7 +122,7 @@ int32_t OVResourceFile::addEntry(std::unique_ptr<OVResourceEntry> entry) {
 bool OVResourceFile::removeEntry(int32_t id) {
     OVResourceEntry* entry = getEntry(id);
     if (entry == nullptr) {
-        gLog.logMessage(1, u"OVResourceFile::removeEntry--> no entry [%d]", id);
+        gLog.logMessage(eLogLevelInfo, u"OVResourceFile::removeEntry--> no entry [%d]", id);
         return false;
     }
     names.erase(entry->getName());

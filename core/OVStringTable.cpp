@@ -60,13 +60,14 @@ void OVStringTable::setText(const TString& key, const TString& text) {
 
 bool OVStringTable::importText() {
     if (!isPlainFileName(name)) {
-        gLog.logMessage(1, u"OVStringTable::importText--> refused file name [%ls]", name);
+        gLog.logMessage(eLogLevelInfo, u"OVStringTable::importText--> refused file name [%ls]",
+                        name);
         return false;
     }
     const std::string file = plat::mapLegacyPath(path.toUtf8()) + "/" + name.toUtf8();
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(file, bytes, kMaxImportBytes)) {
-        gLog.logMessage(1, u"OVStringTable::importText--> cannot read [%ls]",
+        gLog.logMessage(eLogLevelInfo, u"OVStringTable::importText--> cannot read [%ls]",
                         TString::fromUtf8(file));
         return false;
     }

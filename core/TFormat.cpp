@@ -23,7 +23,7 @@ struct Spec {
 
 class Writer {
 public:
-    explicit Writer(size_t limit) : limit(limit) {}
+    explicit Writer(size_t maxUnits) : limit(maxUnits) {}
     bool full() const { return out.size() >= limit; }
     void put(char16_t c) {
         if (!full()) {
@@ -239,6 +239,134 @@ bool takeInt(std::span<const FormatArg> args, size_t& next, int& out) {
     return true;
 }
 
+void readFlags(std::u16string_view f, size_t& i, Spec& spec) {
+    for (; i < f.size(); ++i) {
+        const char16_t flag = f[i];
+        if (flag == u'-')
+            spec.left = true;
+        else if (flag == u'+')
+            spec.plus = true;
+        else if (flag == u' ')
+            spec.space = true;
+        else if (flag == u'#')
+            spec.alt = true;
+        else if (flag == u'0')
+            spec.zero = true;
+        else
+            break;
+    }
+}
+
+// Width and precision, each written out or taken from the arguments ('*').
+// False when a '*' finds no argument left.
+bool readWidthAndPrecision(std::u16string_view f, size_t& i, std::span<const FormatArg> args,
+                           size_t& next, Spec& spec) {
+    if (i < f.size() && f[i] == u'*') {
+        ++i;
+        if (!takeInt(args, next, spec.width)) {
+            return false;
+        }
+        if (spec.width < 0) {
+            spec.left = true;
+            spec.width = -spec.width;
+        }
+    } else {
+        spec.width = readNumber(f, i, kMaxWidth);
+    }
+    if (i < f.size() && f[i] == u'.') {
+        ++i;
+        if (i < f.size() && f[i] == u'*') {
+            ++i;
+            if (!takeInt(args, next, spec.precision)) {
+                return false;
+            }
+            spec.precision = std::min(spec.precision, kMaxPrecision);
+        } else {
+            spec.precision = std::min(readNumber(f, i, kMaxPrecision), kMaxPrecision);
+        }
+    }
+    return true;
+}
+
+// Length modifiers are read past: the argument's own type decides.
+void skipLengthModifiers(std::u16string_view f, size_t& i) {
+    while (i < f.size()) {
+        const char16_t m = f[i];
+        if (m == u'h' || m == u'l' || m == u'L' || m == u'z' || m == u'j' || m == u't' ||
+            m == u'q' || m == u'w') {
+            ++i;
+        } else if (m == u'I' && f.substr(i, 3) == u"I64") {
+            i += 3;
+        } else if (m == u'I' && f.substr(i, 3) == u"I32") {
+            i += 3;
+        } else {
+            break;
+        }
+    }
+}
+
+// One conversion of a known type; an argument of another kind than the
+// conversion wants is written as it would print by its own kind.
+void emitConversion(Writer& w, const Spec& spec, const FormatArg& arg) {
+    const bool numeric = arg.kind == FormatArg::Kind::Signed ||
+                         arg.kind == FormatArg::Kind::Unsigned ||
+                         arg.kind == FormatArg::Kind::Pointer;
+    switch (spec.type) {
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o':
+            if (numeric || arg.kind == FormatArg::Kind::Double ||
+                arg.kind == FormatArg::Kind::Char) {
+                FormatArg a = arg;
+                if (a.kind == FormatArg::Kind::Char) {
+                    a.kind = FormatArg::Kind::Unsigned;
+                }
+                emitInteger(w, spec, a);
+            } else {
+                emitArgAsText(w, spec, arg);
+            }
+            break;
+        case u'p': {
+            Spec p = spec;
+            p.alt = true;
+            if (numeric) {
+                emitInteger(w, p, arg);
+            } else {
+                emitArgAsText(w, spec, arg);
+            }
+            break;
+        }
+        case u'c':
+        case u'C':
+            if (numeric || arg.kind == FormatArg::Kind::Char) {
+                const char16_t ch = static_cast<char16_t>(
+                    arg.kind == FormatArg::Kind::Signed ? static_cast<uint64_t>(arg.s) : arg.u);
+                emitText(w, spec, std::u16string_view(&ch, 1));
+            } else {
+                emitArgAsText(w, spec, arg);
+            }
+            break;
+        case u's':
+        case u'S':
+            emitArgAsText(w, spec, arg);
+            break;
+        default:  // floating point
+            if (arg.kind == FormatArg::Kind::Double) {
+                emitFloat(w, spec, arg.d);
+            } else if (arg.kind == FormatArg::Kind::Signed) {
+                emitFloat(w, spec, static_cast<double>(arg.s));
+            } else if (numeric) {
+                emitFloat(w, spec, static_cast<double>(arg.u));
+            } else {
+                emitArgAsText(w, spec, arg);
+            }
+            break;
+    }
+}
+
 }  // namespace
 
 TString formatArgs(std::u16string_view f, std::span<const FormatArg> args, size_t maxUnits) {
@@ -254,61 +382,12 @@ TString formatArgs(std::u16string_view f, std::span<const FormatArg> args, size_
         }
         const size_t start = i++;
         Spec spec;
-        for (; i < f.size(); ++i) {
-            const char16_t flag = f[i];
-            if (flag == u'-')
-                spec.left = true;
-            else if (flag == u'+')
-                spec.plus = true;
-            else if (flag == u' ')
-                spec.space = true;
-            else if (flag == u'#')
-                spec.alt = true;
-            else if (flag == u'0')
-                spec.zero = true;
-            else
-                break;
+        readFlags(f, i, spec);
+        if (!readWidthAndPrecision(f, i, args, next, spec)) {
+            w.put(f.substr(start, i - start));
+            continue;
         }
-        if (i < f.size() && f[i] == u'*') {
-            ++i;
-            if (!takeInt(args, next, spec.width)) {
-                w.put(f.substr(start, i - start));
-                continue;
-            }
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
-            }
-        } else {
-            spec.width = readNumber(f, i, kMaxWidth);
-        }
-        if (i < f.size() && f[i] == u'.') {
-            ++i;
-            if (i < f.size() && f[i] == u'*') {
-                ++i;
-                if (!takeInt(args, next, spec.precision)) {
-                    w.put(f.substr(start, i - start));
-                    continue;
-                }
-                spec.precision = std::min(spec.precision, kMaxPrecision);
-            } else {
-                spec.precision = std::min(readNumber(f, i, kMaxPrecision), kMaxPrecision);
-            }
-        }
-        // Length modifiers: the argument's own type decides.
-        while (i < f.size()) {
-            const char16_t m = f[i];
-            if (m == u'h' || m == u'l' || m == u'L' || m == u'z' || m == u'j' || m == u't' ||
-                m == u'q' || m == u'w') {
-                ++i;
-            } else if (m == u'I' && f.substr(i, 3) == u"I64") {
-                i += 3;
-            } else if (m == u'I' && f.substr(i, 3) == u"I32") {
-                i += 3;
-            } else {
-                break;
-            }
-        }
+        skipLengthModifiers(f, i);
         if (i >= f.size()) {
             w.put(f.substr(start));
             break;
@@ -325,64 +404,7 @@ TString formatArgs(std::u16string_view f, std::span<const FormatArg> args, size_
             w.put(f.substr(start, i - start));
             continue;
         }
-        const FormatArg& arg = args[next++];
-        const bool numeric = arg.kind == FormatArg::Kind::Signed ||
-                             arg.kind == FormatArg::Kind::Unsigned ||
-                             arg.kind == FormatArg::Kind::Pointer;
-        switch (spec.type) {
-            case u'd':
-            case u'i':
-            case u'u':
-            case u'x':
-            case u'X':
-            case u'o':
-                if (numeric || arg.kind == FormatArg::Kind::Double ||
-                    arg.kind == FormatArg::Kind::Char) {
-                    FormatArg a = arg;
-                    if (a.kind == FormatArg::Kind::Char) {
-                        a.kind = FormatArg::Kind::Unsigned;
-                    }
-                    emitInteger(w, spec, a);
-                } else {
-                    emitArgAsText(w, spec, arg);
-                }
-                break;
-            case u'p': {
-                Spec p = spec;
-                p.alt = true;
-                if (numeric) {
-                    emitInteger(w, p, arg);
-                } else {
-                    emitArgAsText(w, spec, arg);
-                }
-                break;
-            }
-            case u'c':
-            case u'C':
-                if (numeric || arg.kind == FormatArg::Kind::Char) {
-                    const char16_t ch = static_cast<char16_t>(
-                        arg.kind == FormatArg::Kind::Signed ? static_cast<uint64_t>(arg.s) : arg.u);
-                    emitText(w, spec, std::u16string_view(&ch, 1));
-                } else {
-                    emitArgAsText(w, spec, arg);
-                }
-                break;
-            case u's':
-            case u'S':
-                emitArgAsText(w, spec, arg);
-                break;
-            default:  // floating point
-                if (arg.kind == FormatArg::Kind::Double) {
-                    emitFloat(w, spec, arg.d);
-                } else if (arg.kind == FormatArg::Kind::Signed) {
-                    emitFloat(w, spec, static_cast<double>(arg.s));
-                } else if (numeric) {
-                    emitFloat(w, spec, static_cast<double>(arg.u));
-                } else {
-                    emitArgAsText(w, spec, arg);
-                }
-                break;
-        }
+        emitConversion(w, spec, args[next++]);
     }
     return TString(std::u16string_view(w.out));
 }

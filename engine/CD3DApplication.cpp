@@ -96,7 +96,8 @@ LoadingLayout computeLoadingLayout(uint32_t backBufferWidth, uint32_t backBuffer
 
 CD3DApplication::CD3DApplication() {
     if (!initThread.start([this] { initThreadProc(); })) {
-        gLog.logMessage(1, u"CD3DApplication::CD3DApplication--> the init thread could not start");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::CD3DApplication--> the init thread could not start");
     }
     gD3DApplication = this;
 }
@@ -113,7 +114,8 @@ CD3DApplication::~CD3DApplication() {
 
 void CD3DApplication::stopInitThread() {
     if (!initThread.stop(quitEvent)) {
-        gLog.logMessage(1, u"CD3DApplication::stopInitThread--> the init thread did not stop");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::stopInitThread--> the init thread did not stop");
     }
 }
 
@@ -126,9 +128,10 @@ void CD3DApplication::loadSounds() {
 void CD3DApplication::initThreadProc() {
     for (;;) {
         const int which = plat::waitAny({&quitEvent, &initEvent}, plat::kWaitForever);
-        gLog.logMessage(1, u"CD3DApplication::initThreadProc() wait released");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::initThreadProc() wait released");
         if (which == 0) {
-            gLog.logMessage(1, u"CD3DApplication::initThreadProc() quit event notified");
+            gLog.logMessage(eLogLevelInfo,
+                            u"CD3DApplication::initThreadProc() quit event notified");
             // A build asked for but never started is over too.
             if (initBusy) {
                 loading = false;
@@ -141,7 +144,7 @@ void CD3DApplication::initThreadProc() {
             continue;
         }
         loadSounds();
-        gLog.logMessage(1, u"CD3DApplication::initThreadProc() init event notified");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::initThreadProc() init event notified");
         const int32_t hr = initDeviceObjects();
         if (!failed(hr)) {
             if (!failed(restoreDeviceObjects())) {
@@ -152,7 +155,8 @@ void CD3DApplication::initThreadProc() {
             // when the window closes; without objects nothing is drawn.
             invalidateDeviceObjects();
             deleteDeviceObjects();
-            gLog.logMessage(1, u"CD3DApplication::initThreadProc() initDeviceObjects failed [%x]",
+            gLog.logMessage(eLogLevelInfo,
+                            u"CD3DApplication::initThreadProc() initDeviceObjects failed [%x]",
                             static_cast<uint32_t>(hr));
         }
         openHighScores();
@@ -209,7 +213,7 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
     }
 
     const std::vector<plat::DisplayAdapter> reported = d3d->adapters();
-    EnumerationSettings settings{useDepthBuffer, minDepthBits, minStencilBits};
+    EnumerationSettings settings{config.useDepthBuffer, config.minDepthBits, config.minStencilBits};
     Enumeration e =
         enumerateDevices(reported, settings,
                          [this](const gfx::DeviceCaps& c, uint32_t behaviour, gfx::PixelFormat f) {
@@ -239,7 +243,7 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
             }
         }
         plat::WindowSettings ws;
-        ws.title = windowTitle.toUtf8();
+        ws.title = config.windowTitle.toUtf8();
         if (placementStored) {
             ws.x = placement.normal.left;
             ws.y = placement.normal.top;
@@ -248,8 +252,8 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
         } else {
             ws.x = 0;
             ws.y = 0;
-            ws.width = static_cast<int>(creationWidth);
-            ws.height = static_cast<int>(creationHeight);
+            ws.width = static_cast<int>(config.creationWidth);
+            ws.height = static_cast<int>(config.creationHeight);
         }
         hWnd = plat::Window::create(ws);
         if (!hWnd) {
@@ -258,8 +262,8 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
             return DisplayErrorMsg(kResultFail, eErrorMustQuit);
         }
         hWnd->setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-        if (!iconPath.empty()) {
-            hWnd->setIconFromFile(iconPath);
+        if (!config.iconPath.empty()) {
+            hWnd->setIconFromFile(config.iconPath);
         }
         hWnd->setSystemCursor(plat::SystemCursor::Arrow);
         if (!placementStored) {
@@ -269,9 +273,10 @@ int32_t CD3DApplication::create(std::unique_ptr<plat::DisplaySystem> displaySyst
 
     windowBounds = hWnd->bounds();
     windowClient = hWnd->client();
-    clientSizeDelta[0] = static_cast<float>(windowClient.width() - static_cast<int>(creationWidth));
+    clientSizeDelta[0] =
+        static_cast<float>(windowClient.width() - static_cast<int>(config.creationWidth));
     clientSizeDelta[1] =
-        static_cast<float>(windowClient.height() - static_cast<int>(creationHeight));
+        static_cast<float>(windowClient.height() - static_cast<int>(config.creationHeight));
 
     int32_t hr = OneTimeSceneInit();
     if (failed(hr)) {
@@ -333,7 +338,7 @@ int32_t CD3DApplication::AdjustWindowForChange() {
         hWnd->setFullscreen(true);
         // The software cursor follows raw movement, which the desktop's edges
         // do not stop.
-        hWnd->setRelativeMouse(!showCursorWhenFullscreen);
+        hWnd->setRelativeMouse(!config.showCursorWhenFullscreen);
     }
     return 0;
 }
@@ -342,10 +347,10 @@ void CD3DApplication::showDeviceCursor() {
     if (!hWnd) {
         return;
     }
-    hWnd->showCursor(windowed || showCursorWhenFullscreen);
+    hWnd->showCursor(windowed || config.showCursorWhenFullscreen);
     if (windowed) {
         hWnd->clipCursor(false);
-    } else if (clipCursorWhenFullscreen) {
+    } else if (config.clipCursorWhenFullscreen) {
         hWnd->clipCursor(true);
     }
 }
@@ -354,7 +359,8 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     DeviceEntry* dev = currentDevice();
     const DisplayModeEntry* mode = currentMode();
     if (d3d == nullptr || dev == nullptr || mode == nullptr || !hWnd) {
-        gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment--> no device to create");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::Initialize3DEnvironment--> no device to create");
         return kResultFail;
     }
     gEventLog.writeLine(u" before AdjustWindowForChange");
@@ -363,7 +369,7 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
 
     presentParams = gfx::PresentParams{};
     presentParams.windowed = dev->windowed;
-    presentParams.autoDepthStencil = useDepthBuffer;
+    presentParams.autoDepthStencil = config.useDepthBuffer;
     presentParams.depthStencilFormat = mode->depthStencilFormat;
     if (dev->windowed) {
         windowClient = hWnd->client();
@@ -379,14 +385,16 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     device = d3d->createDevice(*hWnd, presentParams);
     if (!device) {
         gLog.logMessage(
-            1, u"CD3DApplication::Initialize3DEnvironment--> the device could not be created");
+            eLogLevelInfo,
+            u"CD3DApplication::Initialize3DEnvironment--> the device could not be created");
         TString text = getText(u"d3dapp.couldNotInit3D");
         text += TString(u"  ");
         text += getText(u"netLoginDlg.generalFailureContact");
         showMessageBox(getText(u"d3dapp.error"), text);
         return kResultFail;
     }
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() GetAvailableTextureMem =%u",
+    gLog.logMessage(eLogLevelInfo,
+                    u"CD3DApplication::Initialize3DEnvironment() GetAvailableTextureMem =%u",
                     device->availableTextureMemory());
     caps = device->caps();
     createFlags = mode->behaviour | kBehaviourMultithreaded;
@@ -407,9 +415,10 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
         frameObjects->createDeviceObjects(*device, loadingLayout, x, y);
     }
 
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() about to setEvent");
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Initialize3DEnvironment() about to setEvent");
     startBuild();
-    gLog.logMessage(1, u"CD3DApplication::Initialize3DEnvironment() done with setEvent");
+    gLog.logMessage(eLogLevelInfo,
+                    u"CD3DApplication::Initialize3DEnvironment() done with setEvent");
     return 0;
 }
 
@@ -431,20 +440,21 @@ TString CD3DApplication::getText(const TString& key) {
 
 void CD3DApplication::showMessageBox(const TString& caption, const TString& text) {
     if (!plat::showMessageBox(caption.toUtf8(), text.toUtf8())) {
-        gLog.logMessage(1, u"CD3DApplication::showMessageBox--> no box could be shown [%ls]", text);
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::showMessageBox--> no box could be shown [%ls]", text);
     }
 }
 
 int32_t CD3DApplication::DisplayErrorMsg(int32_t hr, uint32_t type) {
     TString message = getText(errorMessageKey(hr));
-    gLog.logMessage(1, u"CD3DApplication::DisplayErrorMsg msg [%ls] key [%ls] hr [%x]", message,
-                    errorMessageKey(hr), static_cast<uint32_t>(hr));
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::DisplayErrorMsg msg [%ls] key [%ls] hr [%x]",
+                    message, errorMessageKey(hr), static_cast<uint32_t>(hr));
     if (type == eErrorMustQuit) {
         gEventLog.writeLine(u"CD3DApplication::DisplayErrorMsg.  Forcing a quit.");
         showMessageBox(getText(u"d3dapp.no3DFound"), getText(u"d3dapp.errorOrvaneRecommends"));
         failureExitCode = 1;
         if (hWnd) {
-            gLog.logMessage(1, u"CD3DApplication::DisplayErrorMsg--> quitting");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::DisplayErrorMsg--> quitting");
             hWnd->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
         }
         return hr;
@@ -453,7 +463,7 @@ int32_t CD3DApplication::DisplayErrorMsg(int32_t hr, uint32_t type) {
         message += TString(u"\n\n");
         message += getText(u"d3dapp.switchingToReference");
     }
-    showMessageBox(windowTitle, message);
+    showMessageBox(config.windowTitle, message);
     return hr;
 }
 
@@ -508,6 +518,10 @@ void CD3DApplication::readScreenSize() {
 }
 
 bool CD3DApplication::canRunWindowed() const {
+    return canRunWindowed(screenWidth, screenHeight);
+}
+
+bool CD3DApplication::canRunWindowed(int screenWidth, int screenHeight) {
     return screenHeight >= 768 && screenWidth >= 1024;
 }
 
@@ -530,7 +544,7 @@ bool CD3DApplication::runOnce() {
     }
     if ((active && ready) || loading) {
         if (failed(Render3DEnvironment())) {
-            gLog.logMessage(1, u"CD3DApplication::Run().  Error rendering, quiting");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Run().  Error rendering, quiting");
             failureExitCode = 1;
             hWnd->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
         }
@@ -576,13 +590,13 @@ int32_t CD3DApplication::Render3DEnvironment() {
         }
         const int32_t hr = resize3DEnvironment();
         if (failed(hr)) {
-            gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment resize failed.");
+            gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment resize failed.");
         }
         return hr;
     }
     int32_t hr = frameMove();
     if (failed(hr)) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment frameMove failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment frameMove failed");
         return hr;
     }
     if (!active && !loading) {
@@ -590,7 +604,7 @@ int32_t CD3DApplication::Render3DEnvironment() {
     }
     hr = render();
     if (failed(hr)) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment render failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment render failed");
         return hr;
     }
     ++frameCount;
@@ -602,7 +616,7 @@ int32_t CD3DApplication::Render3DEnvironment() {
         frameStats = formatFrameStats(framesPerSecond, deviceStats);
     }
     if (!device->present()) {
-        gLog.logMessage(1, u"CD3DApplication::Render3DEnvironment present failed");
+        gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment present failed");
         return 1;
     }
     return 0;
@@ -624,101 +638,17 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
         mouseInNonClient = false;
     }
     if (!mouseInNonClient && !inSizeMove) {
-        if (!windowed && !showCursorWhenFullscreen) {
-            w.showCursor(false);
-        } else {
-            const plat::SystemCursor c = currentSystemCursor;
-            if (loading || deviceResetting || c == plat::SystemCursor::None ||
-                c == plat::SystemCursor::Wait) {
-                chooseArrowCursor();
-            }
-            w.setSystemCursor(currentSystemCursor == plat::SystemCursor::None
-                                  ? plat::SystemCursor::Arrow
-                                  : currentSystemCursor.load());
-        }
+        showCursorForMessage(w);
     }
     const plat::WindowMessage original{message, wParam, lParam};
+    std::optional<int64_t> result;
     switch (message) {
-        case Msg::Size: {
-            const uint32_t kind = static_cast<uint32_t>(wParam);
-            const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
-            if (loading) {
-                if (kind == plat::kSizeMaximized) {
-                    resizeAfterLoad = true;
-                    gLoadingProgressTotal = kLoadingStepsMaximized;
-                } else if (kind == plat::kSizeRestored) {
-                    if (ignoreRestore) {
-                        if (!fullscreenSetting) {
-                            ignoreRestore = false;
-                        }
-                    } else {
-                        resizeAfterLoad = true;
-                    }
-                }
-                break;
-            }
-            if (kind == plat::kSizeMinimized || kind == plat::kSizeMaxHide) {
-                if (!windowed && clipCursorWhenFullscreen) {
-                    w.clipCursor(false);
-                }
-                active = false;
-                // Full screen gives the display up while minimised: the
-                // device is lost until the window comes back.
-                if (!windowed && device) {
-                    device->setDisplayLost(true);
-                }
-            } else if (kind == plat::kSizeMaximized) {
-                active = true;
-                if (!windowed && device) {
-                    device->setDisplayLost(false);
-                }
-                if (windowed && !handleSizeChange()) {
-                    return 0;
-                }
-            } else if (kind == plat::kSizeRestored) {
-                if (inSizeMove) {
-                    active = true;
-                } else if (ignoreRestore) {
-                    if (!fullscreenSetting) {
-                        ignoreRestore = false;
-                    } else if (!windowed) {
-                        // A full-screen window coming back from the taskbar
-                        // draws again (and resets its device first).
-                        active = true;
-                        if (device) {
-                            device->setDisplayLost(false);
-                        }
-                    }
-                } else {
-                    active = true;
-                    if (!windowed && device) {
-                        device->setDisplayLost(false);
-                    }
-                    if (windowed && !handleSizeChange()) {
-                        return 0;
-                    }
-                }
-            } else if (kind == plat::kSizeMaxShow) {
-                active = true;
-            }
+        case Msg::Size:
+            result = onSizeMessage(w, static_cast<uint32_t>(wParam));
             break;
-        }
-        case Msg::Activate: {
-            const bool becomesActive = plat::lowWord(wParam) != 0;
-            const bool nowMinimized = plat::highWord(wParam) != 0;
-            hasFocus = becomesActive;
-            if (active) {
-                if (becomesActive) {
-                    onAppActivate();
-                } else {
-                    onAppDeactivate();
-                }
-            } else if (nowMinimized != minimized) {
-                onAppDeactivate();
-            }
-            minimized = nowMinimized;
+        case Msg::Activate:
+            onActivateMessage(plat::lowWord(wParam) != 0, plat::highWord(wParam) != 0);
             break;
-        }
         case Msg::ActivateApp:
             hasFocus = wParam != 0;
             if (gInputHandler) {
@@ -726,35 +656,19 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             }
             break;
         case Msg::Close:
-            gLog.logMessage(1, u"CD3DApplication::MsgProc WM_CLOSE received");
-            quitRequested = true;
-            quitEvent.set();
-            if (loading || initBusy) {
-                if (!waitForInitDone(kCloseWaitMs)) {
-                    // Tearing the device down under a running build would
-                    // pull it from under the init thread: wait it out.
-                    gLog.logMessage(
-                        1, u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
-                        kCloseWaitMs);
-                    waitForInitDone(plat::kWaitForever);
-                }
-            }
-            Cleanup3DEnvironment();
-            stopInitThread();
-            device.reset();
-            hWnd.reset();
-            windowClosed = true;
-            quitCode = failureExitCode;
+            onCloseMessage();
             return 0;
         case Msg::SetCursor:
             if (active && ready && !windowed) {
-                if (showCursorWhenFullscreen) {
+                if (config.showCursorWhenFullscreen) {
                     gLog.logMessage(
-                        4, u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( TRUE )   $$$$$$$$$$$$$$$$$$$$");
+                        eLogLevelGameResults,
+                        u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( TRUE )   $$$$$$$$$$$$$$$$$$$$");
                     w.showCursor(true);
                 } else {
                     gLog.logMessage(
-                        4, u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( FALSE )   $$$$$$$$$$$$$$$$$$$");
+                        eLogLevelGameResults,
+                        u"$$$$$$$$$$$$$$$$$  SHOWCURSOR( FALSE )   $$$$$$$$$$$$$$$$$$$");
                     w.showCursor(false);
                 }
             }
@@ -770,46 +684,18 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
             windowBounds = w.bounds();
             windowClient = w.client();
             return 1;
-        case Msg::KeyDown: {
-            if (loading) {
-                break;
-            }
-            static constexpr uint32_t kPassedKeys[] = {
-                plat::kVkUp,       plat::kVkDown, plat::kVkLeft, plat::kVkRight,  plat::kVkPageUp,
-                plat::kVkPageDown, plat::kVkHome, plat::kVkEnd,  plat::kVkInsert, plat::kVkDelete};
-            const uint32_t key = static_cast<uint32_t>(wParam);
-            bool passed = key >= plat::kVkF1 && key <= plat::kVkF12;
-            for (uint32_t k : kPassedKeys) {
-                passed = passed || k == key;
-            }
-            if (passed) {
-                onKey(key, false);
+        case Msg::KeyDown:
+            if (!loading) {
+                onKeyDownMessage(static_cast<uint32_t>(wParam));
             }
             break;
-        }
         case Msg::Char:
             if (!loading) {
                 onKey(static_cast<uint32_t>(wParam), true);
             }
             break;
         case Msg::SysCommand:
-            switch (wParam) {
-                case plat::kSysCommandSize:
-                case plat::kSysCommandMove:
-                case plat::kSysCommandKeyMenu:
-                    return 1;
-                case plat::kSysCommandMaximize:
-                    saveWindowState();
-                    w.defaultProcedure(original);
-                    return 1;
-                case plat::kSysCommandMonitorPower:
-                    if (!windowed) {
-                        return 1;
-                    }
-                    break;
-                default:
-                    break;
-            }
+            result = onSysCommandMessage(w, original);
             break;
         case Msg::PowerBroadcast:
             if (wParam == plat::kPowerQuerySuspend || wParam == plat::kPowerResumeSuspend) {
@@ -829,61 +715,229 @@ int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wP
         case Msg::MiddleUp:
         case Msg::MouseWheel:
             if (!loading && hasFocus && active && ready && device) {
-                switch (message) {
-                    case Msg::LeftDown:
-                        onLeftMouseDown();
-                        break;
-                    case Msg::LeftUp:
-                        onLeftMouseUp();
-                        break;
-                    case Msg::RightDown:
-                        onRightMouseDown();
-                        break;
-                    case Msg::RightUp:
-                        onRightMouseUp();
-                        break;
-                    case Msg::MiddleDown:
-                        onMiddleMouseDown();
-                        break;
-                    case Msg::MiddleUp:
-                        onMiddleMouseUp();
-                        break;
-                    default:
-                        onMouseWheel(wParam);
-                        break;
-                }
+                onMouseButtonMessage(message, wParam);
             }
             break;
         case Msg::CaptureChanged:
             onCaptureChanged();
             break;
         case Msg::EnterSizeMove:
-            if (gInputHandler) {
-                gInputHandler->unacquireMouse();
-            }
-            inSizeMove = true;
-            if (!loading) {
-                onPause();
-            }
+            onEnterSizeMove();
             break;
         case Msg::ExitSizeMove:
-            if (gInputHandler) {
-                gInputHandler->acquireMouse();
-            }
-            if (!loading) {
-                if (active && windowed && !handleSizeChange()) {
-                    return 0;
-                }
-            } else if (active && windowed) {
-                resizeAfterLoad = true;
-            }
-            onResume();
-            inSizeMove = false;
+            result = onExitSizeMove();
             break;
         default:
             break;
     }
-    return w.defaultProcedure(original);
+    return result ? *result : w.defaultProcedure(original);
+}
+
+// The system cursor over the client area: hidden in full screen unless the
+// game asks for it, otherwise the current choice (the arrow while loading or
+// resetting, or when none was chosen).
+void CD3DApplication::showCursorForMessage(plat::Window& w) {
+    if (!windowed && !config.showCursorWhenFullscreen) {
+        w.showCursor(false);
+        return;
+    }
+    const plat::SystemCursor c = currentSystemCursor;
+    if (loading || deviceResetting || c == plat::SystemCursor::None ||
+        c == plat::SystemCursor::Wait) {
+        chooseArrowCursor();
+    }
+    w.setSystemCursor(currentSystemCursor == plat::SystemCursor::None ? plat::SystemCursor::Arrow
+                                                                      : currentSystemCursor.load());
+}
+
+std::optional<int64_t> CD3DApplication::onSizeMessage(plat::Window& w, uint32_t kind) {
+    const bool fullscreenSetting = gConfig.getConfigBool(u"cfgIsFullscreen", false);
+    if (loading) {
+        if (kind == plat::kSizeMaximized) {
+            resizeAfterLoad = true;
+            gLoadingProgressTotal = kLoadingStepsMaximized;
+        } else if (kind == plat::kSizeRestored) {
+            if (ignoreRestore) {
+                if (!fullscreenSetting) {
+                    ignoreRestore = false;
+                }
+            } else {
+                resizeAfterLoad = true;
+            }
+        }
+        return std::nullopt;
+    }
+    if (kind == plat::kSizeMinimized || kind == plat::kSizeMaxHide) {
+        if (!windowed && config.clipCursorWhenFullscreen) {
+            w.clipCursor(false);
+        }
+        active = false;
+        // Full screen gives the display up while minimised: the device is
+        // lost until the window comes back.
+        if (!windowed && device) {
+            device->setDisplayLost(true);
+        }
+    } else if (kind == plat::kSizeMaximized) {
+        return onSizeShown();
+    } else if (kind == plat::kSizeRestored) {
+        if (inSizeMove) {
+            active = true;
+        } else if (ignoreRestore) {
+            if (!fullscreenSetting) {
+                ignoreRestore = false;
+            } else if (!windowed) {
+                // A full-screen window coming back from the taskbar draws
+                // again (and resets its device first).
+                active = true;
+                if (device) {
+                    device->setDisplayLost(false);
+                }
+            }
+        } else {
+            return onSizeShown();
+        }
+    } else if (kind == plat::kSizeMaxShow) {
+        active = true;
+    }
+    return std::nullopt;
+}
+
+// Maximised, or restored by the user: the window draws again, full screen
+// takes its display back and a window fits its device to the new size.
+std::optional<int64_t> CD3DApplication::onSizeShown() {
+    active = true;
+    if (!windowed && device) {
+        device->setDisplayLost(false);
+    }
+    if (windowed && !handleSizeChange()) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void CD3DApplication::onActivateMessage(bool becomesActive, bool nowMinimized) {
+    hasFocus = becomesActive;
+    if (active) {
+        if (becomesActive) {
+            onAppActivate();
+        } else {
+            onAppDeactivate();
+        }
+    } else if (nowMinimized != minimized) {
+        onAppDeactivate();
+    }
+    minimized = nowMinimized;
+}
+
+void CD3DApplication::onCloseMessage() {
+    gLog.logMessage(eLogLevelInfo, u"CD3DApplication::MsgProc WM_CLOSE received");
+    quitRequested = true;
+    quitEvent.set();
+    if ((loading || initBusy) && !waitForInitDone(kCloseWaitMs)) {
+        // Tearing the device down under a running build would pull it from
+        // under the init thread: wait it out.
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::MsgProc--> still loading after %u ms; waiting",
+                        kCloseWaitMs);
+        waitForInitDone(plat::kWaitForever);
+    }
+    Cleanup3DEnvironment();
+    stopInitThread();
+    device.reset();
+    hWnd.reset();
+    windowClosed = true;
+    quitCode = failureExitCode;
+}
+
+// Only the arrows, the page and edit keys and the function keys reach the
+// game as key presses; everything else arrives as characters.
+void CD3DApplication::onKeyDownMessage(uint32_t key) {
+    static constexpr uint32_t kPassedKeys[] = {
+        plat::kVkUp,       plat::kVkDown, plat::kVkLeft, plat::kVkRight,  plat::kVkPageUp,
+        plat::kVkPageDown, plat::kVkHome, plat::kVkEnd,  plat::kVkInsert, plat::kVkDelete};
+    bool passed = key >= plat::kVkF1 && key <= plat::kVkF12;
+    for (uint32_t k : kPassedKeys) {
+        passed = passed || k == key;
+    }
+    if (passed) {
+        onKey(key, false);
+    }
+}
+
+// The window cannot be sized or moved by the system menu, and full screen
+// keeps the monitor on.
+std::optional<int64_t> CD3DApplication::onSysCommandMessage(plat::Window& w,
+                                                            const plat::WindowMessage& original) {
+    switch (original.wParam) {
+        case plat::kSysCommandSize:
+        case plat::kSysCommandMove:
+        case plat::kSysCommandKeyMenu:
+            return 1;
+        case plat::kSysCommandMaximize:
+            saveWindowState();
+            w.defaultProcedure(original);
+            return 1;
+        case plat::kSysCommandMonitorPower:
+            if (!windowed) {
+                return 1;
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+void CD3DApplication::onMouseButtonMessage(plat::Msg message, uint64_t wParam) {
+    using plat::Msg;
+    switch (message) {
+        case Msg::LeftDown:
+            onLeftMouseDown();
+            break;
+        case Msg::LeftUp:
+            onLeftMouseUp();
+            break;
+        case Msg::RightDown:
+            onRightMouseDown();
+            break;
+        case Msg::RightUp:
+            onRightMouseUp();
+            break;
+        case Msg::MiddleDown:
+            onMiddleMouseDown();
+            break;
+        case Msg::MiddleUp:
+            onMiddleMouseUp();
+            break;
+        default:
+            onMouseWheel(wParam);
+            break;
+    }
+}
+
+void CD3DApplication::onEnterSizeMove() {
+    if (gInputHandler) {
+        gInputHandler->unacquireMouse();
+    }
+    inSizeMove = true;
+    if (!loading) {
+        onPause();
+    }
+}
+
+std::optional<int64_t> CD3DApplication::onExitSizeMove() {
+    if (gInputHandler) {
+        gInputHandler->acquireMouse();
+    }
+    if (!loading) {
+        if (active && windowed && !handleSizeChange()) {
+            return 0;
+        }
+    } else if (active && windowed) {
+        resizeAfterLoad = true;
+    }
+    onResume();
+    inSizeMove = false;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -925,7 +979,8 @@ int32_t CD3DApplication::resize3DEnvironment() {
         return hr;
     }
     if (!device->reset(presentParams)) {
-        gLog.logMessage(1, u"CD3DApplication::resize3DEnvironment--> the device reset was refused");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::resize3DEnvironment--> the device reset was refused");
         return kResultFail;
     }
     if (frameObjects) {
@@ -945,7 +1000,7 @@ int32_t CD3DApplication::resize3DEnvironment() {
 }
 
 int32_t CD3DApplication::toggleFullscreen() {
-    gLog.logMessage(1, u"Toggling full screen...");
+    gLog.logMessage(eLogLevelInfo, u"Toggling full screen...");
     DeviceEntry* dev = currentDevice();
     const DisplayModeEntry* mode = currentMode();
     if (dev == nullptr || mode == nullptr || !hWnd) {
@@ -983,7 +1038,7 @@ int32_t CD3DApplication::toggleFullscreen() {
     windowBounds = hWnd->bounds();
     windowClient = hWnd->client();
     ready = true;
-    hWnd->showCursor(windowed || showCursorWhenFullscreen);
+    hWnd->showCursor(windowed || config.showCursorWhenFullscreen);
     if (!windowed) {
         if (gInputHandler) {
             gInputHandler->createMouse();
@@ -1067,7 +1122,8 @@ void CD3DApplication::Cleanup3DEnvironment() {
     active = false;
     ready = false;
     if (!waitForInitDone(kCloseWaitMs)) {
-        gLog.logMessage(1, u"CD3DApplication::Cleanup3DEnvironment--> waiting for the init thread");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::Cleanup3DEnvironment--> waiting for the init thread");
         waitForInitDone(plat::kWaitForever);
     }
     if (device) {
@@ -1134,7 +1190,8 @@ bool CD3DApplication::isControlDown() {
 
 void CD3DApplication::copyToClipboard(const TString& text) {
     if (!plat::copyTextToClipboard(text.view())) {
-        gLog.logMessage(1, u"CD3DApplication::copyToClipboard--> the clipboard refused the text");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CD3DApplication::copyToClipboard--> the clipboard refused the text");
     }
 }
 
@@ -1151,7 +1208,7 @@ namespace {
 // both exist, whichever goes first.
 class WindowMouse : public plat::MouseDevice {
 public:
-    explicit WindowMouse(std::shared_ptr<plat::BufferedMouse> buffer) : buffer(std::move(buffer)) {}
+    explicit WindowMouse(std::shared_ptr<plat::BufferedMouse> events) : buffer(std::move(events)) {}
     bool setBufferSize(uint32_t records) override { return buffer->setBufferSize(records); }
     plat::MouseStatus acquire() override { return buffer->acquire(); }
     void unacquire() override { buffer->unacquire(); }

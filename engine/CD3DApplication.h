@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/TString.h"
@@ -177,7 +178,69 @@ public:
     // A modal message box (warning icon, OK).
     virtual void showMessageBox(const TString& caption, const TString& text);
 
-    // --- state (public fields, as the application and the widgets use them) ----
+    // --- how the application sets the framework up (before create) ------------
+    struct Config {
+        TString windowTitle;
+        bool useDepthBuffer = false;
+        uint32_t minDepthBits = 16;
+        uint32_t minStencilBits = 0;
+        uint32_t creationWidth = 640;
+        uint32_t creationHeight = 480;
+        bool showCursorWhenFullscreen = false;
+        bool clipCursorWhenFullscreen = true;
+        std::string iconPath;  // the window icon (a BMP); empty: none
+    };
+    Config config;
+    // The framework's fonts and pictures; none: nothing of the kind is drawn.
+    void setFrameObjects(std::unique_ptr<FrameDeviceObjects> objects) {
+        frameObjects = std::move(objects);
+    }
+
+    // --- what the framework keeps track of ----------------------------------------
+    bool isActive() const { return active; }
+    bool isReady() const { return ready; }
+    bool isLoading() const { return loading; }
+    bool isDeviceResetting() const { return deviceResetting; }
+    bool hasKeyboardFocus() const { return hasFocus; }
+    bool isMinimized() const { return minimized; }
+    uint32_t getCurrentAdapter() const { return currentAdapter; }
+    const gfx::PresentParams& getPresentParams() const { return presentParams; }
+    const gfx::DeviceCaps& getCaps() const { return caps; }
+    const gfx::SurfaceDesc& getBackBufferDesc() const { return backBufferDesc; }
+    uint32_t getCreateFlags() const { return createFlags; }
+    double getFramesPerSecond() const { return framesPerSecond; }
+    const TString& getDeviceStats() const { return deviceStats; }
+    const TString& getFrameStats() const { return frameStats; }
+    plat::SystemCursor getSystemCursor() const { return currentSystemCursor; }
+    CursorQuad getCursorQuad() const { return currentCursorQuad; }
+    // The window changed size while loading; the application resizes the
+    // device once loading ends.
+    bool isResizeAfterLoadPending() const { return resizeAfterLoad; }
+    bool ignoresNextRestore() const { return ignoreRestore; }
+    int getLoadingState() const { return loadingState; }
+    const LoadingLayout& getLoadingLayout() const { return loadingLayout; }
+    bool isLoadingFrameVisible(int frame) const { return loadingFrameVisible[frame]; }
+    int getScreenWidth() const { return screenWidth; }
+    int getScreenHeight() const { return screenHeight; }
+    // True when a screen of this size shows the whole 1024 x 768 window.
+    static bool canRunWindowed(int screenWidth, int screenHeight);
+
+private:
+    // The window messages MsgProc handles itself; a result is returned as
+    // the message's, none passes the message on to the default procedure.
+    void showCursorForMessage(plat::Window& window);
+    std::optional<int64_t> onSizeMessage(plat::Window& window, uint32_t kind);
+    std::optional<int64_t> onSizeShown();
+    void onActivateMessage(bool becomesActive, bool nowMinimized);
+    void onCloseMessage();
+    void onKeyDownMessage(uint32_t key);
+    std::optional<int64_t> onSysCommandMessage(plat::Window& window,
+                                               const plat::WindowMessage& original);
+    void onMouseButtonMessage(plat::Msg message, uint64_t wParam);
+    void onEnterSizeMove();
+    std::optional<int64_t> onExitSizeMove();
+
+    // Declared before the threads and the device below, so that it outlives them.
     bool inSizeMove = false;
     uint32_t currentAdapter = 0;
     bool windowed = true;
@@ -194,14 +257,6 @@ public:
     double framesPerSecond = 0;
     TString deviceStats;
     TString frameStats;
-    TString windowTitle;
-    bool useDepthBuffer = false;
-    uint32_t minDepthBits = 16;
-    uint32_t minStencilBits = 0;
-    uint32_t creationWidth = 640;
-    uint32_t creationHeight = 480;
-    bool showCursorWhenFullscreen = false;
-    bool clipCursorWhenFullscreen = true;
     std::atomic<plat::SystemCursor> currentSystemCursor{plat::SystemCursor::None};
     std::atomic<CursorQuad> currentCursorQuad{CursorQuad::Arrow};
     std::atomic<bool> loading{false};
@@ -218,11 +273,7 @@ public:
     std::atomic<bool> deviceResetting{false};
     // Set while the window closes: a long build may stop early.
     std::atomic<bool> quitRequested{false};
-    // The framework's fonts and pictures; the application hands them over
-    // before create (none: nothing of the kind is drawn).
     std::unique_ptr<FrameDeviceObjects> frameObjects;
-    // Path of the window icon (a BMP); empty: none.
-    std::string iconPath;
 
 protected:
     DeviceEntry* currentDevice();
@@ -233,6 +284,9 @@ protected:
     bool startBuild();
     int32_t rebuildDevice();
     void initThreadProc();
+
+    // The application has resized the device after loading.
+    void clearResizeAfterLoad() { resizeAfterLoad = false; }
 
     std::unique_ptr<plat::DisplaySystem> d3d;
     std::unique_ptr<gfx::RenderDevice> device;

@@ -9,6 +9,7 @@
 #include "engine/ScreenVertex.h"
 #include "platform/FileSystem.h"
 #include "platform/font/SystemFont.h"
+#include "platform/gfx/StateTable.h"
 
 using gfx::RenderState;
 using gfx::StageState;
@@ -16,6 +17,59 @@ using gfx::StageState;
 namespace {
 
 constexpr size_t kMaxGlyphFileBytes = 1024 * 1024;
+
+// Alpha-blended, alpha-tested glyphs from stage 0 times the vertex colour,
+// with nothing else of the fixed pipeline switched on. Stage 0's colour
+// operation is left to each use.
+constexpr gfx::StateSetting kTextStates[] = {
+    {RenderState::AlphaBlend, 1u},
+    {RenderState::SrcBlend, gfx::Blend::SrcAlpha},
+    {RenderState::DestBlend, gfx::Blend::InvSrcAlpha},
+    {RenderState::AlphaTest, 1u},
+    {RenderState::AlphaRef, 8u},
+    {RenderState::AlphaFunc, gfx::Compare::GreaterEqual},
+    {RenderState::FillMode, gfx::Fill::Solid},
+    {RenderState::CullMode, gfx::Cull::CounterClockwise},
+    {RenderState::StencilEnable, 0u},
+    {RenderState::Clipping, 1u},
+    {RenderState::EdgeAntialias, 0u},
+    {RenderState::ClipPlaneEnable, 0u},
+    {RenderState::VertexBlend, 0u},
+    {RenderState::IndexedVertexBlend, 0u},
+    {RenderState::FogEnable, 0u},
+    {0, StageState::ColorArg1, gfx::TexArg::Texture},
+    {0, StageState::ColorArg2, gfx::TexArg::Diffuse},
+    {0, StageState::AlphaOp, gfx::TexOp::Modulate},
+    {0, StageState::AlphaArg1, gfx::TexArg::Texture},
+    {0, StageState::AlphaArg2, gfx::TexArg::Diffuse},
+    {0, StageState::MipFilter, gfx::TexFilter::None},
+    {0, StageState::TexCoordIndex, 0u},
+    {0, StageState::TextureTransformFlags, 0u},
+    {1, StageState::ColorOp, gfx::TexOp::Disable},
+    {1, StageState::AlphaOp, gfx::TexOp::Disable},
+};
+
+// The system font's texture is drawn texel for texel.
+constexpr gfx::StateSetting kGdiTextStates[] = {
+    {0, StageState::ColorOp, gfx::TexOp::Modulate},
+    {0, StageState::MinFilter, gfx::TexFilter::Point},
+    {0, StageState::MagFilter, gfx::TexFilter::Point},
+};
+
+constexpr gfx::StateSetting kAnisotropicFilter[] = {
+    {0, StageState::MinFilter, gfx::TexFilter::Anisotropic},
+    {0, StageState::MagFilter, gfx::TexFilter::Anisotropic},
+};
+
+constexpr gfx::StateSetting kBitmapTextStates[] = {
+    {RenderState::AlphaBlend, 1u},
+    {RenderState::SrcBlend, gfx::Blend::SrcAlpha},
+    {RenderState::DestBlend, gfx::Blend::InvSrcAlpha},
+    {RenderState::DepthTest, 0u},
+    {RenderState::Lighting, 0u},
+    {0, StageState::MinFilter, gfx::TexFilter::Point},
+    {0, StageState::MagFilter, gfx::TexFilter::Point},
+};
 
 // Layout rules some bitmap fonts have by name; every other font takes the
 // general rules (spaces as wide as the glyph before them, lines 12 apart).
@@ -171,7 +225,8 @@ CD3DFont::CD3DFont(const TString& texFile, const TString& glyphPath)
     name = dot == TString::npos ? texFile : texFile.substr(0, dot);
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(glyphPath.toUtf8(), bytes, kMaxGlyphFileBytes)) {
-        gLog.logMessage(1, u"CD3DFont::CD3DFont load of file failed filename=[%ls]", glyphPath);
+        gLog.logMessage(eLogLevelInfo, u"CD3DFont::CD3DFont load of file failed filename=[%ls]",
+                        glyphPath);
         return;
     }
     glyphFile.parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -210,7 +265,7 @@ void CD3DFont::createGdiTexture() {
     auto font = plat::SystemFont::open(name.toUtf8(), emPixels, (flags & kFontBold) != 0,
                                        (flags & kFontItalic) != 0);
     if (!font) {
-        gLog.logMessage(1, u"CD3DFont::createGdiTexture--> no face [%ls]", name);
+        gLog.logMessage(eLogLevelInfo, u"CD3DFont::createGdiTexture--> no face [%ls]", name);
         return;
     }
     const int w = static_cast<int>(textureWidth), h = static_cast<int>(textureHeight);
@@ -278,34 +333,8 @@ int CD3DFont::restoreDeviceObjects() {
         d.beginStateBlock();
         d.setTexture(0, texture.get());
         d.setRenderState(RenderState::DepthTest, (flags & kFontDepthTest) ? 1u : 0u);
-        d.setRenderState(RenderState::AlphaBlend, 1u);
-        d.setRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-        d.setRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-        d.setRenderState(RenderState::AlphaTest, 1u);
-        d.setRenderState(RenderState::AlphaRef, 8u);
-        d.setRenderState(RenderState::AlphaFunc, gfx::Compare::GreaterEqual);
-        d.setRenderState(RenderState::FillMode, gfx::Fill::Solid);
-        d.setRenderState(RenderState::CullMode, gfx::Cull::CounterClockwise);
-        d.setRenderState(RenderState::StencilEnable, 0u);
-        d.setRenderState(RenderState::Clipping, 1u);
-        d.setRenderState(RenderState::EdgeAntialias, 0u);
-        d.setRenderState(RenderState::ClipPlaneEnable, 0u);
-        d.setRenderState(RenderState::VertexBlend, 0u);
-        d.setRenderState(RenderState::IndexedVertexBlend, 0u);
-        d.setRenderState(RenderState::FogEnable, 0u);
-        d.setTextureStageState(0, StageState::ColorOp, gfx::TexOp::Modulate);
-        d.setTextureStageState(0, StageState::ColorArg1, gfx::TexArg::Texture);
-        d.setTextureStageState(0, StageState::ColorArg2, gfx::TexArg::Diffuse);
-        d.setTextureStageState(0, StageState::AlphaOp, gfx::TexOp::Modulate);
-        d.setTextureStageState(0, StageState::AlphaArg1, gfx::TexArg::Texture);
-        d.setTextureStageState(0, StageState::AlphaArg2, gfx::TexArg::Diffuse);
-        d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Point);
-        d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Point);
-        d.setTextureStageState(0, StageState::MipFilter, gfx::TexFilter::None);
-        d.setTextureStageState(0, StageState::TexCoordIndex, 0u);
-        d.setTextureStageState(0, StageState::TextureTransformFlags, 0u);
-        d.setTextureStageState(1, StageState::ColorOp, gfx::TexOp::Disable);
-        d.setTextureStageState(1, StageState::AlphaOp, gfx::TexOp::Disable);
+        gfx::applyStates(d, kTextStates);
+        gfx::applyStates(d, kGdiTextStates);
         (block == 0 ? savedState : drawingState) = d.endStateBlock();
     }
     return 0;
@@ -424,8 +453,7 @@ int CD3DFont::drawGdiText(float x, float y, uint32_t colour, const TString& text
     d.setVertexFormat(kScreenVertexFormat);
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ScreenVertex));
     if (drawFlags & kFontFilterAnisotropic) {
-        d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Anisotropic);
-        d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Anisotropic);
+        gfx::applyStates(d, kAnisotropicFilter);
     }
     const float lineHeight =
         (glyphCoords[0][3] - glyphCoords[0][1]) * static_cast<float>(textureHeight);
@@ -488,13 +516,7 @@ int CD3DFont::drawBitmapText(float x, float y, const TString& text) {
     d.setTexture(0, fontTexture);
     d.setVertexFormat(kScreenVertexFormat);
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ScreenVertex));
-    d.setRenderState(RenderState::AlphaBlend, 1u);
-    d.setRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-    d.setRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-    d.setRenderState(RenderState::DepthTest, 0u);
-    d.setRenderState(RenderState::Lighting, 0u);
-    d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Point);
-    d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Point);
+    gfx::applyStates(d, kBitmapTextStates);
 
     const BitmapFontRules rules = rulesFor(name.view());
     const float bw = static_cast<float>(std::max(1, glyphFile.bitmapWidth));
@@ -565,8 +587,7 @@ int CD3DFont::render3DText(const TString& text, uint32_t drawFlags) {
     d.setStreamSource(0, vertexBuffer.get(), sizeof(SceneVertex));
     d.setRenderState(RenderState::Lighting, 1u);
     if (drawFlags & kFont3DFilterAnisotropic) {
-        d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Anisotropic);
-        d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Anisotropic);
+        gfx::applyStates(d, kAnisotropicFilter);
     }
     float x = 0, y = 0;
     if (drawFlags & kFont3DCentered) {
@@ -615,37 +636,12 @@ int CD3DFont::renderBitmap3DText(const TString& text, bool bright) {
     d.setStreamSource(0, vertexBuffer.get(), sizeof(SceneVertex));
     d.setTexture(0, fontTexture);
     d.setVertexFormat(kSceneVertexFormat);
-    d.setRenderState(RenderState::AlphaBlend, 1u);
-    d.setRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-    d.setRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+    gfx::applyStates(d, kTextStates);
     d.setRenderState(RenderState::DepthTest, 1u);
-    d.setRenderState(RenderState::AlphaTest, 1u);
-    d.setRenderState(RenderState::AlphaRef, 8u);
-    d.setRenderState(RenderState::AlphaFunc, gfx::Compare::GreaterEqual);
-    d.setRenderState(RenderState::FillMode, gfx::Fill::Solid);
-    d.setRenderState(RenderState::CullMode, gfx::Cull::CounterClockwise);
-    d.setRenderState(RenderState::StencilEnable, 0u);
-    d.setRenderState(RenderState::EdgeAntialias, 0u);
-    d.setRenderState(RenderState::ClipPlaneEnable, 0u);
-    d.setRenderState(RenderState::VertexBlend, 0u);
-    d.setRenderState(RenderState::IndexedVertexBlend, 0u);
-    d.setRenderState(RenderState::FogEnable, 0u);
-    d.setRenderState(RenderState::Clipping, 1u);
     if (bright) {
         d.setTextureStageState(0, StageState::ColorOp, gfx::TexOp::Modulate4x);
     }
-    d.setTextureStageState(0, StageState::ColorArg1, gfx::TexArg::Texture);
-    d.setTextureStageState(0, StageState::ColorArg2, gfx::TexArg::Diffuse);
-    d.setTextureStageState(0, StageState::AlphaOp, gfx::TexOp::Modulate);
-    d.setTextureStageState(0, StageState::AlphaArg1, gfx::TexArg::Texture);
-    d.setTextureStageState(0, StageState::AlphaArg2, gfx::TexArg::Diffuse);
-    d.setTextureStageState(0, StageState::MipFilter, gfx::TexFilter::None);
-    d.setTextureStageState(0, StageState::TexCoordIndex, 0u);
-    d.setTextureStageState(0, StageState::TextureTransformFlags, 0u);
-    d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Anisotropic);
-    d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Anisotropic);
-    d.setTextureStageState(1, StageState::ColorOp, gfx::TexOp::Disable);
-    d.setTextureStageState(1, StageState::AlphaOp, gfx::TexOp::Disable);
+    gfx::applyStates(d, kAnisotropicFilter);
     d.setRenderState(RenderState::CullMode, gfx::Cull::None);
 
     constexpr float kUnitsPerTexel = 0.0714286f;

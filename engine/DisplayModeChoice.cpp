@@ -150,7 +150,7 @@ Enumeration enumerateDevices(std::span<const plat::DisplayAdapter> reported,
     for (const plat::DisplayAdapter& adapter : reported) {
         if (result.adapters.size() == kMaxAdapters) {
             gLog.logMessage(
-                1,
+                eLogLevelInfo,
                 u"CD3DApplication::enumerateDevices--> more than %d adapters, the rest are ignored",
                 static_cast<int>(kMaxAdapters));
             break;
@@ -168,7 +168,8 @@ Enumeration enumerateDevices(std::span<const plat::DisplayAdapter> reported,
             modes.push_back(mode);
             if (!contains(formats, mode.format)) {
                 if (formats.size() == kMaxFormats) {
-                    gLog.logMessage(1, u"CD3DApplication::enumerateDevices--> format list full");
+                    gLog.logMessage(eLogLevelInfo,
+                                    u"CD3DApplication::enumerateDevices--> format list full");
                     continue;
                 }
                 formats.push_back(mode.format);
@@ -200,7 +201,7 @@ Enumeration enumerateDevices(std::span<const plat::DisplayAdapter> reported,
                     continue;
                 }
                 if (device.modes.size() == kMaxModes) {
-                    gLog.logMessage(1,
+                    gLog.logMessage(eLogLevelInfo,
                                     u"CD3DApplication::enumerateDevices--> more than %d modes, the "
                                     u"rest are ignored",
                                     static_cast<int>(kMaxModes));

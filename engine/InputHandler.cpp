@@ -21,16 +21,19 @@ bool InputHandler::createMouse() {
         return true;
     }
     if (host == nullptr) {
-        gLog.logMessage(1, u"InputHandler::createMouse no window to read the mouse for");
+        gLog.logMessage(eLogLevelInfo,
+                        u"InputHandler::createMouse no window to read the mouse for");
         return false;
     }
     mouse = host->createMouseDevice();
     if (!mouse) {
-        gLog.logMessage(1, u"InputHandler::createMouse createMouse failed %x", 0x80004005u);
+        gLog.logMessage(eLogLevelInfo, u"InputHandler::createMouse createMouse failed %x",
+                        0x80004005u);
         return false;
     }
     if (!mouse->setBufferSize(kBufferSize)) {
-        gLog.logMessage(1, u"InputHandler::createMouse DIPROP_BUFFERSIZE failed %x", 0x80004005u);
+        gLog.logMessage(eLogLevelInfo, u"InputHandler::createMouse DIPROP_BUFFERSIZE failed %x",
+                        0x80004005u);
         return false;
     }
     acquireMouse();
@@ -86,7 +89,7 @@ void InputHandler::readBufferedData() {
             ++attempts;
         }
         if (status == plat::MouseStatus::InputLost) {
-            gLog.logMessage(1, u"InputHandler::readBufferedData spin count reached");
+            gLog.logMessage(eLogLevelInfo, u"InputHandler::readBufferedData spin count reached");
         }
         return;
     }

@@ -51,7 +51,7 @@ public:
     InputHandler(const InputHandler&) = delete;
     InputHandler& operator=(const InputHandler&) = delete;
 
-    void setHost(Host* host) { this->host = host; }
+    void setHost(Host* newHost) { host = newHost; }
 
     bool createMouse();
     void releaseMouse();

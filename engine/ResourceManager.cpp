@@ -68,7 +68,8 @@ ResourceManager::~ResourceManager() {
     freeCharacterModels.clear();
     freeFrogModels.clear();
     if (!usedCharacterModels.empty() || !usedFrogModels.empty()) {
-        gLog.logMessage(1, u"ResourceManager::~ResourceManager--> models still lent [%d]",
+        gLog.logMessage(eLogLevelInfo,
+                        u"ResourceManager::~ResourceManager--> models still lent [%d]",
                         static_cast<int>(usedCharacterModels.size() + usedFrogModels.size()));
     }
     releaseTexturesAndMeshes();
@@ -183,7 +184,7 @@ int ResourceManager::fetchTextureIndex(const TString& name) {
         texture = gfx::createTextureFromFile(*device, fullPath.toUtf8());
     }
     if (!texture) {
-        gLog.logMessage(1, u"fullTextureFilename=[%ls]", fullPath);
+        gLog.logMessage(eLogLevelInfo, u"fullTextureFilename=[%ls]", fullPath);
         return -1;
     }
     auto record = std::make_unique<TextureRecord>();
@@ -191,7 +192,8 @@ int ResourceManager::fetchTextureIndex(const TString& name) {
     record->name = name;
     const int index = textures.append(std::move(record));
     if (index < 0) {
-        gLog.logMessage(1, u"ResourceManager::fetchTextureIndex--> table full [%ls]", name);
+        gLog.logMessage(eLogLevelInfo, u"ResourceManager::fetchTextureIndex--> table full [%ls]",
+                        name);
         return -1;
     }
     TString line = u"ResourceManager::fetchTextureIndex after loading [[";
@@ -215,12 +217,12 @@ int ResourceManager::loadXMeshResource(const TString& name) {
     const TString fullPath = filePath(xFileDirectory, name);
     gfx::MeshLoadResult loaded;
     if (!device || !gfx::loadMeshFromX(fullPath.toUtf8(), *device, loaded) || !loaded.mesh) {
-        gLog.logMessage(1, u"Could not load mesh [%ls]", fullPath);
+        gLog.logMessage(eLogLevelInfo, u"Could not load mesh [%ls]", fullPath);
         return -1;
     }
     if (!loaded.mesh->optimizeInPlace()) {
-        gLog.logMessage(1, u"ResourceManager::loadXMeshResource--> optimise failed [%ls]",
-                        fullPath);
+        gLog.logMessage(eLogLevelInfo,
+                        u"ResourceManager::loadXMeshResource--> optimise failed [%ls]", fullPath);
         return -1;
     }
     auto record = std::make_unique<MeshRecord>();
@@ -236,7 +238,8 @@ int ResourceManager::loadXMeshResource(const TString& name) {
     }
     const int index = meshes.append(std::move(record));
     if (index < 0) {
-        gLog.logMessage(1, u"ResourceManager::loadXMeshResource--> table full [%ls]", name);
+        gLog.logMessage(eLogLevelInfo, u"ResourceManager::loadXMeshResource--> table full [%ls]",
+                        name);
         return -1;
     }
     TString line = u" ResourceManager::loadXMeshResource exit after loading [";
@@ -341,7 +344,7 @@ void ResourceManager::loadLanguage(int language) {
     const TString path = languageDirectory + file;
     languageLoaded = plat::fileExists(path.toUtf8());
     if (!languageLoaded) {
-        gLog.logMessage(1, u"ResourceManager::loadLanguage--> missing [%ls]", path);
+        gLog.logMessage(eLogLevelInfo, u"ResourceManager::loadLanguage--> missing [%ls]", path);
     }
 }
 
@@ -466,7 +469,8 @@ PooledModel* ResourceManager::acquireCharacterModel(int skinModelType) {
     plat::ScopedLock hold(lock);
     // The type may come from the network: it indexes the counts.
     if (skinModelType < 0 || skinModelType >= kSkinModelTypeCount) {
-        gLog.logMessage(1, u"ResourceManager::acquireCharacterModel--> type refused [%d]",
+        gLog.logMessage(eLogLevelInfo,
+                        u"ResourceManager::acquireCharacterModel--> type refused [%d]",
                         skinModelType);
         return nullptr;
     }
@@ -479,7 +483,8 @@ PooledModel* ResourceManager::acquireCharacterModel(int skinModelType) {
         freeCharacterModels.erase(found);
     } else {
         if (!modelFactory) {
-            gLog.logMessage(1, u"ResourceManager::acquireCharacterModel--> no model factory");
+            gLog.logMessage(eLogLevelInfo,
+                            u"ResourceManager::acquireCharacterModel--> no model factory");
             return nullptr;
         }
         model = createModel(skinModelTypeToFileName(skinModelType), skinModelType);
@@ -526,7 +531,8 @@ PooledModel* ResourceManager::acquireFrogModel() {
         freeFrogModels.erase(freeFrogModels.begin());
     } else {
         if (!modelFactory) {
-            gLog.logMessage(1, u"ResourceManager::acquireFrogModel--> no model factory");
+            gLog.logMessage(eLogLevelInfo,
+                            u"ResourceManager::acquireFrogModel--> no model factory");
             return nullptr;
         }
         model = createModel(u"frog.x", eSkinModelTypeNone);

@@ -8,7 +8,6 @@
 #include "engine/VelocityScaleTool.h"
 #include "platform/Places.h"
 #include "platform/Utf.h"
-#include "platform/audio/AudioLog.h"
 #include "platform/audio/AudioMixer.h"
 
 std::unique_ptr<SoundManager> gSoundManager;
@@ -107,22 +106,16 @@ uint8_t rolesOf(int id) {
     return validId(id) ? kSoundFiles[id].roles : 0;
 }
 
-void forwardAudioLog(const std::string& line) {
-    gLog.logMessage(1, u"%s", line);
-}
-
 }  // namespace
 
 SoundManager::SoundManager() : velocityFactors(std::make_shared<VelocityFactors>()) {
     for (auto& factor : *velocityFactors) {
         factor.store(1.0f);
     }
-    plat::setAudioLogSink(forwardAudioLog);
 }
 
 SoundManager::~SoundManager() {
     shutdown();
-    plat::setAudioLogSink(nullptr);
 }
 
 SoundResult SoundManager::init(std::unique_ptr<plat::AudioPerformance> withPerformance) {
@@ -135,7 +128,8 @@ SoundResult SoundManager::init(std::unique_ptr<plat::AudioPerformance> withPerfo
         withPerformance ? std::move(withPerformance) : std::make_unique<plat::AudioMixer>();
     if (!performance->startOutput()) {
         enabled = false;
-        gLog.logMessage(1, u"SoundManager::init--> no sound device, the game runs silent");
+        gLog.logMessage(eLogLevelInfo,
+                        u"SoundManager::init--> no sound device, the game runs silent");
         return SoundResult::noAudioDevice;
     }
     // An installed game keeps its music and sounds in the flat data folder.
@@ -177,7 +171,8 @@ SoundResult SoundManager::loadSounds() {
         }
         createAudioPaths();
         if (!enabled) {
-            gLog.logMessage(1, u"SoundManager::loadSounds--> no sound device, sounds not loaded");
+            gLog.logMessage(eLogLevelInfo,
+                            u"SoundManager::loadSounds--> no sound device, sounds not loaded");
         }
     }
     for (int id = 0; id < kSoundCount; ++id) {
@@ -194,8 +189,10 @@ SoundResult SoundManager::loadSounds() {
         }
     }
     setMusicIntensity(kThirteenInTheMiddle, 1);
-    const float musicPercent = static_cast<float>(gConfig.getConfigInt(u"musicVolumeP", 90));
-    const float effectsPercent = static_cast<float>(gConfig.getConfigInt(u"sfxVolumeP", 100));
+    const float musicPercent =
+        static_cast<float>(gConfig.getConfigInt(u"musicVolumeP", kDefaultMusicVolumePercent));
+    const float effectsPercent =
+        static_cast<float>(gConfig.getConfigInt(u"sfxVolumeP", kDefaultEffectsVolumePercent));
     setMusicVolume(percentToVolume(musicPercent));
     setEffectsVolume(percentToVolume(effectsPercent));
     return SoundResult::ok;

@@ -5,10 +5,40 @@
 #include "core/OVLog.h"
 #include "engine/ResourceManager.h"
 #include "engine/ScreenVertex.h"
+#include "platform/gfx/StateTable.h"
 #include "platform/gfx/TextureLoader.h"
 
 using gfx::RenderState;
 using gfx::StageState;
+
+namespace {
+
+// Flat, alpha-blended screen quads: the picture times the vertex colour.
+constexpr gfx::StateSetting kQuadStates[] = {
+    {RenderState::AlphaBlend, 1u},
+    {RenderState::SrcBlend, gfx::Blend::SrcAlpha},
+    {RenderState::DestBlend, gfx::Blend::InvSrcAlpha},
+    {RenderState::DepthTest, 0u},
+    {RenderState::Lighting, 0u},
+    {0, StageState::ColorOp, gfx::TexOp::Modulate},
+    {0, StageState::ColorArg1, gfx::TexArg::Texture},
+    {0, StageState::ColorArg2, gfx::TexArg::Diffuse},
+    {0, StageState::AlphaOp, gfx::TexOp::Modulate},
+    {0, StageState::AlphaArg1, gfx::TexArg::Texture},
+    {0, StageState::AlphaArg2, gfx::TexArg::Diffuse},
+    {0, StageState::MinFilter, gfx::TexFilter::None},
+    {0, StageState::MagFilter, gfx::TexFilter::None},
+};
+
+// What the scene after the quads expects back.
+constexpr gfx::StateSetting kQuadRestoreStates[] = {
+    {RenderState::DepthTest, 1u},
+    {RenderState::Lighting, 1u},
+    {0, StageState::MagFilter, gfx::TexFilter::Anisotropic},
+    {0, StageState::MinFilter, gfx::TexFilter::Anisotropic},
+};
+
+}  // namespace
 
 UIQuadManager::UIQuadManager() : textureName(u"TextureNotSet.png") {}
 
@@ -45,7 +75,7 @@ void UIQuadManager::setRect(float l, float r, float t, float b, int rows) {
     top = t;
     bottom = b;
     if (rows < 0 || rows > kMaxExtraRows) {
-        gLog.logMessage(1, u"UIQuadManager::setRect--> extra rows limited [%d]", rows);
+        gLog.logMessage(eLogLevelInfo, u"UIQuadManager::setRect--> extra rows limited [%d]", rows);
     }
     // The buffer holds 50 quads; more rows would write past it.
     extraRows = std::clamp(rows, 0, kMaxExtraRows);
@@ -130,7 +160,7 @@ int UIQuadManager::deleteDeviceObjects() {
 
 void UIQuadManager::render() {
     if (!created || !vertexBuffer || !device) {
-        gLog.logMessage(1, u"Didn't render UIQuadManager");
+        gLog.logMessage(eLogLevelInfo, u"Didn't render UIQuadManager");
         return;
     }
     gfx::Texture* texture =
@@ -141,25 +171,10 @@ void UIQuadManager::render() {
         return;
     }
     gfx::RenderDevice& d = *device;
-    d.setRenderState(RenderState::AlphaBlend, 1u);
-    d.setRenderState(RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-    d.setRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-    d.setRenderState(RenderState::DepthTest, 0u);
-    d.setRenderState(RenderState::Lighting, 0u);
-    d.setTextureStageState(0, StageState::ColorOp, gfx::TexOp::Modulate);
-    d.setTextureStageState(0, StageState::ColorArg1, gfx::TexArg::Texture);
-    d.setTextureStageState(0, StageState::ColorArg2, gfx::TexArg::Diffuse);
-    d.setTextureStageState(0, StageState::AlphaOp, gfx::TexOp::Modulate);
-    d.setTextureStageState(0, StageState::AlphaArg1, gfx::TexArg::Texture);
-    d.setTextureStageState(0, StageState::AlphaArg2, gfx::TexArg::Diffuse);
-    d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::None);
-    d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::None);
+    gfx::applyStates(d, kQuadStates);
     d.setTexture(0, texture);
     d.setVertexFormat(kScreenVertexFormat);
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ScreenVertex));
     d.drawPrimitive(gfx::Primitive::TriangleList, 0, 2u * static_cast<uint32_t>(extraRows + 1));
-    d.setRenderState(RenderState::DepthTest, 1u);
-    d.setRenderState(RenderState::Lighting, 1u);
-    d.setTextureStageState(0, StageState::MagFilter, gfx::TexFilter::Anisotropic);
-    d.setTextureStageState(0, StageState::MinFilter, gfx::TexFilter::Anisotropic);
+    gfx::applyStates(d, kQuadRestoreStates);
 }

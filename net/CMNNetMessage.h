@@ -54,10 +54,6 @@ enum : uint8_t {
     eNetMsgDisconnectReason = 63,
 };
 
-// Log levels the network writes at.
-inline constexpr int eLogLevelInfo = 1;
-inline constexpr int eLogLevelNetwork = 5;
-
 /*
 ================================================================================
 CMNNetMessage

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-OVDeserializer::OVDeserializer(const uint8_t* data, int32_t length)
-    : start(data), length(data != nullptr && length > 0 ? length : 0) {}
+OVDeserializer::OVDeserializer(const uint8_t* data, int32_t dataLength)
+    : start(data), length(data != nullptr && dataLength > 0 ? dataLength : 0) {}
 
 bool OVDeserializer::fits(int32_t count) {
     if (count < 0 || count > length - position) {

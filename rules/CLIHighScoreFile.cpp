@@ -92,12 +92,12 @@ bool CLIHighScoreFile::flush() {
         return true;
     }
     if (pathUtf8.empty()) {
-        gLog.logMessage(1, u"CLIHighScoreFile::flush--> no high-score folder set");
+        gLog.logMessage(eLogLevelInfo, u"CLIHighScoreFile::flush--> no high-score folder set");
         return false;
     }
     plat::ensureDirectory(plat::parentDirectory(pathUtf8));
     if (!plat::writeFileAtomic(pathUtf8, image.data(), image.size())) {
-        gLog.logMessage(1, u"CLIHighScoreFile::flush--> could not write [%ls]", path);
+        gLog.logMessage(eLogLevelInfo, u"CLIHighScoreFile::flush--> could not write [%ls]", path);
         return false;
     }
     dirty = false;
@@ -125,7 +125,7 @@ bool CLIHighScoreFile::reopenFile() {
     }
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(pathUtf8, bytes, kMaxFileBytes)) {
-        gLog.logMessage(1, u"CLIHighScoreFile::reopenFile--> cannot read [%ls]", path);
+        gLog.logMessage(eLogLevelInfo, u"CLIHighScoreFile::reopenFile--> cannot read [%ls]", path);
         return false;
     }
     image = std::move(bytes);
@@ -150,7 +150,8 @@ void CLIHighScoreFile::createEmptyFile() {
 }
 
 void CLIHighScoreFile::resetFile() {
-    gLog.logMessage(1, u"CLIHighScoreFile::resetFile--> rebuilding [%ls] with the default scores",
+    gLog.logMessage(eLogLevelInfo,
+                    u"CLIHighScoreFile::resetFile--> rebuilding [%ls] with the default scores",
                     path);
     createEmptyFile();
     fillDefaultHighScores();
@@ -165,7 +166,7 @@ void CLIHighScoreFile::readHeader() {
     const int32_t magic = whole ? get32(image, 4) : 0;
     const uint8_t numPairs = whole ? image[kHeaderCount] : 0;
     if (!whole || magic != kMagic || version <= 4 || numPairs > CLIHighScoreFileHeader::kMaxPairs) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CLIHighScoreFile::readHeader--> bad header: size [%d] version [%u] "
                         u"magic [%d] pairs [%d]",
                         static_cast<int32_t>(image.size()), version, magic,
@@ -300,7 +301,7 @@ CMNHighScoreTable* CLIHighScoreFile::findRecord(const CMNHighScoreKey& key, bool
         }
     }
     if (!isStorableKey(key)) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CLIHighScoreFile::findRecord--> no table for game type [%d] "
                         u"difficulty [%d] players [%d]",
                         key.gameType, key.difficulty, static_cast<int32_t>(key.numPlayers));
@@ -319,7 +320,8 @@ CMNHighScoreTable* CLIHighScoreFile::findRecord(const CMNHighScoreKey& key, bool
             cache.push_back(std::move(table));
             return cache.back().get();
         }
-        gLog.logMessage(1, u"CLIHighScoreFile::findRecord--> damaged record for key [%d] at [%d]",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CLIHighScoreFile::findRecord--> damaged record for key [%d] at [%d]",
                         fileKey, header->pairs[i].offset);
         if (afterRebuild) {
             return nullptr;
@@ -328,7 +330,8 @@ CMNHighScoreTable* CLIHighScoreFile::findRecord(const CMNHighScoreKey& key, bool
         return findRecord(key, true);
     }
     if (header->numPairs >= CLIHighScoreFileHeader::kMaxPairs) {
-        gLog.logMessage(1, u"CLIHighScoreFile::findRecord--> no room for key [%d]", fileKey);
+        gLog.logMessage(eLogLevelInfo, u"CLIHighScoreFile::findRecord--> no room for key [%d]",
+                        fileKey);
         return nullptr;
     }
     auto table = std::make_unique<CMNHighScoreTable>();
@@ -419,7 +422,8 @@ bool CLIHighScoreFile::addEntry(CMNHighScoreTable& table, const CMNHighScoreEntr
         }
         table = before;
         rank = savedRank;
-        gLog.logMessage(1, u"CLIHighScoreFile::addEntry--> the entry could not be stored");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CLIHighScoreFile::addEntry--> the entry could not be stored");
         return false;
     }
     if (entered) {

@@ -132,7 +132,7 @@ CMNCardStack::CMNCardStack() = default;
 CMNCardStack::~CMNCardStack() {
     if (game == nullptr) {
         if (baseCard != nullptr || !cards.empty()) {
-            gLog.logMessage(1,
+            gLog.logMessage(eLogLevelInfo,
                             u"CMNCardStack::~CMNCardStack--> stack [%d] has no game for its "
                             u"[%d] cards",
                             id, static_cast<int32_t>(cards.size()));
@@ -268,7 +268,7 @@ bool CMNCardStack::isInSequence() const {
 
 CMNCard* CMNCardStack::createCard() {
     if (game == nullptr) {
-        gLog.logMessage(1, u"CMNCardStack::createCard--> stack [%d] has no game", id);
+        gLog.logMessage(eLogLevelInfo, u"CMNCardStack::createCard--> stack [%d] has no game", id);
         return nullptr;
     }
     CMNCard* card = game->createCard();
@@ -285,7 +285,7 @@ CMNCard* CMNCardStack::createCard() {
 
 std::unique_ptr<CMNCardStack> CMNCardStack::createStack(int32_t) {
     if (game == nullptr) {
-        gLog.logMessage(1, u"CMNCardStack::createStack--> stack [%d] has no game", id);
+        gLog.logMessage(eLogLevelInfo, u"CMNCardStack::createStack--> stack [%d] has no game", id);
         return nullptr;
     }
     std::unique_ptr<CMNCardStack> stack = game->createStack();

@@ -71,7 +71,7 @@ public:
     virtual bool canAccept(CMNCardStack& hand);
     // The sequence rule between the current top card (if any) and the card.
     virtual bool canAcceptCard(const CMNCard* card);
-    virtual void setGame(CMNGameInstance* owner) { game = owner; }
+    virtual void setGame(CMNGameInstance* instance) { game = instance; }
     virtual CMNGameInstance* getGame() const { return game; }
     virtual int32_t getID() const { return id; }
     virtual void setID(int32_t value) { id = value; }
@@ -97,7 +97,7 @@ public:
     // Null for an index outside the pile.
     CMNCard* getCardAt(int32_t index) const;
     // For an index the caller knows to be valid (0 is the bottom).
-    CMNCard* getCard(int32_t index) const { return cards[static_cast<size_t>(index)]; }
+    CMNCard* getCard(int32_t at) const { return cards[static_cast<size_t>(at)]; }
     CMNCard* getTopCard() const { return cards.empty() ? nullptr : cards.back(); }
     CMNCard* getBottomCard() const { return cards.empty() ? nullptr : cards.front(); }
     CMNCard* findCard(int32_t rank, Suit suit) const;

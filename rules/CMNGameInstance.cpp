@@ -116,7 +116,8 @@ void CMNGameInstance::destroyStack(std::unique_ptr<CMNCardStack> stack) {
 bool CMNGameInstance::addPlayer(int32_t playerId, const TString& name, int32_t character,
                                 bool isComputer, int32_t noHighScore) {
     if (findPlayer(playerId) != nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::addPlayer--> player [%d] is already in the game",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::addPlayer--> player [%d] is already in the game",
                         playerId);
         return false;
     }
@@ -171,8 +172,9 @@ CMNPlayer* CMNGameInstance::findPlayer(int32_t playerId) const {
 
 CMNPlayer* CMNGameInstance::getPlayer(int32_t index) const {
     if (index < 0 || index >= getNumPlayers()) {
-        gLog.logMessage(1, u"CMNGameInstance::getPlayer--> player index [%d] out of range [%d]",
-                        index, getNumPlayers());
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::getPlayer--> player index [%d] out of range [%d]", index,
+                        getNumPlayers());
         return nullptr;
     }
     return players[static_cast<size_t>(index)].get();
@@ -341,7 +343,7 @@ CMNCardStack* CMNGameInstance::getStack(PileKind kind, uint8_t index, CMNPlayer*
             break;
     }
     if (listed && stack == nullptr) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CMNGameInstance::getStack--> index [%d] out of range [%d] for kind "
                         u"[%d]",
                         static_cast<int32_t>(index), listSize, kind);

@@ -236,7 +236,8 @@ void CMNGameInstance::endGame(EndReason endReason) {
     // over: a game ends once, with one message, one series count and one
     // high-score entry.
     if (state == GameState::Over) {
-        gLog.logMessage(1, u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::endGame--> game already over, reason [%d] ignored",
                         endReason);
         return;
     }
@@ -273,8 +274,8 @@ void CMNGameInstance::scorePlayers(CMNGameOverMessage& message, EndReason endRea
             }
         }
         player->setPoints(points);
-        gLog.logMessage(4, u"CMNGameInstance::endGame--> [%ls]'s points: [%ls]", player->getName(),
-                        intToTString(points));
+        gLog.logMessage(eLogLevelGameResults, u"CMNGameInstance::endGame--> [%ls]'s points: [%ls]",
+                        player->getName(), intToTString(points));
         CMNPlayerResult result;
         result.playerId = player->getID();
         result.points = points;
@@ -288,7 +289,7 @@ CMNPlayer* CMNGameInstance::chooseWinner(const CMNGameOverMessage& message) {
     hasWinner = false;
     winnerId = -1;
     if (message.results.empty()) {
-        gLog.logMessage(1, u"CMNGameInstance::endGame--> no players left: no winner");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::endGame--> no players left: no winner");
         return nullptr;
     }
     CMNPlayer* winner = findPlayer(message.results.front().playerId);
@@ -297,7 +298,8 @@ CMNPlayer* CMNGameInstance::chooseWinner(const CMNGameOverMessage& message) {
     }
     hasWinner = true;
     winnerId = winner->getID();
-    gLog.logMessage(4, u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
+    gLog.logMessage(eLogLevelGameResults,
+                    u"CMNGameInstance::endGame--> The winner [%ls]'s points: [%ls]",
                     winner->getName(), intToTString(message.results.front().points));
     return winner;
 }
@@ -323,12 +325,12 @@ void CMNGameInstance::prepareHighScore(CMNGameOverMessage& message, CMNPlayer& w
         winnerEntry.playerIndex = static_cast<uint8_t>(winner.getPlayerIndex());
         winnerEntry.elapsedSeconds = static_cast<int32_t>(gameEndTime - playStartTime);
         winnerEntry.reserved = 0;
-        gLog.logMessage(4,
+        gLog.logMessage(eLogLevelGameResults,
                         u"CMNGameInstance::endGame--> The high score player winner [%ls]'s "
                         u"points: [%ls]",
                         winner.getName(), intToTString(winnerEntry.points));
         if (gHighScoreStore == nullptr) {
-            gLog.logMessage(1, u"CMNGameInstance::endGame--> no high-score store");
+            gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::endGame--> no high-score store");
             message.entered = 0;
         } else if (addHighScore) {
             logHighScores(u"CMNGameInstance::endGame-->\tHigh scores before calculating:\n%ls",
@@ -351,7 +353,8 @@ void CMNGameInstance::addToSeries(const CMNPlayer* winner) {
         const auto it = std::find(ids.begin(), ids.end(), player->getID());
         const size_t seat = static_cast<size_t>(it - ids.begin());
         if (it == ids.end() || seat >= std::size(seriesResults.seatPoints)) {
-            gLog.logMessage(1, u"CMNGameInstance::endGame--> player [%d] has no seat in the series",
+            gLog.logMessage(eLogLevelInfo,
+                            u"CMNGameInstance::endGame--> player [%d] has no seat in the series",
                             player->getID());
             continue;
         }
@@ -369,17 +372,17 @@ void CMNGameInstance::logHighScores(std::u16string_view tableFormat,
     gameOverMessage->highScoreTable.toString(tableText);
     TString entryText;
     winnerEntry.toString(entryText);
-    gLog.logMessage(4, tableFormat, tableText);
-    gLog.logMessage(4, entryFormat, entryText);
+    gLog.logMessage(eLogLevelGameResults, tableFormat, tableText);
+    gLog.logMessage(eLogLevelGameResults, entryFormat, entryText);
 }
 
 void CMNGameInstance::writeHighScores() {
     if (gameOverMessage == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no finished game");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::writeHighScores--> no finished game");
         return;
     }
     if (gHighScoreStore == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::writeHighScores--> no high-score store");
+        gLog.logMessage(eLogLevelInfo, u"CMNGameInstance::writeHighScores--> no high-score store");
         return;
     }
     logHighScores(u"CMNGameInstance::writeHighScores-->\tHigh scores before calculating:\n%ls",

@@ -39,7 +39,8 @@ CMNMoveResult CMNGameInstance::doMove(const CMNMoveRequest& move, CMNCardStack& 
         return result;
     }
     if (source == nullptr || dest == nullptr) {
-        gLog.logMessage(1, u"CMNGameInstance::doMove--> move without a source or destination");
+        gLog.logMessage(eLogLevelInfo,
+                        u"CMNGameInstance::doMove--> move without a source or destination");
         if (source != nullptr) {
             source->appendStack(hand);
         }
@@ -184,7 +185,7 @@ bool CMNGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
 CMNMoveResult CMNGameInstance::moveCards(const CMNMoveRequest& move, int32_t count) {
     CMNCardStack* source = move.source;
     if (source == nullptr || count < 1 || count > source->getNumCards()) {
-        gLog.logMessage(1,
+        gLog.logMessage(eLogLevelInfo,
                         u"CMNGameInstance::moveCards--> cannot move [%d] cards from a pile of "
                         u"[%d]",
                         count, source != nullptr ? source->getNumCards() : 0);

@@ -74,7 +74,7 @@ void CMNPlayer::createStacks() {
     points = 0;
     destroyStacks();
     if (game == nullptr) {
-        gLog.logMessage(1, u"CMNPlayer::createStacks--> player [%d] has no game", id);
+        gLog.logMessage(eLogLevelInfo, u"CMNPlayer::createStacks--> player [%d] has no game", id);
         return;
     }
     const CMNGameSettings& s = game->getSettingsRef();
@@ -525,8 +525,8 @@ void CMNPlayer::raiseLowCards(uint8_t position) {
                 }
             }
             if (target == nullptr) {
-                gLog.logMessage(1, u"CMNPlayer::raiseLowCards--> no card above rank [%d] found",
-                                rank);
+                gLog.logMessage(eLogLevelInfo,
+                                u"CMNPlayer::raiseLowCards--> no card above rank [%d] found", rank);
                 continue;
             }
 

@@ -24,7 +24,7 @@ template <class Target>
 class OVCallbackT final : public OVCallback {
 public:
     using Member = void (Target::*)();
-    OVCallbackT(Target* target, Member member) : target(target), member(member) {}
+    OVCallbackT(Target* object, Member function) : target(object), member(function) {}
     void invoke() override {
         if (target && member) {
             (target->*member)();

@@ -38,7 +38,7 @@ void OVDropDown::oneTimeSceneInit() {
     const UIRect f = fieldRect();
     field->applyRect(f);
     field->setText(TString(), false);
-    field->caretEnabled = false;
+    field->config.caretEnabled = false;
     list->setRect(f.bottom + 2, f.left, f.bottom + 73, f.right);
     list->hide();
     applyRect(f);
@@ -62,17 +62,17 @@ void OVDropDown::selectKey(int key) {
     if (!list || !field) {
         return;
     }
-    const int current = list->hasSelection ? list->selectedKey : -1;
+    const int current = list->hasSelection() ? list->getSelectedKey() : -1;
     if (key != current) {
         list->selectKey(key);
     }
     if (key != selectedKey) {
-        showChoice(list->selectedKey);
+        showChoice(list->getSelectedKey());
     }
 }
 
 void OVDropDown::synchronise() {
-    const int k = list->hasSelection ? list->selectedKey : -1;
+    const int k = list->hasSelection() ? list->getSelectedKey() : -1;
     if (k != selectedKey) {
         showChoice(k);
     }

@@ -1,8 +1,8 @@
 #include "ui/OVInputLine.h"
 
 OVInputLine::OVInputLine() {
-    arrowsAllowed = false;
-    maxLines = 1;
+    config.arrowsAllowed = false;
+    config.maxLines = 1;
 }
 
 void OVInputLine::submit() {

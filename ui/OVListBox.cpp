@@ -34,7 +34,8 @@ bool charactersMatch(char16_t a, char16_t c) {
 
 }  // namespace
 
-OVListBox::OVListBox(int rows) : visibleRows(std::max(1, rows)) {
+OVListBox::OVListBox(int rows) {
+    config.visibleRows = std::max(1, rows);
     focusable = true;
     tabStop = false;
 }
@@ -60,7 +61,7 @@ TString OVListBox::textOfKey(int key) const {
 }
 
 int OVListBox::selectedIndex() const {
-    return hasSelection ? indexOfKey(selectedKey) : -1;
+    return anySelected ? indexOfKey(selectedKey) : -1;
 }
 
 // --- Items ---------------------------------------------------------------------------------
@@ -69,14 +70,14 @@ void OVListBox::addItem(const TString& text, int key) {
     removeItem(key);
     items.push_back(Item{text, key});
     const int count = static_cast<int>(items.size());
-    lastVisible = std::min(firstVisible + visibleRows - 1, count - 1);
-    if (count > visibleRows) {
+    lastVisible = std::min(firstVisible + config.visibleRows - 1, count - 1);
+    if (count > config.visibleRows) {
         showArrows(true);
-        firstVisible = count - visibleRows;
+        firstVisible = count - config.visibleRows;
         lastVisible = count - 1;
     }
     keepRowsWithinItems();
-    if (autoSelect && !hasSelection) {
+    if (config.autoSelect && !anySelected) {
         selectFirst();
     }
     updateThumb();
@@ -88,8 +89,8 @@ void OVListBox::removeItem(int key) {
     if (index < 0) {
         return;
     }
-    if (hasSelection && selectedKey == key) {
-        hasSelection = false;
+    if (anySelected && selectedKey == key) {
+        anySelected = false;
     }
     items.erase(items.begin() + index);
     // The rows on show stay where they are (a row leaving must not move the
@@ -100,7 +101,7 @@ void OVListBox::removeItem(int key) {
     if (firstVisible > lastVisible) {
         keepRowsWithinItems();
     }
-    if (autoSelect && count > 0 && !hasSelection) {
+    if (config.autoSelect && count > 0 && !anySelected) {
         selectKey(items[static_cast<size_t>(std::min(index, count - 1))].key);
     }
     updateThumb();
@@ -112,8 +113,8 @@ void OVListBox::keepRowsWithinItems() {
     // show; later additions must still show (and be clickable), so the
     // window slides back within the items.
     const int count = static_cast<int>(items.size());
-    firstVisible = std::clamp(firstVisible, 0, std::max(0, count - visibleRows));
-    lastVisible = std::max(0, std::min(firstVisible + visibleRows - 1, count - 1));
+    firstVisible = std::clamp(firstVisible, 0, std::max(0, count - config.visibleRows));
+    lastVisible = std::max(0, std::min(firstVisible + config.visibleRows - 1, count - 1));
 }
 
 void OVListBox::setItemText(const TString& text, int key) {
@@ -127,7 +128,7 @@ void OVListBox::clear() {
     items.clear();
     showArrows(false);
     selectionBarVisible = false;
-    hasSelection = false;
+    anySelected = false;
     firstVisible = lastVisible = 0;
 }
 
@@ -151,7 +152,7 @@ void OVListBox::showArrows(bool on) {
 
 void OVListBox::selectKey(int key) {
     selectedKey = key;
-    hasSelection = true;
+    anySelected = true;
     fire(onChange);
     updateSelectionBar();
 }
@@ -179,7 +180,7 @@ void OVListBox::selectNext() {
     }
     int next = selectedIndex() + 1;
     if (next >= count) {
-        if (!wrapSelection) {
+        if (!config.wrapSelection) {
             return;
         }
         next = 0;
@@ -203,7 +204,7 @@ void OVListBox::selectPrevious() {
     }
     int previous = selectedIndex() - 1;
     if (previous < 0) {
-        if (!wrapSelection) {
+        if (!config.wrapSelection) {
             return;
         }
         previous = count - 1;
@@ -253,7 +254,8 @@ void OVListBox::updateSelectionBar() {
     const int top = rowTop(index);
     ShapeVertex bar[4];
     strip(bar, static_cast<float>(rect.left + 2), static_cast<float>(top),
-          static_cast<float>(right - 2), static_cast<float>(top + rowHeight()), selectionColour);
+          static_cast<float>(right - 2), static_cast<float>(top + rowHeight()),
+          config.selectionColour);
     writeShapes(vertexBuffer.get(), 8, bar, 4);
 }
 
@@ -280,9 +282,9 @@ void OVListBox::scrollUp() {
 
 void OVListBox::scrollDown() {
     const int count = static_cast<int>(items.size());
-    if (!items.empty() && firstVisible < count - visibleRows) {
+    if (!items.empty() && firstVisible < count - config.visibleRows) {
         ++firstVisible;
-        lastVisible = std::min(firstVisible + visibleRows - 1, count - 1);
+        lastVisible = std::min(firstVisible + config.visibleRows - 1, count - 1);
         updateThumb();
         updateSelectionBar();
     }
@@ -294,10 +296,10 @@ void OVListBox::updateThumb() {
     }
     const int count = static_cast<int>(items.size());
     const int track = downArrow->rect.top - upArrow->rect.bottom - 4;
-    const int length = static_cast<int>(static_cast<double>(visibleRows) / count * track);
+    const int length = static_cast<int>(static_cast<double>(config.visibleRows) / count * track);
     int offset = 0;
-    if (firstVisible != 0 && count > visibleRows) {
-        offset = static_cast<int>(static_cast<double>(firstVisible) / (count - visibleRows) *
+    if (firstVisible != 0 && count > config.visibleRows) {
+        offset = static_cast<int>(static_cast<double>(firstVisible) / (count - config.visibleRows) *
                                   (track - length));
     }
     thumbRect.left = upArrow->rect.left + 2;
@@ -381,7 +383,7 @@ int OVListBox::indexAtPoint(const UIPoint& point) const {
     }
     const int row = (point.y - rect.top) / (rowHeight() + 2);
     const int index = firstVisible + row;
-    if (row >= visibleRows || index > lastVisible ||
+    if (row >= config.visibleRows || index > lastVisible ||
         static_cast<uint32_t>(index) > static_cast<uint32_t>(items.size()) - 1u) {
         return -1;
     }
@@ -482,7 +484,7 @@ void OVListBox::oneTimeSceneInit() {
     const UIScrollArrows arrows = addScrollArrows(*this);
     upArrow = arrows.up;
     downArrow = arrows.down;
-    if (static_cast<int>(items.size()) > visibleRows) {
+    if (static_cast<int>(items.size()) > config.visibleRows) {
         showArrows(true);
     }
 }
@@ -543,12 +545,12 @@ void OVListBox::restoreDeviceObjects() {
         writeShapes(vertexBuffer.get(), kFirstSeparatorVertex, separators, n);
     }
     const int count = static_cast<int>(items.size());
-    if (count > visibleRows) {
+    if (count > config.visibleRows) {
         // Back to the first row; the selection stays on the item the user
         // chose (moving it would change what a following action acts on).
         showArrows(true);
         firstVisible = 0;
-        lastVisible = std::min(count, visibleRows) - 1;
+        lastVisible = std::min(count, config.visibleRows) - 1;
         updateThumb();
     }
     updateSelectionBar();
@@ -591,7 +593,7 @@ void OVListBox::render() {
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ShapeVertex));
     d.drawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
     d.drawPrimitive(gfx::Primitive::TriangleStrip, 4, 2);
-    if (hasSelection && selectionBarVisible) {
+    if (anySelected && selectionBarVisible) {
         d.drawPrimitive(gfx::Primitive::TriangleStrip, 8, 2);
     }
     if (arrowsShown) {
@@ -630,7 +632,7 @@ void OVListBox::render() {
     const int last = std::min(lastVisible, static_cast<int>(items.size()) - 1);
     for (int i = std::max(0, firstVisible); i <= last; ++i) {
         const Item& item = items[static_cast<size_t>(i)];
-        const bool selected = hasSelection && item.key == selectedKey;
-        drawRowText(*font, item, i, selected ? selectedTextColour : textColour);
+        const bool selected = anySelected && item.key == selectedKey;
+        drawRowText(*font, item, i, selected ? config.selectedTextColour : config.textColour);
     }
 }

@@ -25,7 +25,7 @@ The rows on show always lie within the items, and a restore of the device
 leaves the selection where the user put it.
 
   auto games = std::make_unique<OVListBox>(8);
-  games->autoSelect = true;
+  games->config.autoSelect = true;
   games->setOnChange(makeCallback(this, &LobbyScreen::onGameChosen));
   games->addItem(u"Alice's table", 17);
 ================================================================================
@@ -102,27 +102,28 @@ public:
     uint32_t vertexCapacity() const { return vertexCount; }
     gfx::VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
 
-    bool trackHeld = false;
-    int trackDirection = 0;
-    uint32_t textColour = 0xFF000000u;
-    uint32_t selectedTextColour = 0xFFFFFFFFu;
-    uint32_t selectionColour = 0xFF49ACDEu;
-    int visibleRows = 1;
-    int selectedKey = -1;
-    bool selectionBarVisible = false;
-    bool hasSelection = false;
-    bool thumbDragging = false;
-    float grabOffset = 0.0f;
-    OVButton* upArrow = nullptr;    // owned as a child
-    OVButton* downArrow = nullptr;  // owned as a child
-    bool arrowsShown = false;
-    UIRect thumbRect{0, 0, 0, 0};
-    int firstVisible = 0;
-    int lastVisible = 0;
-    bool autoSelect = false;
-    bool hasColumns = false;
-    bool wrapSelection = true;
-    int state = 1;
+    int getState() const { return state; }
+    int getSelectedKey() const { return selectedKey; }
+    bool hasSelection() const { return anySelected; }
+    bool isSelectionBarVisible() const { return selectionBarVisible; }
+    int getFirstVisible() const { return firstVisible; }
+    int getLastVisible() const { return lastVisible; }
+    OVButton* getUpArrow() const { return upArrow; }
+    OVButton* getDownArrow() const { return downArrow; }
+    bool areArrowsShown() const { return arrowsShown; }
+    const UIRect& getThumbRect() const { return thumbRect; }
+    bool isThumbDragging() const { return thumbDragging; }
+
+    // How the list behaves and looks; owners set it before the list is used.
+    struct Config {
+        int visibleRows = 1;  // from the constructor; final before initDeviceObjects
+        uint32_t textColour = 0xFF000000u;
+        uint32_t selectedTextColour = 0xFFFFFFFFu;
+        uint32_t selectionColour = 0xFF49ACDEu;
+        bool autoSelect = false;    // the first item added is selected
+        bool wrapSelection = true;  // Up on the first item goes to the last
+    };
+    Config config;
 
 private:
     void fire(const std::unique_ptr<OVCallback>& callback) {
@@ -140,6 +141,21 @@ private:
     bool inTrack(const UIPoint& point) const;
     void drawRowText(CD3DFont& font, const Item& item, int index, uint32_t colour);
 
+    int state = 1;
+    int selectedKey = -1;
+    bool anySelected = false;
+    bool selectionBarVisible = false;
+    int firstVisible = 0;
+    int lastVisible = 0;
+    bool hasColumns = false;
+    OVButton* upArrow = nullptr;    // owned as a child
+    OVButton* downArrow = nullptr;  // owned as a child
+    bool arrowsShown = false;
+    UIRect thumbRect{0, 0, 0, 0};
+    bool thumbDragging = false;
+    float grabOffset = 0.0f;
+    bool trackHeld = false;
+    int trackDirection = 0;
     std::unique_ptr<OVCallback> onActivate;
     std::unique_ptr<OVCallback> onChange;
     std::vector<Item> items;

@@ -116,7 +116,8 @@ OVWidget* OVSlider::onMouseMove(const UIPoint& point) {
     }
     if (left != thumbRect.left) {
         moveThumbTo(left);
-        gLog.logMessage(1, u"OVSlider::onLeftMouseUp new per = [%d]", static_cast<int>(percent));
+        gLog.logMessage(eLogLevelInfo, u"OVSlider::onLeftMouseUp new per = [%d]",
+                        static_cast<int>(percent));
     }
     return this;
 }

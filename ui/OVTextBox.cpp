@@ -16,6 +16,12 @@ constexpr uint32_t kFirstSelectionVertex = 18;
 constexpr int kArrowWidth = 18;
 constexpr int kArrowHeight = 19;
 
+// The control characters Ctrl with a letter types.
+constexpr uint32_t kCtrlA = 1;
+constexpr uint32_t kCtrlC = 3;
+constexpr uint32_t kCtrlV = 22;
+constexpr uint32_t kCtrlX = 24;
+
 std::u16string_view slice(const TString& s, int from, int to) {
     return s.view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
@@ -57,18 +63,18 @@ void OVTextBox::replaceText(const TString& newText) {
     if (newText == text) {
         return;
     }
-    if (lengthLimit != -1 && static_cast<size_t>(lengthLimit) < newText.length()) {
-        text = newText.substr(0, static_cast<size_t>(lengthLimit));
+    if (config.lengthLimit != -1 && static_cast<size_t>(config.lengthLimit) < newText.length()) {
+        text = newText.substr(0, static_cast<size_t>(config.lengthLimit));
     } else {
         text = newText;
     }
-    displayText = masked ? TString(text.length(), maskChar) : text;
+    displayText = config.masked ? TString(text.length(), config.maskChar) : text;
     caret = std::min(caret, static_cast<int>(text.length()));
     layoutLines();
 }
 
 void OVTextBox::activateCaret(bool on) {
-    if (caretEnabled && on) {
+    if (config.caretEnabled && on) {
         if (!caretActive) {
             caretActive = true;
             caretPhase = true;
@@ -153,7 +159,7 @@ bool OVTextBox::hasSelection() const {
 }
 
 int OVTextBox::getTextRight() const {
-    return arrowsAllowed ? rect.right - 24 : rect.right - 5;
+    return config.arrowsAllowed ? rect.right - 24 : rect.right - 5;
 }
 
 // --- Layout -------------------------------------------------------------------------------
@@ -193,7 +199,7 @@ void OVTextBox::layoutLines() {
             rememberedHeight = h;
             continue;
         }
-        if (!wrap || x <= areaWidth) {
+        if (!config.wrap || x <= areaWidth) {
             continue;
         }
         const int height = rememberedHeight >= 0 ? rememberedHeight : h;
@@ -217,7 +223,7 @@ void OVTextBox::layoutLines() {
     maxLineWidth = std::max(maxLineWidth, x);
 
     setAllDirty();
-    arrowsShown = arrowsAllowed && totalHeight > getTextBottom() - getTextTop();
+    arrowsShown = config.arrowsAllowed && totalHeight > getTextBottom() - getTextTop();
     for (OVButton* arrow : {upArrow, downArrow}) {
         if (!arrow) {
             continue;
@@ -235,15 +241,15 @@ void OVTextBox::layoutLines() {
 }
 
 void OVTextBox::enforceLineLimit() {
-    if (maxLines == -1 || static_cast<int>(lines.size()) <= maxLines) {
+    if (config.maxLines == -1 || static_cast<int>(lines.size()) <= config.maxLines) {
         return;
     }
     int keep = 0;
-    for (int l = 0; l < maxLines; ++l) {
+    for (int l = 0; l < config.maxLines; ++l) {
         keep += lines[static_cast<size_t>(l)].span();
     }
     // The break that ended the last kept line goes too.
-    if (maxLines > 0 && lines[static_cast<size_t>(maxLines - 1)].hardBreak) {
+    if (config.maxLines > 0 && lines[static_cast<size_t>(config.maxLines - 1)].hardBreak) {
         --keep;
     }
     replaceText(text.substr(0, static_cast<size_t>(std::max(0, keep))));
@@ -315,7 +321,7 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
         return;
     }
     const bool previousPrefer = preferNextLine;
-    if (caretEnabled) {
+    if (config.caretEnabled) {
         preferNextLine = true;
         if (code != kKeyPageUp && code != kKeyPageDown && code != kKeyUp && code != kKeyDown) {
             stickyColumnActive = false;
@@ -328,100 +334,128 @@ void OVTextBox::onKey(uint32_t code, bool isCharacter) {
     // Insert has no meaning in a text box, editable or not, and must not
     // reach a dialog behind it.
     const bool insert = !isCharacter && code == kKeyInsert;
-    const bool handled = insert || (caretEnabled ? editableKey(code, isCharacter, previousPrefer)
-                                                 : readOnlyKey(code, isCharacter));
+    const bool handled =
+        insert || (config.caretEnabled ? editableKey(code, isCharacter, previousPrefer)
+                                       : readOnlyKey(code, isCharacter));
     if (!handled) {
         OVWidget::onKey(code, isCharacter);
     }
 }
 
 bool OVTextBox::editableKey(uint32_t code, bool isCharacter, bool previousPrefer) {
-    const bool shift = isShiftDown();
-    const bool ctrl = isControlDown();
-    const int length = static_cast<int>(text.length());
     if (!isCharacter) {
-        switch (code) {
-            case kKeyUp:
-            case kKeyDown:
-                verticalMove(code == kKeyUp ? -1 : 1, previousPrefer);
-                return true;
-            case kKeyPageUp:
-            case kKeyPageDown:
-                pageMove(code == kKeyPageUp ? -1 : 1, previousPrefer);
-                return true;
-            case kKeyRight:
-            case kKeyLeft: {
-                const bool right = code == kKeyRight;
-                if (hasSelection() && !shift) {
-                    moveCaret(right ? selectionEnd() : selectionStart(), false);
-                    clearSelection();
-                } else if (ctrl) {
-                    right ? wordRight(shift) : wordLeft(shift);
-                } else if (right ? caret < length : caret > 0) {
-                    moveCaret(caret + (right ? 1 : -1), shift);
-                }
-                restartBlink();
-                return true;
-            }
-            case kKeyHome: {
-                const int target =
-                    ctrl ? 0 : lineColToIndex(indexToLineCol(caret, previousPrefer).line, 0);
-                moveCaret(target, shift);
-                followCaret = true;
-                restartBlink();
-                return true;
-            }
-            case kKeyEnd: {
-                if (ctrl) {
-                    moveCaret(length, shift);
-                    preferNextLine = false;
-                } else {
-                    const int line = indexToLineCol(caret, previousPrefer).line;
-                    const int lineLength =
-                        static_cast<int>(lines[static_cast<size_t>(line)].text.length());
-                    moveCaret(lineColToIndex(line, lineLength), shift);
-                    preferNextLine = lineLength == 0;
-                }
-                followCaret = true;
-                restartBlink();
-                return true;
-            }
-            case kKeyDelete:
-                if (!caretActive) {
-                    return false;
-                }
-                if (hasSelection()) {
-                    deleteSelection();
-                } else if (caret < length) {
-                    const TString removed = text.substr(0, static_cast<size_t>(caret)) +
-                                            text.substr(static_cast<size_t>(caret) + 1);
-                    replaceText(removed);
-                    caretDirty = selectionDirty = true;
-                }
-                clearSelection();
-                restartBlink();
-                return true;
-            case kKeyInsert:
-                return true;
-            default:
-                return false;
-        }
+        return editableVirtualKey(code, previousPrefer);
     }
     switch (code) {
-        case 1:  // Ctrl+A
+        case kCtrlA:
+        case kCtrlC:
+        case kCtrlX:
+        case kCtrlV:
+            return clipboardKey(code);
+        default:
+            break;
+    }
+    if (!caretActive || isControlDown()) {
+        return false;
+    }
+    return typedCharacter(code);
+}
+
+bool OVTextBox::editableVirtualKey(uint32_t code, bool previousPrefer) {
+    switch (code) {
+        case kKeyUp:
+        case kKeyDown:
+            verticalMove(code == kKeyUp ? -1 : 1, previousPrefer);
+            return true;
+        case kKeyPageUp:
+        case kKeyPageDown:
+            pageMove(code == kKeyPageUp ? -1 : 1, previousPrefer);
+            return true;
+        case kKeyRight:
+        case kKeyLeft:
+            horizontalMove(code == kKeyRight);
+            return true;
+        case kKeyHome:
+        case kKeyEnd:
+            lineEdgeMove(code == kKeyEnd, previousPrefer);
+            return true;
+        case kKeyDelete:
+            if (!caretActive) {
+                return false;
+            }
+            deleteForward();
+            return true;
+        case kKeyInsert:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void OVTextBox::horizontalMove(bool right) {
+    const bool shift = isShiftDown();
+    const int length = static_cast<int>(text.length());
+    if (hasSelection() && !shift) {
+        moveCaret(right ? selectionEnd() : selectionStart(), false);
+        clearSelection();
+    } else if (isControlDown()) {
+        right ? wordRight(shift) : wordLeft(shift);
+    } else if (right ? caret < length : caret > 0) {
+        moveCaret(caret + (right ? 1 : -1), shift);
+    }
+    restartBlink();
+}
+
+// Home and End; with Ctrl the start and the end of the whole text.
+void OVTextBox::lineEdgeMove(bool toEnd, bool previousPrefer) {
+    const bool shift = isShiftDown();
+    const bool ctrl = isControlDown();
+    if (!toEnd) {
+        moveCaret(ctrl ? 0 : lineColToIndex(indexToLineCol(caret, previousPrefer).line, 0), shift);
+    } else if (ctrl) {
+        moveCaret(static_cast<int>(text.length()), shift);
+        preferNextLine = false;
+    } else {
+        const int line = indexToLineCol(caret, previousPrefer).line;
+        const int lineLength = static_cast<int>(lines[static_cast<size_t>(line)].text.length());
+        moveCaret(lineColToIndex(line, lineLength), shift);
+        preferNextLine = lineLength == 0;
+    }
+    followCaret = true;
+    restartBlink();
+}
+
+void OVTextBox::deleteForward() {
+    if (hasSelection()) {
+        deleteSelection();
+    } else if (caret < static_cast<int>(text.length())) {
+        const TString removed = text.substr(0, static_cast<size_t>(caret)) +
+                                text.substr(static_cast<size_t>(caret) + 1);
+        replaceText(removed);
+        caretDirty = selectionDirty = true;
+    }
+    clearSelection();
+    restartBlink();
+}
+
+// False when the box refuses the key (a masked box keeps its text off the
+// clipboard).
+bool OVTextBox::clipboardKey(uint32_t code) {
+    switch (code) {
+        case kCtrlA:
             if (!caretActive) {
                 return false;
             }
             selectAll();
             return true;
-        case 3:  // Ctrl+C
-            if (masked) {
+        case kCtrlC:
+            if (config.masked) {
                 return false;
             }
             copySelection();
             return true;
-        case 24:  // Ctrl+X
-            if (masked) {
+        case kCtrlX:
+            if (config.masked) {
                 return false;
             }
             copySelection();
@@ -431,18 +465,18 @@ bool OVTextBox::editableKey(uint32_t code, bool isCharacter, bool previousPrefer
                 restartBlink();
             }
             return true;
-        case 22:  // Ctrl+V
+        case kCtrlV:
             if (!caretActive) {
                 return false;
             }
             paste();
             return true;
         default:
-            break;
+            return false;
     }
-    if (!caretActive || ctrl) {
-        return false;
-    }
+}
+
+bool OVTextBox::typedCharacter(uint32_t code) {
     if (code == kKeyBackspace) {
         if (hasSelection()) {
             deleteSelection();
@@ -456,7 +490,7 @@ bool OVTextBox::editableKey(uint32_t code, bool isCharacter, bool previousPrefer
         return true;
     }
     if (code == kKeyEnter) {
-        if (maxLines != 1) {
+        if (config.maxLines != 1) {
             insertCharacter(10);
         }
         return true;
@@ -474,7 +508,8 @@ void OVTextBox::insertCharacter(char16_t c) {
         replaceText(text.substr(0, static_cast<size_t>(start)) + c +
                     text.substr(static_cast<size_t>(end)));
         moveCaret(start + 1, false);
-    } else if (static_cast<uint32_t>(text.length() + 1) <= static_cast<uint32_t>(lengthLimit)) {
+    } else if (static_cast<uint32_t>(text.length() + 1) <=
+               static_cast<uint32_t>(config.lengthLimit)) {
         replaceText(text.substr(0, static_cast<size_t>(caret)) + c +
                     text.substr(static_cast<size_t>(caret)));
         moveCaret(caret + 1, false);
@@ -485,7 +520,7 @@ void OVTextBox::insertCharacter(char16_t c) {
 bool OVTextBox::readOnlyKey(uint32_t code, bool isCharacter) {
     const int top = getTextTop(), bottom = getTextBottom();
     if (isCharacter) {
-        if ((code == 3 || code == 24) && !masked) {
+        if ((code == 3 || code == 24) && !config.masked) {
             copySelection();
             return true;
         }
@@ -522,14 +557,14 @@ bool OVTextBox::readOnlyKey(uint32_t code, bool isCharacter) {
             return true;
         case kKeyRight:
             followCaret = false;
-            if (!wrap && xOffset + maxLineWidth > getTextRight()) {
+            if (!config.wrap && xOffset + maxLineWidth > getTextRight()) {
                 xOffset = std::max(getTextRight() - maxLineWidth, xOffset - charWidth);
                 setAllDirty();
             }
             return true;
         case kKeyLeft:
             followCaret = false;
-            if (!wrap && xOffset < getTextLeft()) {
+            if (!config.wrap && xOffset < getTextLeft()) {
                 xOffset = std::min(getTextLeft(), xOffset + charWidth);
                 setAllDirty();
             }
@@ -682,7 +717,7 @@ void OVTextBox::deleteSelection() {
 }
 
 void OVTextBox::copySelection() {
-    if (!hasSelection() || masked) {
+    if (!hasSelection() || config.masked) {
         return;
     }
     const int start = selectionStart(), end = selectionEnd();
@@ -698,14 +733,14 @@ void OVTextBox::paste() {
     const bool selected = hasSelection();
     const int start = selected ? selectionStart() : caret;
     const int end = selected ? selectionEnd() : caret;
-    const uint64_t limit = lengthLimit == -1 ? static_cast<uint64_t>(kUnlimitedPasteLength)
-                                             : static_cast<uint64_t>(lengthLimit);
+    const uint64_t limit = config.lengthLimit == -1 ? static_cast<uint64_t>(kUnlimitedPasteLength)
+                                                    : static_cast<uint64_t>(config.lengthLimit);
     const uint64_t kept = text.length() - static_cast<size_t>(end - start);
     const uint64_t room = kept >= limit ? 0 : limit - kept;
     if (pasted.length() > room) {
         pasted = pasted.substr(0, static_cast<size_t>(room));
     }
-    if (maxLines == 1) {
+    if (config.maxLines == 1) {
         const size_t lineEnd = pasted.view().find(u'\n');
         if (lineEnd != std::u16string_view::npos) {
             pasted = pasted.substr(0, lineEnd);
@@ -828,7 +863,7 @@ void OVTextBox::scrollByThumbPixels(int pixels) {
 // --- Mouse --------------------------------------------------------------------------------
 
 int OVTextBox::lineX(const Line& line) const {
-    if (!centreLines) {
+    if (!config.centreLines) {
         return xOffset;
     }
     const int areaWidth = getTextRight() - getTextLeft();
@@ -1069,7 +1104,7 @@ void OVTextBox::locateCaret() {
 }
 
 void OVTextBox::scrollCaretTo(int targetX, int targetY) {
-    if (!wrap && targetX != xOffset + caretX) {
+    if (!config.wrap && targetX != xOffset + caretX) {
         xOffset = targetX - caretX;
         xOffset = std::max(xOffset, getTextRight() - maxLineWidth);
         xOffset = std::min(xOffset, getTextLeft());
@@ -1106,10 +1141,10 @@ void OVTextBox::buildSelectionQuads() {
         const float r = static_cast<float>(std::min(x1, right));
         const float t = static_cast<float>(std::max(y0, top));
         const float b = static_cast<float>(std::min(y1, bottom));
-        quads.push_back(shapeVertex(l, b, selectionColour));
-        quads.push_back(shapeVertex(l, t, selectionColour));
-        quads.push_back(shapeVertex(r, b, selectionColour));
-        quads.push_back(shapeVertex(r, t, selectionColour));
+        quads.push_back(shapeVertex(l, b, config.selectionColour));
+        quads.push_back(shapeVertex(l, t, config.selectionColour));
+        quads.push_back(shapeVertex(r, b, config.selectionColour));
+        quads.push_back(shapeVertex(r, t, config.selectionColour));
         ++selectionQuadCount;
     };
     const LineCol a = indexToLineCol(selectionStart(), true);
@@ -1165,9 +1200,9 @@ void OVTextBox::buildSelectionQuads() {
 // --- Device objects and drawing -----------------------------------------------------------
 
 void OVTextBox::initDeviceObjects() {
-    const uint32_t quadVertices = (maxLines == -1 || 4 * maxLines > 236)
+    const uint32_t quadVertices = (config.maxLines == -1 || 4 * config.maxLines > 236)
                                       ? 240u
-                                      : static_cast<uint32_t>(4 * std::max(0, maxLines));
+                                      : static_cast<uint32_t>(4 * std::max(0, config.maxLines));
     vertexCount = kFirstSelectionVertex + quadVertices;
     vertexBuffer = createShapeBuffer(device, vertexCount);
     setAllDirty();
@@ -1214,25 +1249,25 @@ void OVTextBox::render() {
     gfx::RenderDevice& d = *device;
     const float l = static_cast<float>(rect.left), t = static_cast<float>(rect.top);
     const float r = static_cast<float>(rect.right), b = static_cast<float>(rect.bottom);
-    if (backgroundDirty && drawFrame) {
-        const ShapeVertex shapes[8] = {shapeVertex(l, b, frameColour),
-                                       shapeVertex(l, t, frameColour),
-                                       shapeVertex(r, b, frameColour),
-                                       shapeVertex(r, t, frameColour),
-                                       shapeVertex(l + 1, b - 1, backgroundColour),
-                                       shapeVertex(l + 1, t + 1, backgroundColour),
-                                       shapeVertex(r - 1, b - 1, backgroundColour),
-                                       shapeVertex(r - 1, t + 1, backgroundColour)};
+    if (backgroundDirty && config.drawFrame) {
+        const ShapeVertex shapes[8] = {shapeVertex(l, b, config.frameColour),
+                                       shapeVertex(l, t, config.frameColour),
+                                       shapeVertex(r, b, config.frameColour),
+                                       shapeVertex(r, t, config.frameColour),
+                                       shapeVertex(l + 1, b - 1, config.backgroundColour),
+                                       shapeVertex(l + 1, t + 1, config.backgroundColour),
+                                       shapeVertex(r - 1, b - 1, config.backgroundColour),
+                                       shapeVertex(r - 1, t + 1, config.backgroundColour)};
         writeShapes(vertexBuffer.get(), 0, shapes, 8);
         backgroundDirty = false;
     }
     beginShapes(d, true);
     d.setStreamSource(0, vertexBuffer.get(), sizeof(ShapeVertex));
-    if (drawFrame) {
+    if (config.drawFrame) {
         d.drawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
         d.drawPrimitive(gfx::Primitive::TriangleStrip, 4, 2);
     }
-    const uint32_t colour = state == 0 ? disabledTextColour : textColour;
+    const uint32_t colour = state == 0 ? config.disabledTextColour : config.textColour;
     if (clampVerticalScroll()) {
         selectionDirty = true;
         updateScrollThumb();
@@ -1255,7 +1290,7 @@ void OVTextBox::render() {
     const int x = xOffset + caretX, y = yOffset + caretLineY;
     const bool caretVisible = x >= left && x <= right && y >= top && y <= bottom;
     if (caretVisible && caretActive && caretPhase) {
-        const uint32_t caretColour = hasSelection() ? selectedTextColour : colour;
+        const uint32_t caretColour = hasSelection() ? config.selectedTextColour : colour;
         const float cx = static_cast<float>(x);
         const ShapeVertex line[2] = {
             shapeVertex(cx, static_cast<float>(std::max(y, top)), caretColour),
@@ -1283,16 +1318,17 @@ void OVTextBox::render() {
             font->drawTextClipped(lx, ly, colour, line.text, left, top, right, bottom, 0);
             continue;
         }
-        const std::u16string_view t = line.text.view();
+        const std::u16string_view lineText = line.text.view();
         const size_t s = static_cast<size_t>(line.selectionStart);
         const size_t e = static_cast<size_t>(line.selectionEnd);
-        const TString before(t.substr(0, s)), selected(t.substr(s, e - s)), after(t.substr(e));
+        const TString before(lineText.substr(0, s)), selected(lineText.substr(s, e - s)),
+            after(lineText.substr(e));
         const float beforeWidth = static_cast<float>(m.textWidth(before.view()));
         const float selectedWidth = static_cast<float>(m.textWidth(selected.view()));
         font->drawTextClipped(lx, ly, colour, before, left, top, right, bottom, 0);
         font->drawTextClipped(lx + beforeWidth + selectedWidth, ly, colour, after, left, top, right,
                               bottom, 0);
-        font->drawTextClipped(lx + beforeWidth, ly, selectedTextColour, selected, left, top, right,
-                              bottom, 0);
+        font->drawTextClipped(lx + beforeWidth, ly, config.selectedTextColour, selected, left, top,
+                              right, bottom, 0);
     }
 }

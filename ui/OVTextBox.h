@@ -32,13 +32,14 @@ Indices are positions in `text` (0..length). The selection runs between
 `anchor` and `caret`; the anchor is an index, kNoSelection, kAllSelected, or
 kAllHighlighted (the whole text, drawn as one block over the text area).
 
-Owners set the configuration fields after construction; `maxLines` must be
-final before initDeviceObjects (it sizes the vertex buffer). The text, caret
+Owners set `config` after construction; `config.maxLines` must be final
+before initDeviceObjects (it sizes the vertex buffer). The rest of the state
+is the box's own, readable through the accessors. The text, caret
 and selection survive device resets; a restore returns the view to the top.
 
   auto box = std::make_unique<OVTextBox>();
-  box->wrap = true;
-  box->caretEnabled = false;      // a chat log
+  box->config.wrap = true;
+  box->config.caretEnabled = false;   // a chat log
   box->appendLine(u"Welcome");
 ================================================================================
 */
@@ -144,24 +145,71 @@ public:
     int getSelectionQuadCount() const { return selectionQuadCount; }
     gfx::VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
 
-    // Configuration.
-    bool caretEnabled = true;
-    bool arrowsAllowed = false;
-    bool wrap = false;
-    int maxLines = -1;
-    int lengthLimit = -1;
-    bool masked = false;
-    char16_t maskChar = u'*';
-    bool drawFrame = true;
-    bool centreLines = false;
-    uint32_t textColour = 0xFF000000u;
-    uint32_t disabledTextColour = 0xFF969600u;
-    uint32_t selectedTextColour = 0xFFFFFFFFu;
-    uint32_t selectionColour = 0xFF49ACDEu;
-    uint32_t backgroundColour = 0xFFDADADAu;
-    uint32_t frameColour = 0xFF004966u;
+    // What the box shows and how far it has scrolled.
+    int getState() const { return state; }
+    OVButton* getUpArrow() const { return upArrow; }
+    OVButton* getDownArrow() const { return downArrow; }
+    bool areArrowsShown() const { return arrowsShown; }
+    const UIRect& getThumbRect() const { return thumbRect; }
+    bool isThumbDragging() const { return thumbDragging; }
+    bool isTrackHeld() const { return trackHeld; }
+    int getTrackDirection() const { return trackDirection; }
+    bool isCaretActive() const { return caretActive; }
+    int getCaretX() const { return caretX; }
+    int getCaretLineY() const { return caretLineY; }
+    bool prefersNextLine() const { return preferNextLine; }
+    bool isFollowingCaret() const { return followCaret; }
+    bool isMouseSelecting() const { return mouseSelecting; }
+    bool isAutoScrollingUp() const { return autoUp; }
+    int getXOffset() const { return xOffset; }
+    int getYOffset() const { return yOffset; }
+    int getTotalHeight() const { return totalHeight; }
+    int getLineHeight() const { return lineHeight; }
 
-    // State (read by owners and tests; the box keeps it consistent).
+    // How the box behaves and looks; owners set it before the box is used.
+    struct Config {
+        bool caretEnabled = true;  // false: read-only, keys scroll the view
+        bool arrowsAllowed = false;
+        bool wrap = false;
+        int maxLines = -1;     // -1: no limit; final before initDeviceObjects
+        int lengthLimit = -1;  // -1: no limit
+        bool masked = false;
+        char16_t maskChar = u'*';
+        bool drawFrame = true;
+        bool centreLines = false;
+        uint32_t textColour = 0xFF000000u;
+        uint32_t disabledTextColour = 0xFF969600u;
+        uint32_t selectedTextColour = 0xFFFFFFFFu;
+        uint32_t selectionColour = 0xFF49ACDEu;
+        uint32_t backgroundColour = 0xFFDADADAu;
+        uint32_t frameColour = 0xFF004966u;
+    };
+    Config config;
+
+protected:
+    bool editableKey(uint32_t code, bool isCharacter, bool previousPrefer);
+    bool editableVirtualKey(uint32_t code, bool previousPrefer);
+    void horizontalMove(bool right);
+    void lineEdgeMove(bool toEnd, bool previousPrefer);
+    void deleteForward();
+    bool clipboardKey(uint32_t code);
+    bool typedCharacter(uint32_t code);
+    bool readOnlyKey(uint32_t code, bool isCharacter);
+    void verticalMove(int direction, bool previousPrefer);
+    void pageMove(int direction, bool previousPrefer);
+    void insertCharacter(char16_t c);
+    void restartBlink();
+    void setAllDirty() { caretDirty = selectionDirty = backgroundDirty = true; }
+    int pageHeight() const;
+    int trackLength() const;
+    int lineX(const Line& line) const;
+    int indexAtPoint(const UIPoint& point);
+    void writeThumbVertices();
+    void scrollByThumbPixels(int pixels);
+    const CD3DFont* smallFont() const { return fonts[1]; }
+    static bool isWord(const TString& s, int i);
+
+private:
     int state = 1;
     OVButton* upArrow = nullptr;    // owned as a child
     OVButton* downArrow = nullptr;  // owned as a child
@@ -191,23 +239,6 @@ public:
     bool caretDirty = true;
     bool selectionDirty = true;
     bool backgroundDirty = true;
-
-protected:
-    bool editableKey(uint32_t code, bool isCharacter, bool previousPrefer);
-    bool readOnlyKey(uint32_t code, bool isCharacter);
-    void verticalMove(int direction, bool previousPrefer);
-    void pageMove(int direction, bool previousPrefer);
-    void insertCharacter(char16_t c);
-    void restartBlink();
-    void setAllDirty() { caretDirty = selectionDirty = backgroundDirty = true; }
-    int pageHeight() const;
-    int trackLength() const;
-    int lineX(const Line& line) const;
-    int indexAtPoint(const UIPoint& point);
-    void writeThumbVertices();
-    void scrollByThumbPixels(int pixels);
-    const CD3DFont* smallFont() const { return fonts[1]; }
-    static bool isWord(const TString& s, int i);
 
     TString text;
     TString displayText;

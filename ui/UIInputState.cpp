@@ -122,6 +122,31 @@ void UIInputState::widgetDestroyed(OVWidget* widget) {
     widget->previousModal = nullptr;
 }
 
+UIInputState::~UIInputState() {
+    // The widgets still waiting tell this state they are going.
+    deletePendingWidgets();
+}
+
+void UIInputState::deleteAfterEvent(std::unique_ptr<OVWidget> widget) {
+    if (!widget) {
+        return;
+    }
+    forgetWidget(widget.get());
+    pendingDeletes.push_back(std::move(widget));
+}
+
+void UIInputState::deletePendingWidgets() {
+    if (eventDepth > 0) {
+        return;
+    }
+    // Destroying one may hand over another; take the list first.
+    while (!pendingDeletes.empty()) {
+        std::vector<std::unique_ptr<OVWidget>> going;
+        going.swap(pendingDeletes);
+        going.clear();
+    }
+}
+
 void UIInputState::dismissWidget(OVWidget* widget) {
     if (!widget) {
         return;
@@ -147,6 +172,7 @@ OVWidget* UIInputState::hitTestFromTop(const UIPoint& point) const {
 }
 
 void UIInputState::onMouseMove(const UIPoint& point) {
+    const EventScope scope(*this);
     cursor = point;
     OVWidget* hit = hitTestFromTop(point);
     if (capture) {
@@ -197,6 +223,7 @@ OVWidget* UIInputState::pressTarget(const UIPoint& point, bool forgetPressOutsid
 }
 
 void UIInputState::onLeftMouseDown(const UIPoint& point, uint32_t nowMs) {
+    const EventScope scope(*this);
     cursor = point;
     OVWidget* target = pressTarget(point, true);
     if (!target) {
@@ -218,6 +245,7 @@ void UIInputState::onLeftMouseDown(const UIPoint& point, uint32_t nowMs) {
 }
 
 void UIInputState::onLeftMouseUp(const UIPoint& point) {
+    const EventScope scope(*this);
     cursor = point;
     OVWidget* target = capture ? capture : hitTestFromTop(point);
     if (target) {
@@ -226,30 +254,35 @@ void UIInputState::onLeftMouseUp(const UIPoint& point) {
 }
 
 void UIInputState::onRightMouseDown(const UIPoint& point) {
+    const EventScope scope(*this);
     if (OVWidget* target = pressTarget(point, false)) {
         target->onRightMouseDown(point);
     }
 }
 
 void UIInputState::onRightMouseUp(const UIPoint& point) {
+    const EventScope scope(*this);
     if (OVWidget* target = capture ? capture : hitTestFromTop(point)) {
         target->onRightMouseUp(point);
     }
 }
 
 void UIInputState::onMiddleMouseDown(const UIPoint& point) {
+    const EventScope scope(*this);
     if (OVWidget* target = pressTarget(point, true)) {
         target->onMiddleMouseDown(point);
     }
 }
 
 void UIInputState::onMiddleMouseUp(const UIPoint& point) {
+    const EventScope scope(*this);
     if (OVWidget* target = capture ? capture : hitTestFromTop(point)) {
         target->onMiddleMouseUp(point);
     }
 }
 
 void UIInputState::onMouseWheel(int32_t& parameter) {
+    const EventScope scope(*this);
     OVWidget* target = capture;
     if (!target) {
         target = (!topModal || isOrInside(wheelTarget, topModal)) ? wheelTarget : nullptr;
@@ -260,18 +293,21 @@ void UIInputState::onMouseWheel(int32_t& parameter) {
 }
 
 void UIInputState::onKey(uint32_t code, bool isCharacter) {
+    const EventScope scope(*this);
     if (focus) {
         focus->onKey(code, isCharacter);
     }
 }
 
 void UIInputState::onAppActivate() {
+    const EventScope scope(*this);
     if (root) {
         root->onAppActivate();
     }
 }
 
 void UIInputState::onAppDeactivate() {
+    const EventScope scope(*this);
     if (capture) {
         releaseMouseCapture(capture);
     }

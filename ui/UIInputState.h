@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ui/UIGeometry.h"
 
@@ -30,6 +32,7 @@ public:
     static constexpr uint32_t kDoubleClickMs = 500;
 
     explicit UIInputState(UIApplication& owner) : application(owner) {}
+    ~UIInputState();
     UIInputState(const UIInputState&) = delete;
     UIInputState& operator=(const UIInputState&) = delete;
 
@@ -59,6 +62,14 @@ public:
     // Hides the widget, then clears every reference to it or inside it.
     void dismissWidget(OVWidget* widget);
     bool isWidgetUnderCursor(const OVWidget* widget) const;
+    // A widget that ends itself from one of its own handlers (a box closed by
+    // its own button) is handed over here, already out of the tree: it is
+    // destroyed once the event being delivered has returned to the input
+    // state, or at the next deletePendingWidgets() when no event is running.
+    void deleteAfterEvent(std::unique_ptr<OVWidget> widget);
+    // The application calls this once a frame, outside any event.
+    void deletePendingWidgets();
+    size_t pendingDeleteCount() const { return pendingDeletes.size(); }
 
     // --- Events -------------------------------------------------------------------
     void onMouseMove(const UIPoint& point);
@@ -81,6 +92,25 @@ private:
     // press fell outside an open modal widget (which was told) or on nothing.
     OVWidget* pressTarget(const UIPoint& point, bool forgetPressOutsideModal);
 
+    // Counts the events being delivered; widgets handed to deleteAfterEvent
+    // go when the outermost one returns.
+    class EventScope {
+    public:
+        explicit EventScope(UIInputState& s) : state(s) { ++state.eventDepth; }
+        ~EventScope() {
+            if (--state.eventDepth == 0) {
+                state.deletePendingWidgets();
+            }
+        }
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+    private:
+        UIInputState& state;
+    };
+
     UIApplication& application;
     bool doubleClickArmed = false;
+    int eventDepth = 0;
+    std::vector<std::unique_ptr<OVWidget>> pendingDeletes;
 };

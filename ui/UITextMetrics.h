@@ -30,7 +30,7 @@ public:
 // Metrics of a font; a missing font measures every character as 0 x 0.
 class FontTextMetrics : public UITextMetrics {
 public:
-    explicit FontTextMetrics(const CD3DFont* font = nullptr) : font(font) {}
+    explicit FontTextMetrics(const CD3DFont* f = nullptr) : font(f) {}
     void setFont(const CD3DFont* f) { font = f; }
     FontExtent charExtent(char16_t code) const override {
         FontExtent extent;

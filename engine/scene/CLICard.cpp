@@ -162,8 +162,8 @@ void CLICard::getWorldPosition(Vec3& out) const {
 }
 
 float CLICard::highlightAlpha(double now) const {
-    const double alpha = 0.9 - (now - getChangeTime()) / kHighlightSeconds;
-    return static_cast<float>(std::max(0.2, alpha));
+    const double fade = 0.9 - (now - getChangeTime()) / kHighlightSeconds;
+    return static_cast<float>(std::max(0.2, fade));
 }
 
 int CLICard::colourSlot() const {

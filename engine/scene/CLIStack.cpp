@@ -238,9 +238,9 @@ bool CLIStack::canAccept(CMNCardStack& hand) {
     return CMNCardStack::canAccept(hand);
 }
 
-void CLIStack::setGame(CMNGameInstance* owner) {
-    CMNCardStack::setGame(owner);
-    SceneObject::game = dynamic_cast<SceneGame*>(owner);
+void CLIStack::setGame(CMNGameInstance* newGame) {
+    CMNCardStack::setGame(newGame);
+    SceneObject::game = dynamic_cast<SceneGame*>(newGame);
 }
 
 void CLIStack::setID(int32_t value) {
@@ -578,7 +578,8 @@ bool CLIStack::computeOverlap(const CLIStack& other, float& area) const {
                                            : dynamic_cast<const CLICard*>(baseCard);
     const CameraSlot* view = camera != nullptr ? camera->current() : nullptr;
     if (first == nullptr || last == nullptr || view == nullptr) {
-        gLog.logMessage(1, u"CLIStack::computeOverlap--> hand [%d] has no cards or no camera",
+        gLog.logMessage(eLogLevelInfo,
+                        u"CLIStack::computeOverlap--> hand [%d] has no cards or no camera",
                         getID());
         return false;
     }
@@ -653,7 +654,8 @@ void CLIStack::liftFrom(int32_t at, const Vec3& hit, const ScenePointer& pointer
         if (split != nullptr) {
             appendStack(*split);
         }
-        gLog.logMessage(1, u"CLIStack::onLeftMouseDown--> pile [%d] made no 3D hand", getID());
+        gLog.logMessage(eLogLevelInfo, u"CLIStack::onLeftMouseDown--> pile [%d] made no 3D hand",
+                        getID());
         return;
     }
     split.release();
@@ -715,7 +717,8 @@ void CLIStack::onLeftMouseUp(const ScenePointer&) {
     SceneGame* client = SceneObject::game;
     CLIStack* source = sourcePile();
     if (client == nullptr || source == nullptr) {
-        gLog.logMessage(1, u"CLIStack::onLeftMouseUp--> hand [%d] has no game or source", getID());
+        gLog.logMessage(eLogLevelInfo,
+                        u"CLIStack::onLeftMouseUp--> hand [%d] has no game or source", getID());
         return;
     }
     const double doubleClickSeconds = plat::kDoubleClickTimeMs / 1000.0;

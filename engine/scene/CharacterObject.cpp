@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ResourceManager.h"
+#include "engine/SceneTextureFilter.h"
 #include "engine/scene/SceneGame.h"
 #include "engine/scene/SkinnedMeshModel.h"
 #include "platform/Random.h"
@@ -262,6 +263,7 @@ void CharacterObject::render(gfx::RenderDevice* renderDevice) {
         world = world * gfx::scaling(scale, scale, scale);
     }
     target->setTransform(gfx::TransformKind::World, world * move);
+    setSceneMipFilter(*target);
     skinned->render(turn, move);
     target->setVertexFormat(gfx::vf::kXyz | gfx::vf::kNormal | gfx::vf::kTex1);
 }

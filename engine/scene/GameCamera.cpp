@@ -91,7 +91,7 @@ void GameCamera::chase(CameraSlot& slot) {
 void GameCamera::update() {
     CameraSlot* slot = current();
     if (!slot) {
-        gLog.logMessage(1, u"GameCamera::update--> no such slot [%d]", currentSlot);
+        gLog.logMessage(eLogLevelInfo, u"GameCamera::update--> no such slot [%d]", currentSlot);
         return;
     }
     const float now = static_cast<float>(gAppTime.load());
@@ -124,7 +124,8 @@ void GameCamera::update() {
 void GameCamera::setFollowTarget(SceneObject* object) {
     CameraSlot* slot = current();
     if (!slot) {
-        gLog.logMessage(1, u"GameCamera::setFollowTarget--> no such slot [%d]", currentSlot);
+        gLog.logMessage(eLogLevelInfo, u"GameCamera::setFollowTarget--> no such slot [%d]",
+                        currentSlot);
         return;
     }
     slot->mode = eCameraChase;

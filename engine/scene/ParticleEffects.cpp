@@ -127,28 +127,24 @@ const ParticleParameters& particleParameters(ParticleEffect effect) {
     return kParameters[static_cast<int>(effect)];
 }
 
-void FireEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FireEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Fire));
     lastUpdateTime = startTime - 1.0;
 }
 
-void FireSmokeEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FireSmokeEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::FireSmoke));
     lastUpdateTime = startTime - 1.0;
 }
 
-void SmokePuffEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void SmokePuffEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::SmokePuff));
     lastUpdateTime = startTime - 1.0;
 }
 
 // --- Fountain -------------------------------------------------------------------
 
-void FountainEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void FountainEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Fountain));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -208,8 +204,7 @@ void FountainEmitter::update() {
 
 // --- Burst ------------------------------------------------------------------------
 
-void BurstEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void BurstEmitter::setup(ParticleManager&) {
     applyParameters(particleParameters(ParticleEffect::Burst));
     const float r = randomComponent();
     const float g = randomComponent();
@@ -256,8 +251,7 @@ void BurstEmitter::update() {
 
 // --- Smoke trail ------------------------------------------------------------------
 
-void SmokeTrailEmitter::setup(ParticleManager& owner) {
-    (void)owner;
+void SmokeTrailEmitter::setup(ParticleManager&) {
     const gfx::ColorValue callerColour = startColour;
     applyParameters(particleParameters(ParticleEffect::SmokeTrail));
     startColour = callerColour;

@@ -13,17 +13,17 @@ const ParticleParameters& particleParameters(ParticleEffect effect);
 // covers one second, so each begins with a puff.
 class FireEmitter : public ParticleEmitter {
 public:
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
 };
 
 class FireSmokeEmitter : public ParticleEmitter {
 public:
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
 };
 
 class SmokePuffEmitter : public ParticleEmitter {
 public:
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
 };
 
 // Coloured sparks thrown up in every direction, each leaving a trail of
@@ -33,7 +33,7 @@ public:
 // faster) and the colours fade with it.
 class FountainEmitter : public ParticleEmitter {
 public:
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
     void update() override;
 };
 
@@ -42,7 +42,7 @@ public:
 // directions; none is born again.
 class BurstEmitter : public ParticleEmitter {
 public:
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
     void update() override;
 
     bool large = false;
@@ -60,7 +60,7 @@ public:
     static constexpr float kUpdateInterval = 0.014f;
     static constexpr float kOwnerVelocityShare = 0.001f;
 
-    void setup(ParticleManager& owner) override;
+    void setup(ParticleManager& manager) override;
     void update() override;
     void setStopped(bool on) override;
 };

@@ -106,7 +106,7 @@ bool ParticleEmitter::createDeviceObjects(gfx::RenderDevice* renderDevice) {
         gfx::usage::kDynamic | gfx::usage::kWriteOnly | gfx::usage::kPoints, kVertexFormat,
         gfx::Pool::Default);
     if (!vertexBuffer) {
-        gLog.logMessage(1, u"ParticleEmitter::createDeviceObjects--> no vertex buffer");
+        gLog.logMessage(eLogLevelInfo, u"ParticleEmitter::createDeviceObjects--> no vertex buffer");
         return false;
     }
     textureIndex = gResourceManager ? gResourceManager->fetchTextureIndex(textureName) : -1;

@@ -100,7 +100,7 @@ public:
 
     // Sets the effect's parameters and its clock; called by the manager when
     // the emitter is added.
-    virtual void setup(ParticleManager& owner) = 0;
+    virtual void setup(ParticleManager& manager) = 0;
     // The vertex buffer (default pool) and the sprite texture's index. False
     // (logged) when the buffer cannot be made.
     virtual bool createDeviceObjects(gfx::RenderDevice* renderDevice);

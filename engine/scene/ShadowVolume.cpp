@@ -46,7 +46,7 @@ bool ShadowVolume::createShadowQuad(gfx::RenderDevice& device, float width, floa
         device.createVertexBuffer(4 * sizeof(ShadowQuadVertex), gfx::usage::kWriteOnly,
                                   kShadowQuadFormat, gfx::Pool::Managed);
     if (!quadVertexBuffer) {
-        gLog.logMessage(1, u"ShadowVolume::createShadowQuad--> no vertex buffer");
+        gLog.logMessage(eLogLevelInfo, u"ShadowVolume::createShadowQuad--> no vertex buffer");
         return false;
     }
     auto* v = reinterpret_cast<ShadowQuadVertex*>(quadVertexBuffer->lock(0, 0, 0));
@@ -105,7 +105,8 @@ bool ShadowVolume::build(const gfx::Mesh& mesh, const Vec3& light) {
         std::memcpy(idx, indexBytes + static_cast<size_t>(f) * sizeof idx, sizeof idx);
         if (idx[0] >= vertexTotal || idx[1] >= vertexTotal || idx[2] >= vertexTotal) {
             if (!badIndexLogged) {
-                gLog.logMessage(1, u"ShadowVolume::build--> face names a missing vertex [%d]",
+                gLog.logMessage(eLogLevelInfo,
+                                u"ShadowVolume::build--> face names a missing vertex [%d]",
                                 static_cast<int>(f));
                 badIndexLogged = true;
             }
@@ -126,7 +127,8 @@ bool ShadowVolume::build(const gfx::Mesh& mesh, const Vec3& light) {
     for (const Edge& e : edges) {
         if (vertexCount + kPositionsPerEdge > kMaxShadowVertices) {
             if (!overflowLogged) {
-                gLog.logMessage(1, u"ShadowVolume::build--> volume full, edges dropped [%d]",
+                gLog.logMessage(eLogLevelInfo,
+                                u"ShadowVolume::build--> volume full, edges dropped [%d]",
                                 static_cast<int>(edges.size()));
                 overflowLogged = true;
             }

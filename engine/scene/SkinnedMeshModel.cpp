@@ -162,16 +162,16 @@ void SkinnedMeshModel::setDevice(gfx::RenderDevice* renderDevice, const gfx::Dev
 
 bool SkinnedMeshModel::load(const TString& filePath) {
     if (filePath.size() > kMaxPathUnits) {
-        gLog.logMessage(1, u"SkinnedMeshModel::load--> path longer than %d units [%ls]",
+        gLog.logMessage(eLogLevelInfo, u"SkinnedMeshModel::load--> path longer than %d units [%ls]",
                         static_cast<int>(kMaxPathUnits), filePath);
-        gLog.logMessage(1, u"Could not load model [%ls]", filePath);
+        gLog.logMessage(eLogLevelInfo, u"Could not load model [%ls]", filePath);
         deleteSelectedElement();
         return false;
     }
     m_szPath = filePath;
     const int32_t result = loadHierarchy(filePath);
     if (failed(result)) {
-        gLog.logMessage(1, u"Could not load model [%ls]", filePath);
+        gLog.logMessage(eLogLevelInfo, u"Could not load model [%ls]", filePath);
         deleteSelectedElement();
         return false;
     }
@@ -316,7 +316,7 @@ int32_t SkinnedMeshModel::loadFrameObject(const gfx::XDataObject& object, Skinne
 
 int32_t SkinnedMeshModel::loadMesh(const gfx::XDataObject& object, SkinnedFrame& parent) {
     if (device == nullptr) {
-        gLog.logMessage(1, u"SkinnedMeshModel::loadMesh--> no device");
+        gLog.logMessage(eLogLevelInfo, u"SkinnedMeshModel::loadMesh--> no device");
         return kModelFail;
     }
     auto container = std::make_unique<SkinnedMeshContainer>();
@@ -352,7 +352,9 @@ int32_t SkinnedMeshModel::loadMesh(const gfx::XDataObject& object, SkinnedFrame&
         for (const gfx::XMaterial& material : loaded.materials) {
             container->materials.push_back(material.material);
             std::unique_ptr<gfx::Texture> texture;
-            if (!material.textureFilename.empty()) {
+            // Without the resource manager there is no texture folder to
+            // look in: the material stays untextured.
+            if (!material.textureFilename.empty() && !folder.empty()) {
                 std::string name = material.textureFilename;
                 std::replace(name.begin(), name.end(), '\\', '/');
                 // A missing picture leaves the material untextured.
@@ -396,7 +398,8 @@ int32_t SkinnedMeshModel::loadAnimationSet(const gfx::XDataObject& object, Skinn
         }
         const int32_t result = loadAnimation(*child.object, *set, depth + 1);
         if (failed(result)) {
-            gLog.logMessage(1, u"SkinnedMeshModel::loadAnimationSet--> set [%ls] dropped",
+            gLog.logMessage(eLogLevelInfo,
+                            u"SkinnedMeshModel::loadAnimationSet--> set [%ls] dropped",
                             set->wideName);
             return result;
         }
@@ -416,7 +419,8 @@ int32_t SkinnedMeshModel::loadAnimation(const gfx::XDataObject& object, SkinnedF
     // Animations nested in a dropped one leave the list with it.
     SkinnedFrame* const listBefore = loadingElement->animations;
     auto drop = [&](const char16_t* why) {
-        gLog.logMessage(1, u"SkinnedMeshModel::loadAnimation--> animation [%ls] dropped: %ls",
+        gLog.logMessage(eLogLevelInfo,
+                        u"SkinnedMeshModel::loadAnimation--> animation [%ls] dropped: %ls",
                         frame->wideName, why);
         loadingElement->animations = listBefore;
         return kModelInvalidArg;
@@ -500,7 +504,7 @@ int32_t SkinnedMeshModel::resolveBoneMatrices(SkinnedFrame& root, SkinnedFrame& 
             SkinnedFrame* boneFrame = root.findFrame(bone);
             if (!boneFrame) {
                 // Its vertices would follow nothing.
-                gLog.logMessage(1,
+                gLog.logMessage(eLogLevelInfo,
                                 u"SkinnedMeshModel::resolveBoneMatrices--> bone [%ls] of mesh "
                                 u"[%ls] names no frame",
                                 TString::fromUtf8(bone), TString::fromUtf8(container->name));
@@ -719,21 +723,21 @@ int32_t SkinnedMeshModel::drawContainer(SkinnedMeshContainer& container) {
 void SkinnedMeshModel::dumpToLog() const {
     const TString rule(45, u'-');
     const auto address = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-    gLog.logMessage(1, u"%ls", rule);
-    gLog.logMessage(1, u"SkinnedMeshModel::dumpToLog  start");
-    gLog.logMessage(1, u"%ls", rule);
-    gLog.logMessage(1, u"this [0x%x]", address(this));
-    gLog.logMessage(1, u"xFilename = [%ls]", xFilename);
-    gLog.logMessage(1, u"m_szPath = [%ls]", m_szPath);
-    gLog.logMessage(1, u"m_method = [%d]", m_method);
-    gLog.logMessage(1, u"m_dwFVF = [%d]", m_dwFVF);
-    gLog.logMessage(1, u"m_d3dCaps = [%d]", address(m_d3dCaps));
-    gLog.logMessage(1, u"m_pdeHead = [0x%x]", address(head.get()));
-    gLog.logMessage(1, u"m_pdeSelected = [0x%x]", address(selectedElement));
-    gLog.logMessage(1, u"m_pframeSelected = [0x%x]", address(m_pframeSelected));
-    gLog.logMessage(1, u"m_pmcSelectedMesh = [0x%x]", address(m_pmcSelectedMesh));
-    gLog.logMessage(1, u"xCurAnim = [%d]", xCurAnim);
-    gLog.logMessage(1, u"%ls", rule);
-    gLog.logMessage(1, u"SkinnedMeshModel::dumpToLog  end");
-    gLog.logMessage(1, u"%ls", rule);
+    gLog.logMessage(eLogLevelInfo, u"%ls", rule);
+    gLog.logMessage(eLogLevelInfo, u"SkinnedMeshModel::dumpToLog  start");
+    gLog.logMessage(eLogLevelInfo, u"%ls", rule);
+    gLog.logMessage(eLogLevelInfo, u"this [0x%x]", address(this));
+    gLog.logMessage(eLogLevelInfo, u"xFilename = [%ls]", xFilename);
+    gLog.logMessage(eLogLevelInfo, u"m_szPath = [%ls]", m_szPath);
+    gLog.logMessage(eLogLevelInfo, u"m_method = [%d]", m_method);
+    gLog.logMessage(eLogLevelInfo, u"m_dwFVF = [%d]", m_dwFVF);
+    gLog.logMessage(eLogLevelInfo, u"m_d3dCaps = [%d]", address(m_d3dCaps));
+    gLog.logMessage(eLogLevelInfo, u"m_pdeHead = [0x%x]", address(head.get()));
+    gLog.logMessage(eLogLevelInfo, u"m_pdeSelected = [0x%x]", address(selectedElement));
+    gLog.logMessage(eLogLevelInfo, u"m_pframeSelected = [0x%x]", address(m_pframeSelected));
+    gLog.logMessage(eLogLevelInfo, u"m_pmcSelectedMesh = [0x%x]", address(m_pmcSelectedMesh));
+    gLog.logMessage(eLogLevelInfo, u"xCurAnim = [%d]", xCurAnim);
+    gLog.logMessage(eLogLevelInfo, u"%ls", rule);
+    gLog.logMessage(eLogLevelInfo, u"SkinnedMeshModel::dumpToLog  end");
+    gLog.logMessage(eLogLevelInfo, u"%ls", rule);
 }

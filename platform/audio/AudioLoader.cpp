@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/audio/AudioLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio/RiffFile.h"
 #include "platform/audio/SegmentFile.h"
 #include "platform/audio/WaveFile.h"
@@ -63,13 +63,13 @@ std::shared_ptr<AudioSegment> AudioLoader::loadSegment(const std::string& fileNa
     const std::string path = pathOf(fileName);
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes, kMaxSoundFileBytes)) {
-        audioLog("AudioLoader::loadSegment--> cannot read [" + path + "]");
+        logLine("AudioLoader::loadSegment--> cannot read [%s]", path.c_str());
         return nullptr;
     }
     std::string error;
     std::shared_ptr<AudioSegment> segment = decodeSegment(bytes, fileName, error);
     if (!segment) {
-        audioLog("AudioLoader::loadSegment--> refused [" + path + "]: " + error);
+        logLine("AudioLoader::loadSegment--> refused [%s]: %s", path.c_str(), error.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(lock);
@@ -82,12 +82,12 @@ bool AudioLoader::loadPathConfig(const std::string& fileName, AudioPathConfig& o
     const std::string path = pathOf(fileName);
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, bytes, kMaxSoundFileBytes)) {
-        audioLog("AudioLoader::loadPathConfig--> cannot read [" + path + "]");
+        logLine("AudioLoader::loadPathConfig--> cannot read [%s]", path.c_str());
         return false;
     }
     std::string error;
     if (!AudioPathConfig::decode(bytes, out, error)) {
-        audioLog("AudioLoader::loadPathConfig--> refused [" + path + "]: " + error);
+        logLine("AudioLoader::loadPathConfig--> refused [%s]: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/audio/AudioLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio/SdlAudioOutput.h"
 
 namespace plat {
@@ -54,7 +54,7 @@ bool AudioMixer::startOutput() {
     if (output->open(*this)) {
         return true;
     }
-    audioLog("AudioMixer::startOutput--> no sound device, playing silently");
+    logLine("AudioMixer::startOutput--> no sound device, playing silently");
     output = std::make_unique<NullAudioOutput>();
     return false;
 }
@@ -69,7 +69,7 @@ void AudioMixer::stopOutput() {
 AudioPathId AudioMixer::createPath(const AudioPathConfig& config) {
     std::lock_guard<std::mutex> hold(lock);
     if (paths.size() >= kMaxPaths) {
-        audioLog("AudioMixer::createPath--> too many audio paths");
+        logLine("AudioMixer::createPath--> too many audio paths");
         return kNoAudioPath;
     }
     Path path;
@@ -177,7 +177,8 @@ bool AudioMixer::play(const std::shared_ptr<AudioSegment>& segment, uint32_t fla
     }
     dropFinished();
     if (voices.size() >= kMaxVoices) {
-        audioLog("AudioMixer::play--> too many sounds at once, [" + segment->name() + "] dropped");
+        logLine("AudioMixer::play--> too many sounds at once, [%s] dropped",
+                segment->name().c_str());
         return false;
     }
     Voice voice;
@@ -245,8 +246,7 @@ void AudioMixer::stopAll() {
 
 bool AudioMixer::setMasterTempo(float factor) {
     if (!std::isfinite(factor) || factor < kMinMasterTempo || factor > kMaxMasterTempo) {
-        audioLog("AudioMixer::setMasterTempo--> factor out of range [" + std::to_string(factor) +
-                 "]");
+        logLine("AudioMixer::setMasterTempo--> factor out of range [%f]", factor);
         return false;
     }
     std::lock_guard<std::mutex> hold(lock);

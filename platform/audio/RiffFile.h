@@ -66,7 +66,7 @@ private:
 // reads its fields and then checks once.
 class ByteCursor {
 public:
-    explicit ByteCursor(std::span<const uint8_t> data) : data(data) {}
+    explicit ByteCursor(std::span<const uint8_t> bytes) : data(bytes) {}
     uint8_t u8();
     uint16_t u16();
     uint32_t u32();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/audio/AudioLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio/AudioMixer.h"
 
 namespace plat {
@@ -28,7 +28,7 @@ bool SdlAudioOutput::open(AudioMixer& mixer) {
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        audioLog(std::string("SdlAudioOutput::open--> no audio driver [") + SDL_GetError() + "]");
+        logLine("SdlAudioOutput::open--> no audio driver [%s]", SDL_GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -41,7 +41,7 @@ bool SdlAudioOutput::open(AudioMixer& mixer) {
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        audioLog(std::string("SdlAudioOutput::open--> no audio device [") + SDL_GetError() + "]");
+        logLine("SdlAudioOutput::open--> no audio device [%s]", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

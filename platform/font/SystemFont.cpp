@@ -4,8 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <sys/stat.h>
-#include <cstdio>
 #include <mutex>
+
+#include "platform/PlatformLog.h"
 
 namespace plat {
 
@@ -64,12 +65,12 @@ std::string SystemFont::faceFile(const std::string& faceName, bool bold, bool it
 std::unique_ptr<SystemFont> SystemFont::open(const std::string& faceName, int emPixels, bool bold,
                                              bool italic) {
     if (emPixels <= 0 || emPixels > 2048) {
-        std::fprintf(stderr, "SystemFont::open--> size refused [%d]\n", emPixels);
+        logLine("SystemFont::open--> size refused [%d]", emPixels);
         return nullptr;
     }
     const std::string path = faceFile(faceName, bold, italic);
     if (path.empty()) {
-        std::fprintf(stderr, "SystemFont::open--> no face file for [%s]\n", faceName.c_str());
+        logLine("SystemFont::open--> no face file for [%s]", faceName.c_str());
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -78,12 +79,12 @@ std::unique_ptr<SystemFont> SystemFont::open(const std::string& faceName, int em
         FT_Library lib = library();
         if (!lib || FT_New_Face(lib, path.c_str(), 0, &impl->face) != 0) {
             impl->face = nullptr;
-            std::fprintf(stderr, "SystemFont::open--> cannot open [%s]\n", path.c_str());
+            logLine("SystemFont::open--> cannot open [%s]", path.c_str());
             return nullptr;
         }
     }
     if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(emPixels)) != 0) {
-        std::fprintf(stderr, "SystemFont::open--> cannot size [%s]\n", path.c_str());
+        logLine("SystemFont::open--> cannot size [%s]", path.c_str());
         return nullptr;
     }
     std::unique_ptr<SystemFont> font(new SystemFont(std::move(impl)));

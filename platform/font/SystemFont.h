@@ -33,7 +33,7 @@ public:
     SystemFont(const SystemFont&) = delete;
     SystemFont& operator=(const SystemFont&) = delete;
 
-    // Null, with a log line on stderr, when no face file can be opened or the
+    // Null, with a platform log line, when no face file can be opened or the
     // size is not positive.
     static std::unique_ptr<SystemFont> open(const std::string& faceName, int emPixels, bool bold,
                                             bool italic);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -106,11 +106,11 @@ struct GlFunctions {
 
     bool load() {
         bool ok = true;
-#define TT_GL_LOAD(type, name)                                                       \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                \
-    if (name == nullptr) {                                                           \
-        logLine("GlRenderDevice::create--> the GL function gl%s is missing", #name); \
-        ok = false;                                                                  \
+#define TT_GL_LOAD(type, name)                                                             \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                      \
+    if (name == nullptr) {                                                                 \
+        plat::logLine("GlRenderDevice::create--> the GL function gl%s is missing", #name); \
+        ok = false;                                                                        \
     }
         TT_GL_FUNCTIONS(TT_GL_LOAD)
 #undef TT_GL_LOAD
@@ -601,6 +601,63 @@ enum EnableSlot { kSlotDepth, kSlotBlend, kSlotCull, kSlotStencil, kSlotSprite, 
 const GLenum kEnableCaps[] = {GL_DEPTH_TEST,   GL_BLEND,        GL_CULL_FACE,
                               GL_STENCIL_TEST, GL_POINT_SPRITE, GL_SCISSOR_TEST};
 
+// The program a draw with this state needs.
+ProgramKey programKeyFor(const DeviceState& s, Primitive primitive) {
+    const uint32_t format = s.vertexFormat;
+    ProgramKey key;
+    key.pretransformed = (format & vf::kXyzRhw) != 0;
+    key.hasNormal = (format & vf::kNormal) != 0;
+    key.hasDiffuse = (format & vf::kDiffuse) != 0;
+    key.lighting = s.get(RenderState::Lighting) != 0 && !key.pretransformed;
+    key.specular = key.lighting && s.get(RenderState::SpecularEnable) != 0;
+    key.normalizeNormals = s.get(RenderState::NormalizeNormals) != 0;
+    key.colorVertex = s.get(RenderState::ColorVertex) != 0;
+    key.flat = s.get(RenderState::ShadeMode) == static_cast<uint32_t>(Shade::Flat);
+    const bool points = primitive == Primitive::PointList;
+    key.pointSprite = points && s.get(RenderState::PointSpriteEnable) != 0;
+    key.pointScale = points && s.get(RenderState::PointScaleEnable) != 0 && !key.pretransformed;
+    key.alphaTest = s.get(RenderState::AlphaTest) != 0;
+    key.alphaFunc = static_cast<uint8_t>(s.get(RenderState::AlphaFunc) & 7);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        key.colorOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::ColorOp), 6u));
+        key.colorArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg1) % 3);
+        key.colorArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg2) % 3);
+        key.alphaOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::AlphaOp), 6u));
+        key.alphaArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg1) % 3);
+        key.alphaArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg2) % 3);
+    }
+    return key;
+}
+
+// The lighting uniforms for the state's material, ambient colour and enabled lights.
+LightingBlock lightingBlockFor(const DeviceState& s) {
+    LightingBlock lb{};
+    lb.material = s.material;
+    const uint32_t a = s.get(RenderState::Ambient);
+    lb.ambient[0] = ((a >> 16) & 0xFF) / 255.0f;
+    lb.ambient[1] = ((a >> 8) & 0xFF) / 255.0f;
+    lb.ambient[2] = (a & 0xFF) / 255.0f;
+    lb.ambient[3] = ((a >> 24) & 0xFF) / 255.0f;
+    for (int i = 0; i < kMaxLights; ++i) {
+        if (!s.lightEnabled[i]) {
+            continue;
+        }
+        const Light& l = s.lights[i];
+        const int n = lb.count++;
+        const bool directional = l.type == LightType::Directional;
+        const float pos[4] = {l.position.x, l.position.y, l.position.z, directional ? 2.0f : 0.0f};
+        const float dir[4] = {l.direction.x, l.direction.y, l.direction.z, 0.0f};
+        const float att[4] = {l.attenuation0, l.attenuation1, l.attenuation2, l.range};
+        std::memcpy(lb.pos[n], pos, sizeof pos);
+        std::memcpy(lb.dir[n], dir, sizeof dir);
+        std::memcpy(lb.diffuse[n], &l.diffuse, sizeof lb.diffuse[n]);
+        std::memcpy(lb.ambientLight[n], &l.ambient, sizeof lb.ambientLight[n]);
+        std::memcpy(lb.specular[n], &l.specular, sizeof lb.specular[n]);
+        std::memcpy(lb.atten[n], att, sizeof att);
+    }
+    return lb;
+}
+
 }  // namespace
 
 struct GlRenderDevice::Impl {
@@ -669,8 +726,8 @@ struct GlRenderDevice::Impl {
         }
         const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            logLine("GlRenderDevice--> back buffer %u x %u incomplete [0x%x]", width, height,
-                    status);
+            plat::logLine("GlRenderDevice--> back buffer %u x %u incomplete [0x%x]", width, height,
+                          status);
             return false;
         }
         cache.invalidate();
@@ -699,7 +756,7 @@ struct GlRenderDevice::Impl {
         if (!ok) {
             char info[2048] = {};
             gl.GetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
-            logLine("GlRenderDevice--> shader does not compile: %s", info);
+            plat::logLine("GlRenderDevice--> shader does not compile: %s", info);
             gl.DeleteShader(shader);
             return 0;
         }
@@ -729,7 +786,7 @@ struct GlRenderDevice::Impl {
             if (!ok) {
                 char info[2048] = {};
                 gl.GetProgramInfoLog(p.name, sizeof info - 1, nullptr, info);
-                logLine("GlRenderDevice--> program does not link: %s", info);
+                plat::logLine("GlRenderDevice--> program does not link: %s", info);
                 gl.DeleteProgram(p.name);
                 p.name = 0;
             }
@@ -863,6 +920,324 @@ struct GlRenderDevice::Impl {
         return texture.gpuName;
     }
 
+    const Program* useProgram(const ProgramKey& key) {
+        const Program* p = program(key);
+        if (p != nullptr && cache.program != p->name) {
+            gl.UseProgram(p->name);
+            cache.program = p->name;
+        }
+        return p;
+    }
+
+    void applyViewport(const Viewport& vp, uint32_t backBufferHeight) {
+        if (std::memcmp(&cache.viewport, &vp, sizeof vp) != 0) {
+            gl.Viewport(static_cast<GLint>(vp.x),
+                        static_cast<GLint>(backBufferHeight - vp.y - vp.height),
+                        static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+            gl.DepthRange(vp.minZ, vp.maxZ);
+            cache.viewport = vp;
+        }
+    }
+
+    // The original put pixel centres on whole coordinates, GL puts them half
+    // way: everything moves half a pixel right and down. Its fill rule takes a
+    // top edge through a pixel centre and leaves a bottom one; GL's (y up)
+    // takes the lower edge, so y also moves up by kEdgeNudge, less than the
+    // rasteriser's sub-pixel step can show anywhere but on an edge. Each
+    // program remembers what it was last given, so unchanged values are not
+    // sent again.
+    void sendUniforms(const Program& p, const ProgramKey& key, const DeviceState& s, bool points,
+                      float maxPointSize) {
+        constexpr float kEdgeNudge = 1.0f / 256.0f;
+        const Viewport& vp = s.viewport;
+        const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
+        UniformMemo& memo = p.memo;
+        if (key.pretransformed) {
+            // ndc x = 2 (x + 0.5 - vx) / vw - 1; ndc y = 2 (vy + vh - y - 0.5 + nudge) / vh - 1.
+            const float screen[4] = {2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
+                                     (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f};
+            if (memo.changed(memo.screen, screen)) {
+                gl.Uniform4fv(p.screen, 1, screen);
+            }
+        } else {
+            const float shift[4] = {1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0};
+            if (memo.changed(memo.shift, shift)) {
+                gl.Uniform4fv(p.pixelShift, 1, shift);
+            }
+            sendTransforms(p, key, s);
+            if (key.lighting) {
+                sendLighting(p, key, s);
+            }
+        }
+        if (points) {
+            const float point[4] = {
+                s.getFloat(RenderState::PointSize), s.getFloat(RenderState::PointSizeMin),
+                std::min(s.getFloat(RenderState::PointSizeMax), maxPointSize), 0};
+            if (memo.changed(memo.point, point)) {
+                gl.Uniform4fv(p.point, 1, point);
+            }
+            if (key.pointScale) {
+                const float scale[4] = {s.getFloat(RenderState::PointScaleA),
+                                        s.getFloat(RenderState::PointScaleB),
+                                        s.getFloat(RenderState::PointScaleC), vh};
+                if (memo.changed(memo.pointScale, scale)) {
+                    gl.Uniform4fv(p.pointScale, 1, scale);
+                }
+            }
+        }
+        if (key.alphaTest) {
+            const float ref[1] = {static_cast<float>(s.get(RenderState::AlphaRef) & 0xFF)};
+            if (memo.changed(memo.alphaRef, ref)) {
+                gl.Uniform1f(p.alphaRef, ref[0]);
+            }
+        }
+    }
+
+    void sendTransforms(const Program& p, const ProgramKey& key, const DeviceState& s) {
+        UniformMemo& memo = p.memo;
+        const Matrix& world = s.transforms[0];
+        const Matrix& view = s.transforms[1];
+        const Matrix wvp = world * view * s.transforms[2];
+        if (memo.changed(memo.wvp, wvp.m)) {
+            gl.UniformMatrix4fv(p.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+        }
+        if (!key.lighting && !key.pointScale) {
+            return;
+        }
+        if (memo.changed(memo.view, view.m)) {
+            gl.UniformMatrix4fv(p.view, 1, GL_FALSE, &view.m[0][0]);
+        }
+        if (memo.changed(memo.world, world.m)) {
+            gl.UniformMatrix4fv(p.world, 1, GL_FALSE, &world.m[0][0]);
+            Matrix inv;
+            Matrix normalMatrix;
+            if (inverse(world, inv)) {
+                normalMatrix = transpose(inv);
+            }
+            gl.UniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix.m[0][0]);
+        }
+    }
+
+    void sendLighting(const Program& p, const ProgramKey& key, const DeviceState& s) {
+        UniformMemo& memo = p.memo;
+        const LightingBlock lb = lightingBlockFor(s);
+        if (!memo.lightingValid || std::memcmp(&memo.lighting, &lb, sizeof lb) != 0) {
+            const Material& m = lb.material;
+            gl.Uniform4fv(p.matDiffuse, 1, &m.diffuse.r);
+            gl.Uniform4fv(p.matAmbient, 1, &m.ambient.r);
+            gl.Uniform4fv(p.matSpecular, 1, &m.specular.r);
+            gl.Uniform4fv(p.matEmissive, 1, &m.emissive.r);
+            gl.Uniform1f(p.matPower, m.power);
+            gl.Uniform4fv(p.ambient, 1, lb.ambient);
+            gl.Uniform1i(p.lightCount, lb.count);
+            if (lb.count > 0) {
+                gl.Uniform4fv(p.lightPos, lb.count, &lb.pos[0][0]);
+                gl.Uniform4fv(p.lightDir, lb.count, &lb.dir[0][0]);
+                gl.Uniform4fv(p.lightDiffuse, lb.count, &lb.diffuse[0][0]);
+                gl.Uniform4fv(p.lightAmbient, lb.count, &lb.ambientLight[0][0]);
+                gl.Uniform4fv(p.lightSpecular, lb.count, &lb.specular[0][0]);
+                gl.Uniform4fv(p.lightAtten, lb.count, &lb.atten[0][0]);
+            }
+            memo.lighting = lb;
+            memo.lightingValid = true;
+        }
+        if (key.specular) {
+            Matrix viewInverse;
+            inverse(s.transforms[1], viewInverse);
+            gl.Uniform4f(p.eye, viewInverse.m[3][0], viewInverse.m[3][1], viewInverse.m[3][2],
+                         1.0f);
+        }
+    }
+
+    // Depth, blending, culling, fill mode, stencil and point sprites.
+    void applySwitches(const DeviceState& s, bool hasStencil, bool pointSprite) {
+        setEnable(kSlotDepth, s.get(RenderState::DepthTest) != 0);
+        const GLenum depthFunc = compareGl(s.get(RenderState::DepthFunc));
+        if (cache.depthFunc != depthFunc) {
+            gl.DepthFunc(depthFunc);
+            cache.depthFunc = depthFunc;
+        }
+        const int depthMask = s.get(RenderState::DepthWrite) != 0;
+        if (cache.depthMask != depthMask) {
+            gl.DepthMask(depthMask ? GL_TRUE : GL_FALSE);
+            cache.depthMask = depthMask;
+        }
+        setEnable(kSlotBlend, s.get(RenderState::AlphaBlend) != 0);
+        const GLenum src = blendGl(s.get(RenderState::SrcBlend));
+        const GLenum dst = blendGl(s.get(RenderState::DestBlend));
+        if (cache.srcBlend != src || cache.dstBlend != dst) {
+            gl.BlendFunc(src, dst);
+            cache.srcBlend = src;
+            cache.dstBlend = dst;
+        }
+        const auto cull = static_cast<Cull>(s.get(RenderState::CullMode));
+        setEnable(kSlotCull, cull != Cull::None);
+        if (cull != Cull::None) {
+            // Cull counter-clockwise: the clockwise faces are the front.
+            const GLenum front = cull == Cull::CounterClockwise ? GL_CW : GL_CCW;
+            if (cache.frontFace != front) {
+                gl.FrontFace(front);
+                gl.CullFace(GL_BACK);
+                cache.frontFace = front;
+            }
+        }
+        const auto fill = static_cast<Fill>(s.get(RenderState::FillMode));
+        const GLenum polygonMode =
+            fill == Fill::Point ? GL_POINT : (fill == Fill::Wireframe ? GL_LINE : GL_FILL);
+        if (cache.polygonMode != polygonMode) {
+            gl.PolygonMode(GL_FRONT_AND_BACK, polygonMode);
+            cache.polygonMode = polygonMode;
+        }
+        const bool stencil = s.get(RenderState::StencilEnable) != 0 && hasStencil;
+        setEnable(kSlotStencil, stencil);
+        if (stencil) {
+            applyStencil(s);
+        }
+        setEnable(kSlotSprite, pointSprite);
+    }
+
+    void applyStencil(const DeviceState& s) {
+        const GLenum func = compareGl(s.get(RenderState::StencilFunc));
+        const auto ref = static_cast<GLint>(s.get(RenderState::StencilRef) & 0xFF);
+        const GLuint mask = s.get(RenderState::StencilMask);
+        if (cache.stencilFunc != func || cache.stencilRef != ref || !cache.stencilMaskKnown ||
+            cache.stencilMask != mask) {
+            gl.StencilFunc(func, ref, mask);
+            cache.stencilFunc = func;
+            cache.stencilRef = ref;
+            cache.stencilMask = mask;
+            cache.stencilMaskKnown = true;
+        }
+        const GLuint writeMask = s.get(RenderState::StencilWriteMask);
+        if (!cache.stencilWriteKnown || cache.stencilWriteMask != writeMask) {
+            gl.StencilMask(writeMask);
+            cache.stencilWriteMask = writeMask;
+            cache.stencilWriteKnown = true;
+        }
+        const GLenum fail = stencilOpGl(s.get(RenderState::StencilFail));
+        const GLenum zfail = stencilOpGl(s.get(RenderState::StencilDepthFail));
+        const GLenum pass = stencilOpGl(s.get(RenderState::StencilPass));
+        if (cache.stencilFail != fail || cache.stencilZFail != zfail || cache.stencilPass != pass) {
+            gl.StencilOp(fail, zfail, pass);
+            cache.stencilFail = fail;
+            cache.stencilZFail = zfail;
+            cache.stencilPass = pass;
+        }
+    }
+
+    // The textures of the enabled stages and their sampling.
+    void bindTextures(const DeviceState& s, const ProgramKey& key) {
+        for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+            if (static_cast<TexOp>(key.colorOp[stage]) == TexOp::Disable) {
+                break;
+            }
+            GLuint name = whiteTexture;
+            if (Texture* t = s.textures[stage]) {
+                activeTexture(stage);
+                bool bound = false;
+                name = uploadTexture(*t, bound);
+                if (bound) {
+                    cache.textures[stage] = name;
+                }
+            }
+            if (cache.textures[stage] != name) {
+                activeTexture(stage);
+                gl.BindTexture(GL_TEXTURE_2D, name);
+                cache.textures[stage] = name;
+            }
+            const uint32_t want[5] = {
+                s.get(stage, StageState::MinFilter), s.get(stage, StageState::MagFilter),
+                s.get(stage, StageState::AddressU), s.get(stage, StageState::AddressV),
+                s.get(stage, StageState::MipFilter)};
+            if (std::memcmp(want, cache.samplerState[stage], sizeof want) != 0) {
+                const GLuint sampler = samplers[stage];
+                gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilterGl(want[0], want[4]));
+                gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGl(want[1]));
+                if (maxAnisotropy > 1) {
+                    gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                         static_cast<TexFilter>(want[0]) == TexFilter::Anisotropic
+                                             ? maxAnisotropy
+                                             : 1);
+                }
+                gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressGl(want[2]));
+                gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressGl(want[3]));
+                std::memcpy(cache.samplerState[stage], want, sizeof want);
+            }
+        }
+    }
+
+    // The vertex source and its attribute layout; false while the stream
+    // source is still locked for its first fill.
+    bool bindVertices(const DrawCall& call, const DeviceState& s, const ProgramKey& key) {
+        GLuint buffer = 0;
+        uint32_t stride = 0;
+        if (call.userVertices) {
+            stride = call.userStride;
+            const size_t bytes = size_t{call.vertexCount} * stride;
+            bindArrayBuffer(streamBuffer);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.userVertices,
+                          GL_STREAM_DRAW);
+            buffer = streamBuffer;
+            cache.layoutFormat = 0xFFFFFFFFu;  // same buffer name, new contents
+        } else {
+            if (!upload(*s.streamSource, GL_ARRAY_BUFFER)) {
+                return false;
+            }
+            stride = s.streamStride;
+            buffer = s.streamSource->gpuName;
+        }
+        const uint32_t format = s.vertexFormat;
+        const uintptr_t offset = 0;
+        if (cache.layoutFormat != format || cache.layoutStride != stride ||
+            cache.layoutBuffer != buffer || cache.layoutOffset != offset) {
+            bindArrayBuffer(buffer);
+            setVertexLayout(key, format, stride, offset);
+            cache.layoutFormat = format;
+            cache.layoutStride = stride;
+            cache.layoutBuffer = buffer;
+            cache.layoutOffset = offset;
+        }
+        return true;
+    }
+
+    // Attributes a format lacks read as constants: no normal, white, (0, 0).
+    void setVertexLayout(const ProgramKey& key, uint32_t format, uint32_t stride,
+                         uintptr_t offset) {
+        uintptr_t at = offset;
+        const auto st = static_cast<GLsizei>(stride);
+        const int positionSize = key.pretransformed ? 4 : 3;
+        gl.EnableVertexAttribArray(kAttrPosition);
+        gl.VertexAttribPointer(kAttrPosition, positionSize, GL_FLOAT, GL_FALSE, st,
+                               reinterpret_cast<const void*>(at));
+        at += positionSize * 4;
+        if (key.hasNormal) {
+            gl.EnableVertexAttribArray(kAttrNormal);
+            gl.VertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, st,
+                                   reinterpret_cast<const void*>(at));
+            at += 12;
+        } else {
+            gl.DisableVertexAttribArray(kAttrNormal);
+            gl.VertexAttrib4f(kAttrNormal, 0, 0, 0, 0);
+        }
+        if (key.hasDiffuse) {
+            gl.EnableVertexAttribArray(kAttrColor);
+            gl.VertexAttribPointer(kAttrColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, st,
+                                   reinterpret_cast<const void*>(at));
+            at += 4;
+        } else {
+            gl.DisableVertexAttribArray(kAttrColor);
+            gl.VertexAttrib4f(kAttrColor, 1, 1, 1, 1);
+        }
+        if (format & vf::kTex1) {
+            gl.EnableVertexAttribArray(kAttrTexCoord);
+            gl.VertexAttribPointer(kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, st,
+                                   reinterpret_cast<const void*>(at));
+        } else {
+            gl.DisableVertexAttribArray(kAttrTexCoord);
+            gl.VertexAttrib4f(kAttrTexCoord, 0, 0, 0, 0);
+        }
+    }
+
     void dropRetired(ResourceTracker& tracker) {
         std::vector<uint32_t> buffers = tracker.takeRetired(ResourceTracker::Kind::Buffer);
         if (!buffers.empty()) {
@@ -892,14 +1267,15 @@ GlRenderDevice::~GlRenderDevice() {
 std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& settings) {
     if (settings.width == 0 || settings.height == 0 || settings.width > kMaxImageSide ||
         settings.height > kMaxImageSide) {
-        logLine("GlRenderDevice::create--> size %u x %u refused", settings.width, settings.height);
+        plat::logLine("GlRenderDevice::create--> size %u x %u refused", settings.width,
+                      settings.height);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->window = static_cast<SDL_Window*>(settings.window);
     if (impl->window == nullptr) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
+            plat::logLine("GlRenderDevice::create--> SDL video failed: %s", SDL_GetError());
             return nullptr;
         }
         impl->ownWindow =
@@ -907,7 +1283,7 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
                              static_cast<int>(settings.width), static_cast<int>(settings.height),
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (impl->ownWindow == nullptr) {
-            logLine("GlRenderDevice::create--> no window: %s", SDL_GetError());
+            plat::logLine("GlRenderDevice::create--> no window: %s", SDL_GetError());
             return nullptr;
         }
         impl->window = impl->ownWindow;
@@ -921,11 +1297,11 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context == nullptr) {
-        logLine("GlRenderDevice::create--> no GL context: %s", SDL_GetError());
+        plat::logLine("GlRenderDevice::create--> no GL context: %s", SDL_GetError());
         return nullptr;
     }
     if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0 || !impl->gl.load()) {
-        logLine("GlRenderDevice::create--> the GL context is unusable: %s", SDL_GetError());
+        plat::logLine("GlRenderDevice::create--> the GL context is unusable: %s", SDL_GetError());
         return nullptr;
     }
     GlFunctions& gl = impl->gl;
@@ -933,7 +1309,7 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     gl.GetIntegerv(GL_MAJOR_VERSION, &major);
     gl.GetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 33) {
-        logLine("GlRenderDevice::create--> GL %d.%d is below 3.3", major, minor);
+        plat::logLine("GlRenderDevice::create--> GL %d.%d is below 3.3", major, minor);
         return nullptr;
     }
     const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
@@ -1039,355 +1415,31 @@ bool GlRenderDevice::backendClear(uint32_t flags, uint32_t color, float z, uint3
 
 bool GlRenderDevice::backendDraw(const DrawCall& call) {
     Impl& im = *impl;
-    GlFunctions& gl = im.gl;
-    GlCache& c = im.cache;
     const DeviceState& s = current;
-
-    // Program for this state.
-    const uint32_t format = s.vertexFormat;
-    ProgramKey key;
-    key.pretransformed = (format & vf::kXyzRhw) != 0;
-    key.hasNormal = (format & vf::kNormal) != 0;
-    key.hasDiffuse = (format & vf::kDiffuse) != 0;
-    key.lighting = s.get(RenderState::Lighting) != 0 && !key.pretransformed;
-    key.specular = key.lighting && s.get(RenderState::SpecularEnable) != 0;
-    key.normalizeNormals = s.get(RenderState::NormalizeNormals) != 0;
-    key.colorVertex = s.get(RenderState::ColorVertex) != 0;
-    key.flat = s.get(RenderState::ShadeMode) == static_cast<uint32_t>(Shade::Flat);
-    const bool points = call.primitive == Primitive::PointList;
-    key.pointSprite = points && s.get(RenderState::PointSpriteEnable) != 0;
-    key.pointScale = points && s.get(RenderState::PointScaleEnable) != 0 && !key.pretransformed;
-    key.alphaTest = s.get(RenderState::AlphaTest) != 0;
-    key.alphaFunc = static_cast<uint8_t>(s.get(RenderState::AlphaFunc) & 7);
-    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
-        key.colorOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::ColorOp), 6u));
-        key.colorArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg1) % 3);
-        key.colorArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::ColorArg2) % 3);
-        key.alphaOp[stage] = static_cast<uint8_t>(std::min(s.get(stage, StageState::AlphaOp), 6u));
-        key.alphaArg1[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg1) % 3);
-        key.alphaArg2[stage] = static_cast<uint8_t>(s.get(stage, StageState::AlphaArg2) % 3);
-    }
-    const Program* p = im.program(key);
+    const ProgramKey key = programKeyFor(s, call.primitive);
+    const Program* p = im.useProgram(key);
     if (p == nullptr) {
         return false;
     }
-    if (c.program != p->name) {
-        gl.UseProgram(p->name);
-        c.program = p->name;
+    im.applyViewport(s.viewport, params.backBufferHeight);
+    im.sendUniforms(*p, key, s, call.primitive == Primitive::PointList, deviceCaps.maxPointSize);
+    im.applySwitches(s, params.autoDepthStencil, key.pointSprite);
+    im.bindTextures(s, key);
+    if (!im.bindVertices(call, s, key)) {
+        return true;  // still locked for its first fill: nothing to draw yet
     }
-
-    // Viewport.
-    const Viewport& vp = s.viewport;
-    const uint32_t bbHeight = params.backBufferHeight;
-    if (std::memcmp(&c.viewport, &vp, sizeof vp) != 0) {
-        gl.Viewport(static_cast<GLint>(vp.x), static_cast<GLint>(bbHeight - vp.y - vp.height),
-                    static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
-        gl.DepthRange(vp.minZ, vp.maxZ);
-        c.viewport = vp;
-    }
-
-    // Uniforms. The original put pixel centres on whole coordinates, GL puts
-    // them half way: everything moves half a pixel right and down. Its fill
-    // rule takes a top edge through a pixel centre and leaves a bottom one;
-    // GL's (y up) takes the lower edge, so y also moves up by kEdgeNudge, less
-    // than the rasteriser's sub-pixel step can show anywhere but on an edge.
-    // Each program remembers what it was last given, so unchanged values are
-    // not sent again.
-    constexpr float kEdgeNudge = 1.0f / 256.0f;
-    const float vw = static_cast<float>(vp.width), vh = static_cast<float>(vp.height);
-    UniformMemo& memo = p->memo;
-    if (key.pretransformed) {
-        // ndc x = 2 (x + 0.5 - vx) / vw - 1; ndc y = 2 (vy + vh - y - 0.5 + nudge) / vh - 1.
-        const float screen[4] = {2.0f / vw, (1.0f - 2.0f * vp.x) / vw - 1.0f, -2.0f / vh,
-                                 (2.0f * (vp.y + vh) - 1.0f + 2.0f * kEdgeNudge) / vh - 1.0f};
-        if (memo.changed(memo.screen, screen)) {
-            gl.Uniform4fv(p->screen, 1, screen);
-        }
-    } else {
-        const float shift[4] = {1.0f / vw, (-1.0f + 2.0f * kEdgeNudge) / vh, 0, 0};
-        if (memo.changed(memo.shift, shift)) {
-            gl.Uniform4fv(p->pixelShift, 1, shift);
-        }
-        const Matrix& world = s.transforms[0];
-        const Matrix& view = s.transforms[1];
-        const Matrix wvp = world * view * s.transforms[2];
-        if (memo.changed(memo.wvp, wvp.m)) {
-            gl.UniformMatrix4fv(p->wvp, 1, GL_FALSE, &wvp.m[0][0]);
-        }
-        if (key.lighting || key.pointScale) {
-            if (memo.changed(memo.view, view.m)) {
-                gl.UniformMatrix4fv(p->view, 1, GL_FALSE, &view.m[0][0]);
-            }
-            if (memo.changed(memo.world, world.m)) {
-                gl.UniformMatrix4fv(p->world, 1, GL_FALSE, &world.m[0][0]);
-                Matrix inv;
-                Matrix normalMatrix;
-                if (inverse(world, inv)) {
-                    normalMatrix = transpose(inv);
-                }
-                gl.UniformMatrix4fv(p->normalMatrix, 1, GL_FALSE, &normalMatrix.m[0][0]);
-            }
-        }
-        if (key.lighting) {
-            LightingBlock lb{};
-            lb.material = s.material;
-            const uint32_t a = s.get(RenderState::Ambient);
-            lb.ambient[0] = ((a >> 16) & 0xFF) / 255.0f;
-            lb.ambient[1] = ((a >> 8) & 0xFF) / 255.0f;
-            lb.ambient[2] = (a & 0xFF) / 255.0f;
-            lb.ambient[3] = ((a >> 24) & 0xFF) / 255.0f;
-            for (int i = 0; i < kMaxLights; ++i) {
-                if (!s.lightEnabled[i]) {
-                    continue;
-                }
-                const Light& l = s.lights[i];
-                const int n = lb.count++;
-                const bool directional = l.type == LightType::Directional;
-                const float pos[4] = {l.position.x, l.position.y, l.position.z,
-                                      directional ? 2.0f : 0.0f};
-                const float dir[4] = {l.direction.x, l.direction.y, l.direction.z, 0.0f};
-                const float att[4] = {l.attenuation0, l.attenuation1, l.attenuation2, l.range};
-                std::memcpy(lb.pos[n], pos, sizeof pos);
-                std::memcpy(lb.dir[n], dir, sizeof dir);
-                std::memcpy(lb.diffuse[n], &l.diffuse, sizeof lb.diffuse[n]);
-                std::memcpy(lb.ambientLight[n], &l.ambient, sizeof lb.ambientLight[n]);
-                std::memcpy(lb.specular[n], &l.specular, sizeof lb.specular[n]);
-                std::memcpy(lb.atten[n], att, sizeof att);
-            }
-            if (!memo.lightingValid || std::memcmp(&memo.lighting, &lb, sizeof lb) != 0) {
-                const Material& m = lb.material;
-                gl.Uniform4fv(p->matDiffuse, 1, &m.diffuse.r);
-                gl.Uniform4fv(p->matAmbient, 1, &m.ambient.r);
-                gl.Uniform4fv(p->matSpecular, 1, &m.specular.r);
-                gl.Uniform4fv(p->matEmissive, 1, &m.emissive.r);
-                gl.Uniform1f(p->matPower, m.power);
-                gl.Uniform4fv(p->ambient, 1, lb.ambient);
-                gl.Uniform1i(p->lightCount, lb.count);
-                if (lb.count > 0) {
-                    gl.Uniform4fv(p->lightPos, lb.count, &lb.pos[0][0]);
-                    gl.Uniform4fv(p->lightDir, lb.count, &lb.dir[0][0]);
-                    gl.Uniform4fv(p->lightDiffuse, lb.count, &lb.diffuse[0][0]);
-                    gl.Uniform4fv(p->lightAmbient, lb.count, &lb.ambientLight[0][0]);
-                    gl.Uniform4fv(p->lightSpecular, lb.count, &lb.specular[0][0]);
-                    gl.Uniform4fv(p->lightAtten, lb.count, &lb.atten[0][0]);
-                }
-                memo.lighting = lb;
-                memo.lightingValid = true;
-            }
-            if (key.specular) {
-                Matrix viewInverse;
-                inverse(view, viewInverse);
-                gl.Uniform4f(p->eye, viewInverse.m[3][0], viewInverse.m[3][1], viewInverse.m[3][2],
-                             1.0f);
-            }
-        }
-    }
-    if (points) {
-        const float point[4] = {
-            s.getFloat(RenderState::PointSize), s.getFloat(RenderState::PointSizeMin),
-            std::min(s.getFloat(RenderState::PointSizeMax), deviceCaps.maxPointSize), 0};
-        if (memo.changed(memo.point, point)) {
-            gl.Uniform4fv(p->point, 1, point);
-        }
-        if (key.pointScale) {
-            const float scale[4] = {s.getFloat(RenderState::PointScaleA),
-                                    s.getFloat(RenderState::PointScaleB),
-                                    s.getFloat(RenderState::PointScaleC), vh};
-            if (memo.changed(memo.pointScale, scale)) {
-                gl.Uniform4fv(p->pointScale, 1, scale);
-            }
-        }
-    }
-    if (key.alphaTest) {
-        const float ref[1] = {static_cast<float>(s.get(RenderState::AlphaRef) & 0xFF)};
-        if (memo.changed(memo.alphaRef, ref)) {
-            gl.Uniform1f(p->alphaRef, ref[0]);
-        }
-    }
-
-    // Fixed switches.
-    im.setEnable(kSlotDepth, s.get(RenderState::DepthTest) != 0);
-    const GLenum depthFunc = compareGl(s.get(RenderState::DepthFunc));
-    if (c.depthFunc != depthFunc) {
-        gl.DepthFunc(depthFunc);
-        c.depthFunc = depthFunc;
-    }
-    const int depthMask = s.get(RenderState::DepthWrite) != 0;
-    if (c.depthMask != depthMask) {
-        gl.DepthMask(depthMask ? GL_TRUE : GL_FALSE);
-        c.depthMask = depthMask;
-    }
-    im.setEnable(kSlotBlend, s.get(RenderState::AlphaBlend) != 0);
-    const GLenum src = blendGl(s.get(RenderState::SrcBlend));
-    const GLenum dst = blendGl(s.get(RenderState::DestBlend));
-    if (c.srcBlend != src || c.dstBlend != dst) {
-        gl.BlendFunc(src, dst);
-        c.srcBlend = src;
-        c.dstBlend = dst;
-    }
-    const auto cull = static_cast<Cull>(s.get(RenderState::CullMode));
-    im.setEnable(kSlotCull, cull != Cull::None);
-    if (cull != Cull::None) {
-        // Cull counter-clockwise: the clockwise faces are the front.
-        const GLenum front = cull == Cull::CounterClockwise ? GL_CW : GL_CCW;
-        if (c.frontFace != front) {
-            gl.FrontFace(front);
-            gl.CullFace(GL_BACK);
-            c.frontFace = front;
-        }
-    }
-    const auto fill = static_cast<Fill>(s.get(RenderState::FillMode));
-    const GLenum polygonMode =
-        fill == Fill::Point ? GL_POINT : (fill == Fill::Wireframe ? GL_LINE : GL_FILL);
-    if (c.polygonMode != polygonMode) {
-        gl.PolygonMode(GL_FRONT_AND_BACK, polygonMode);
-        c.polygonMode = polygonMode;
-    }
-    const bool stencil = s.get(RenderState::StencilEnable) != 0 && params.autoDepthStencil;
-    im.setEnable(kSlotStencil, stencil);
-    if (stencil) {
-        const GLenum func = compareGl(s.get(RenderState::StencilFunc));
-        const auto ref = static_cast<GLint>(s.get(RenderState::StencilRef) & 0xFF);
-        const GLuint mask = s.get(RenderState::StencilMask);
-        if (c.stencilFunc != func || c.stencilRef != ref || !c.stencilMaskKnown ||
-            c.stencilMask != mask) {
-            gl.StencilFunc(func, ref, mask);
-            c.stencilFunc = func;
-            c.stencilRef = ref;
-            c.stencilMask = mask;
-            c.stencilMaskKnown = true;
-        }
-        const GLuint writeMask = s.get(RenderState::StencilWriteMask);
-        if (!c.stencilWriteKnown || c.stencilWriteMask != writeMask) {
-            gl.StencilMask(writeMask);
-            c.stencilWriteMask = writeMask;
-            c.stencilWriteKnown = true;
-        }
-        const GLenum fail = stencilOpGl(s.get(RenderState::StencilFail));
-        const GLenum zfail = stencilOpGl(s.get(RenderState::StencilDepthFail));
-        const GLenum pass = stencilOpGl(s.get(RenderState::StencilPass));
-        if (c.stencilFail != fail || c.stencilZFail != zfail || c.stencilPass != pass) {
-            gl.StencilOp(fail, zfail, pass);
-            c.stencilFail = fail;
-            c.stencilZFail = zfail;
-            c.stencilPass = pass;
-        }
-    }
-    im.setEnable(kSlotSprite, key.pointSprite);
-
-    // Textures and their sampling.
-    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
-        if (static_cast<TexOp>(key.colorOp[stage]) == TexOp::Disable) {
-            break;
-        }
-        GLuint name = im.whiteTexture;
-        if (Texture* t = s.textures[stage]) {
-            im.activeTexture(stage);
-            bool bound = false;
-            name = im.uploadTexture(*t, bound);
-            if (bound) {
-                c.textures[stage] = name;
-            }
-        }
-        if (c.textures[stage] != name) {
-            im.activeTexture(stage);
-            gl.BindTexture(GL_TEXTURE_2D, name);
-            c.textures[stage] = name;
-        }
-        const uint32_t want[5] = {
-            s.get(stage, StageState::MinFilter), s.get(stage, StageState::MagFilter),
-            s.get(stage, StageState::AddressU), s.get(stage, StageState::AddressV),
-            s.get(stage, StageState::MipFilter)};
-        if (std::memcmp(want, c.samplerState[stage], sizeof want) != 0) {
-            const GLuint sampler = im.samplers[stage];
-            gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilterGl(want[0], want[4]));
-            gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGl(want[1]));
-            if (im.maxAnisotropy > 1) {
-                gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                                     static_cast<TexFilter>(want[0]) == TexFilter::Anisotropic
-                                         ? im.maxAnisotropy
-                                         : 1);
-            }
-            gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressGl(want[2]));
-            gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressGl(want[3]));
-            std::memcpy(c.samplerState[stage], want, sizeof want);
-        }
-    }
-
-    // Vertices.
-    const void* base = nullptr;
-    GLuint buffer = 0;
-    uint32_t stride = 0;
-    if (call.userVertices) {
-        stride = call.userStride;
-        const size_t bytes = size_t{call.vertexCount} * stride;
-        im.bindArrayBuffer(im.streamBuffer);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.userVertices,
-                      GL_STREAM_DRAW);
-        buffer = im.streamBuffer;
-        c.layoutFormat = 0xFFFFFFFFu;  // same buffer name, new contents
-    } else {
-        if (!im.upload(*s.streamSource, GL_ARRAY_BUFFER)) {
-            return true;  // still locked for its first fill: nothing to draw yet
-        }
-        stride = s.streamStride;
-        buffer = s.streamSource->gpuName;
-    }
-    const uintptr_t offset = 0;
-    if (c.layoutFormat != format || c.layoutStride != stride || c.layoutBuffer != buffer ||
-        c.layoutOffset != offset) {
-        im.bindArrayBuffer(buffer);
-        uintptr_t at = offset;
-        const auto st = static_cast<GLsizei>(stride);
-        const int positionSize = key.pretransformed ? 4 : 3;
-        gl.EnableVertexAttribArray(kAttrPosition);
-        gl.VertexAttribPointer(kAttrPosition, positionSize, GL_FLOAT, GL_FALSE, st,
-                               reinterpret_cast<const void*>(at));
-        at += positionSize * 4;
-        if (key.hasNormal) {
-            gl.EnableVertexAttribArray(kAttrNormal);
-            gl.VertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, st,
-                                   reinterpret_cast<const void*>(at));
-            at += 12;
-        } else {
-            gl.DisableVertexAttribArray(kAttrNormal);
-            gl.VertexAttrib4f(kAttrNormal, 0, 0, 0, 0);
-        }
-        if (key.hasDiffuse) {
-            gl.EnableVertexAttribArray(kAttrColor);
-            gl.VertexAttribPointer(kAttrColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, st,
-                                   reinterpret_cast<const void*>(at));
-            at += 4;
-        } else {
-            gl.DisableVertexAttribArray(kAttrColor);
-            gl.VertexAttrib4f(kAttrColor, 1, 1, 1, 1);
-        }
-        if (format & vf::kTex1) {
-            gl.EnableVertexAttribArray(kAttrTexCoord);
-            gl.VertexAttribPointer(kAttrTexCoord, 2, GL_FLOAT, GL_FALSE, st,
-                                   reinterpret_cast<const void*>(at));
-        } else {
-            gl.DisableVertexAttribArray(kAttrTexCoord);
-            gl.VertexAttrib4f(kAttrTexCoord, 0, 0, 0, 0);
-        }
-        c.layoutFormat = format;
-        c.layoutStride = stride;
-        c.layoutBuffer = buffer;
-        c.layoutOffset = offset;
-    }
-    (void)base;
-
     const GLenum mode = primitiveGl(call.primitive);
     if (call.indexed) {
         if (!im.upload(*s.indices, GL_ELEMENT_ARRAY_BUFFER)) {
             return true;
         }
-        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(call.vertexCount), GL_UNSIGNED_SHORT,
-                                  reinterpret_cast<const void*>(uintptr_t{call.startIndex} * 2),
-                                  static_cast<GLint>(s.baseVertexIndex));
+        im.gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(call.vertexCount),
+                                     GL_UNSIGNED_SHORT,
+                                     reinterpret_cast<const void*>(uintptr_t{call.startIndex} * 2),
+                                     static_cast<GLint>(s.baseVertexIndex));
     } else {
-        gl.DrawArrays(mode, static_cast<GLint>(call.userVertices ? 0 : call.startVertex),
-                      static_cast<GLsizei>(call.vertexCount));
+        im.gl.DrawArrays(mode, static_cast<GLint>(call.userVertices ? 0 : call.startVertex),
+                         static_cast<GLsizei>(call.vertexCount));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/gfx/GpuResource.h"
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -57,9 +57,9 @@ bool GpuResource::isLocked() const {
     return locked;
 }
 
-GpuBuffer::GpuBuffer(std::shared_ptr<ResourceTracker> tracker, uint32_t length, uint32_t usage,
+GpuBuffer::GpuBuffer(std::shared_ptr<ResourceTracker> resources, uint32_t length, uint32_t usage,
                      Pool pool)
-    : GpuResource(std::move(tracker), ResourceTracker::Kind::Buffer, pool),
+    : GpuResource(std::move(resources), ResourceTracker::Kind::Buffer, pool),
       bytes(length, 0),
       usageFlags(usage) {
     dirtyBegin = 0;
@@ -69,14 +69,14 @@ GpuBuffer::GpuBuffer(std::shared_ptr<ResourceTracker> tracker, uint32_t length, 
 uint8_t* GpuBuffer::lock(uint32_t offset, uint32_t size, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mutex);
     if (locked) {
-        logLine("GpuBuffer::lock--> already locked");
+        plat::logLine("GpuBuffer::lock--> already locked");
         return nullptr;
     }
     const uint64_t total = bytes.size();
     const uint64_t end = size == 0 ? total : uint64_t{offset} + size;
     if (offset > total || end > total || (size == 0 && offset == total && total != 0)) {
-        logLine("GpuBuffer::lock--> range [%u, +%u] outside a buffer of %u bytes", offset, size,
-                static_cast<unsigned>(total));
+        plat::logLine("GpuBuffer::lock--> range [%u, +%u] outside a buffer of %u bytes", offset,
+                      size, static_cast<unsigned>(total));
         return nullptr;
     }
     locked = true;

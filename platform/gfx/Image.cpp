@@ -8,7 +8,7 @@
 #include <png.h>
 
 #include "platform/FileSystem.h"
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/Image.h"
 
 namespace gfx {
@@ -35,8 +35,8 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
 
 bool sizeOk(uint64_t w, uint64_t h, const char* who) {
     if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
-        logLine("%s--> picture size %llu x %llu refused", who, static_cast<unsigned long long>(w),
-                static_cast<unsigned long long>(h));
+        plat::logLine("%s--> picture size %llu x %llu refused", who,
+                      static_cast<unsigned long long>(w), static_cast<unsigned long long>(h));
         return false;
     }
     return true;
@@ -60,7 +60,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void pngError(png_structp png, png_const_charp message) {
-    logLine("decodePng--> %s", message);
+    plat::logLine("decodePng--> %s", message);
     png_longjmp(png, 1);
 }
 
@@ -91,11 +91,11 @@ bool pngChunksFit(const uint8_t* data, size_t size) {
 
 bool decodePng(const uint8_t* data, size_t size, Image& out) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        logLine("decodePng--> not a PNG file");
+        plat::logLine("decodePng--> not a PNG file");
         return false;
     }
     if (!pngChunksFit(data, size)) {
-        logLine("decodePng--> a chunk runs past the end of the file");
+        plat::logLine("decodePng--> a chunk runs past the end of the file");
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -138,7 +138,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out) {
         return false;
     }
     if (leastRawBytes > (uint64_t{size - src.at} + 1) * 1032) {
-        logLine("decodePng--> %u x %u picture cannot fit in %zu bytes", w, h, size);
+        plat::logLine("decodePng--> %u x %u picture cannot fit in %zu bytes", w, h, size);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -182,7 +182,7 @@ struct JpegError {
 void jpegErrorExit(j_common_ptr info) {
     char message[JMSG_LENGTH_MAX];
     info->err->format_message(info, message);
-    logLine("decodeJpeg--> %s", message);
+    plat::logLine("decodeJpeg--> %s", message);
     longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
@@ -217,7 +217,7 @@ bool jpegDataCanHold(const jpeg_decompress_struct& info) {
 
 bool decodeJpeg(const uint8_t* data, size_t size, Image& out) {
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8) {
-        logLine("decodeJpeg--> not a JPEG file");
+        plat::logLine("decodeJpeg--> not a JPEG file");
         return false;
     }
     jpeg_decompress_struct info;
@@ -245,13 +245,13 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out) {
         return false;
     }
     if (info.num_components != 1 && info.num_components != 3) {
-        logLine("decodeJpeg--> %d colour components not supported", info.num_components);
+        plat::logLine("decodeJpeg--> %d colour components not supported", info.num_components);
         jpeg_destroy_decompress(&info);
         return false;
     }
     if (!jpegDataCanHold(info)) {
-        logLine("decodeJpeg--> %u x %u picture cannot fit in %zu bytes", info.image_width,
-                info.image_height, size);
+        plat::logLine("decodeJpeg--> %u x %u picture cannot fit in %zu bytes", info.image_width,
+                      info.image_height, size);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -288,13 +288,13 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& out) {
 
 bool decodeBmp(const uint8_t* data, size_t size, Image& out) {
     if (size < 26 || data[0] != 'B' || data[1] != 'M') {
-        logLine("decodeBmp--> not a BMP file");
+        plat::logLine("decodeBmp--> not a BMP file");
         return false;
     }
     const uint32_t pixelOffset = readU32(data + 10);
     const uint32_t headerSize = readU32(data + 14);
     if (headerSize < 40 || uint64_t{14} + headerSize > size) {
-        logLine("decodeBmp--> header of %u bytes not supported", headerSize);
+        plat::logLine("decodeBmp--> header of %u bytes not supported", headerSize);
         return false;
     }
     const int32_t width = readI32(data + 18);
@@ -305,18 +305,18 @@ bool decodeBmp(const uint8_t* data, size_t size, Image& out) {
     // 0: plain rows; 3 (bit fields) is accepted for 32-bit pictures in the
     // usual B, G, R(, A) byte order, which is all this reader handles.
     if (planes != 1 || (bits != 24 && bits != 32) || (compression != 0 && compression != 3)) {
-        logLine("decodeBmp--> %u-bit, compression %u not supported", bits, compression);
+        plat::logLine("decodeBmp--> %u-bit, compression %u not supported", bits, compression);
         return false;
     }
     if (compression == 3) {
         if (bits != 32 || headerSize < 52 || readU32(data + 54) != 0x00FF0000u ||
             readU32(data + 58) != 0x0000FF00u || readU32(data + 62) != 0x000000FFu) {
-            logLine("decodeBmp--> bit-field layout not supported");
+            plat::logLine("decodeBmp--> bit-field layout not supported");
             return false;
         }
     }
     if (width <= 0 || height == 0 || height == INT32_MIN) {
-        logLine("decodeBmp--> size %d x %d refused", width, height);
+        plat::logLine("decodeBmp--> size %d x %d refused", width, height);
         return false;
     }
     const bool topDown = height < 0;
@@ -327,7 +327,7 @@ bool decodeBmp(const uint8_t* data, size_t size, Image& out) {
     }
     const uint64_t stride = ((uint64_t{w} * bits + 31) / 32) * 4;
     if (pixelOffset > size || stride * h > size - pixelOffset) {
-        logLine("decodeBmp--> pixel data truncated");
+        plat::logLine("decodeBmp--> pixel data truncated");
         return false;
     }
     // A 32-bit BMP whose alpha bytes are all zero carries no alpha.
@@ -396,12 +396,12 @@ std::vector<uint8_t> encodeBmp(const Image& image) {
 bool saveBmpFile(const std::string& path, const Image& image) {
     if (image.width == 0 || image.height == 0 ||
         image.pixels.size() != size_t{image.width} * image.height) {
-        logLine("saveBmpFile--> empty picture for [%s]", path.c_str());
+        plat::logLine("saveBmpFile--> empty picture for [%s]", path.c_str());
         return false;
     }
     const std::vector<uint8_t> bytes = encodeBmp(image);
     if (!plat::writeFileAtomic(path, bytes.data(), bytes.size(), 0644)) {
-        logLine("saveBmpFile--> cannot write [%s]", path.c_str());
+        plat::logLine("saveBmpFile--> cannot write [%s]", path.c_str());
         return false;
     }
     return true;
@@ -411,7 +411,7 @@ bool saveBmpFile(const std::string& path, const Image& image) {
 
 bool decodeTga(const uint8_t* data, size_t size, Image& out) {
     if (size < 18) {
-        logLine("decodeTga--> file too short");
+        plat::logLine("decodeTga--> file too short");
         return false;
     }
     const uint32_t idLength = data[0];
@@ -426,11 +426,11 @@ bool decodeTga(const uint8_t* data, size_t size, Image& out) {
     const bool rle = type == 10 || type == 11;
     const bool grey = type == 3 || type == 11;
     if ((type != 2 && type != 3 && type != 10 && type != 11) || colorMapType > 1) {
-        logLine("decodeTga--> image type %u not supported", type);
+        plat::logLine("decodeTga--> image type %u not supported", type);
         return false;
     }
     if ((grey && bits != 8) || (!grey && bits != 24 && bits != 32)) {
-        logLine("decodeTga--> %u bits per pixel not supported for type %u", bits, type);
+        plat::logLine("decodeTga--> %u bits per pixel not supported for type %u", bits, type);
         return false;
     }
     if (!sizeOk(w, h, "decodeTga")) {
@@ -441,19 +441,19 @@ bool decodeTga(const uint8_t* data, size_t size, Image& out) {
         at += uint64_t{colorMapLength} * ((colorMapBits + 7) / 8);
     }
     if (at > size) {
-        logLine("decodeTga--> header runs past the file");
+        plat::logLine("decodeTga--> header runs past the file");
         return false;
     }
     const uint32_t bpp = bits / 8;
     const uint64_t count = uint64_t{w} * h;
     if (!rle && count * bpp > size - at) {
-        logLine("decodeTga--> pixel data truncated");
+        plat::logLine("decodeTga--> pixel data truncated");
         return false;
     }
     // Run-length data needs at least one byte per run header and one pixel:
     // a picture that could not possibly fit is refused before memory is taken.
     if (rle && count > (size - at) * 128) {
-        logLine("decodeTga--> pixel data truncated");
+        plat::logLine("decodeTga--> pixel data truncated");
         return false;
     }
     auto pixelAt = [&](const uint8_t* p) -> uint32_t {
@@ -473,18 +473,18 @@ bool decodeTga(const uint8_t* data, size_t size, Image& out) {
             continue;
         }
         if (at >= size) {
-            logLine("decodeTga--> run-length data truncated");
+            plat::logLine("decodeTga--> run-length data truncated");
             return false;
         }
         const uint32_t header = data[at++];
         const uint32_t run = (header & 0x7F) + 1;
         if (done + run > count) {
-            logLine("decodeTga--> a run crosses the end of the picture");
+            plat::logLine("decodeTga--> a run crosses the end of the picture");
             return false;
         }
         if (header & 0x80) {
             if (bpp > size - at) {
-                logLine("decodeTga--> run-length data truncated");
+                plat::logLine("decodeTga--> run-length data truncated");
                 return false;
             }
             const uint32_t px = pixelAt(data + at);
@@ -494,7 +494,7 @@ bool decodeTga(const uint8_t* data, size_t size, Image& out) {
             }
         } else {
             if (uint64_t{run} * bpp > size - at) {
-                logLine("decodeTga--> run-length data truncated");
+                plat::logLine("decodeTga--> run-length data truncated");
                 return false;
             }
             for (uint32_t i = 0; i < run; ++i) {
@@ -537,11 +537,11 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out) {
 bool loadImageFile(const std::string& path, Image& out) {
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(path, bytes)) {
-        logLine("loadImageFile--> cannot read [%s]", path.c_str());
+        plat::logLine("loadImageFile--> cannot read [%s]", path.c_str());
         return false;
     }
     if (!decodeImage(bytes.data(), bytes.size(), out)) {
-        logLine("loadImageFile--> cannot decode [%s]", path.c_str());
+        plat::logLine("loadImageFile--> cannot decode [%s]", path.c_str());
         return false;
     }
     return true;

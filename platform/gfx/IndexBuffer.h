@@ -14,9 +14,9 @@ filled like a VertexBuffer.
 */
 class IndexBuffer : public GpuBuffer {
 public:
-    IndexBuffer(std::shared_ptr<ResourceTracker> tracker, uint32_t length, uint32_t usage,
+    IndexBuffer(std::shared_ptr<ResourceTracker> resources, uint32_t length, uint32_t usage,
                 Pool pool)
-        : GpuBuffer(std::move(tracker), length, usage, pool) {}
+        : GpuBuffer(std::move(resources), length, usage, pool) {}
 
     uint32_t indexCount() const { return length() / 2; }
 };

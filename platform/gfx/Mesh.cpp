@@ -6,7 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -15,8 +15,8 @@ std::unique_ptr<Mesh> Mesh::create(RenderDevice& device, uint32_t faceCount, uin
     const uint32_t stride = vertexSize(format);
     if (stride == 0 || faceCount == 0 || vertexCount == 0 || vertexCount > 65536 ||
         faceCount > (1u << 20)) {
-        logLine("Mesh::create--> %u faces, %u vertices of format [0x%x] refused", faceCount,
-                vertexCount, format);
+        plat::logLine("Mesh::create--> %u faces, %u vertices of format [0x%x] refused", faceCount,
+                      vertexCount, format);
         return nullptr;
     }
     std::unique_ptr<Mesh> mesh(new Mesh(device, faceCount, vertexCount, format));
@@ -55,7 +55,7 @@ bool Mesh::optimizeInPlace(std::vector<uint32_t>* faceRemap, std::vector<uint32_
     std::vector<uint16_t> oldIndices(ib, ib + size_t{faces} * 3);
     for (uint16_t i : oldIndices) {
         if (i >= vertices) {
-            logLine("Mesh::optimizeInPlace--> index [%u] beyond %u vertices", i, vertices);
+            plat::logLine("Mesh::optimizeInPlace--> index [%u] beyond %u vertices", i, vertices);
             vertexData->unlock();
             indexData->unlock();
             return false;
@@ -177,8 +177,8 @@ std::vector<uint32_t> computeAdjacency(const Mesh& mesh) {
     std::vector<uint32_t> adjacency(size_t{faces} * 3, 0xFFFFFFFFu);
     VertexBuffer* vb = mesh.vertexBuffer();
     IndexBuffer* ib = mesh.indexBuffer();
-    std::lock_guard<std::mutex> a(vb->guard());
-    std::lock_guard<std::mutex> b(ib->guard());
+    std::lock_guard<std::mutex> vbHold(vb->guard());
+    std::lock_guard<std::mutex> ibHold(ib->guard());
     const uint32_t stride = mesh.vertexStride();
     // Vertices at one position share one representative.
     std::map<std::tuple<float, float, float>, uint32_t> firstAt;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -60,14 +60,14 @@ bool readMaterial(const XDataObject& object, const XFile& file, XMaterial& out) 
     // The file has no ambient colour: it stays black, as the original
     // loader left it.
     if (r.failed()) {
-        logLine("loadMesh--> malformed Material [%s]", object.name.c_str());
+        plat::logLine("loadMesh--> malformed Material [%s]", object.name.c_str());
         return false;
     }
     if (const XDataObject* t = childOfTemplate(file, object, "TextureFilename")) {
         XDataReader tr(*t);
         out.textureFilename = tr.string();
         if (tr.failed()) {
-            logLine("loadMesh--> malformed TextureFilename in [%s]", object.name.c_str());
+            plat::logLine("loadMesh--> malformed TextureFilename in [%s]", object.name.c_str());
             return false;
         }
     }
@@ -79,14 +79,14 @@ bool readMaterialList(const XDataObject& object, const XFile& file, uint32_t fac
     XDataReader r(object);
     uint32_t materialCount = 0, indexCount = 0;
     if (!r.count(materialCount, 0, kMaxMaterials) || !r.count(indexCount, 1, kMaxFaces)) {
-        logLine("loadMesh--> malformed MeshMaterialList");
+        plat::logLine("loadMesh--> malformed MeshMaterialList");
         return false;
     }
     mesh.faceMaterial.assign(faceCount, 0);
     for (uint32_t i = 0; i < indexCount; ++i) {
         const uint32_t m = r.integer();
         if (r.failed() || m >= materialCount) {
-            logLine("loadMesh--> material index out of range in MeshMaterialList");
+            plat::logLine("loadMesh--> material index out of range in MeshMaterialList");
             return false;
         }
         if (i < faceCount) {
@@ -100,7 +100,8 @@ bool readMaterialList(const XDataObject& object, const XFile& file, uint32_t fac
     for (const XChild& child : object.children) {
         const XDataObject* c = file.resolve(child);
         if (c == nullptr) {
-            logLine("loadMesh--> material reference [%s] names nothing", child.reference.c_str());
+            plat::logLine("loadMesh--> material reference [%s] names nothing",
+                          child.reference.c_str());
             return false;
         }
         if (c->templateName != "Material") {
@@ -113,8 +114,8 @@ bool readMaterialList(const XDataObject& object, const XFile& file, uint32_t fac
         mesh.materials.push_back(std::move(material));
     }
     if (mesh.materials.size() < materialCount) {
-        logLine("loadMesh--> MeshMaterialList lists %u materials but holds %zu", materialCount,
-                mesh.materials.size());
+        plat::logLine("loadMesh--> MeshMaterialList lists %u materials but holds %zu",
+                      materialCount, mesh.materials.size());
         return false;
     }
     mesh.materials.resize(materialCount);
@@ -127,15 +128,15 @@ bool readSkinWeights(const XDataObject& object, uint32_t vertexCount, ParsedMesh
     bone.name = r.string();
     uint32_t n = 0;
     if (r.failed() || !r.count(n, 2, kMaxVertices * 8)) {
-        logLine("loadMesh--> malformed SkinWeights");
+        plat::logLine("loadMesh--> malformed SkinWeights");
         return false;
     }
     std::vector<uint32_t> vertices(n);
     for (uint32_t& v : vertices) {
         v = r.integer();
         if (v >= vertexCount) {
-            logLine("loadMesh--> SkinWeights [%s] names vertex %u of %u", bone.name.c_str(), v,
-                    vertexCount);
+            plat::logLine("loadMesh--> SkinWeights [%s] names vertex %u of %u", bone.name.c_str(),
+                          v, vertexCount);
             return false;
         }
     }
@@ -148,7 +149,7 @@ bool readSkinWeights(const XDataObject& object, uint32_t vertexCount, ParsedMesh
         }
     }
     if (r.failed()) {
-        logLine("loadMesh--> malformed SkinWeights [%s]", bone.name.c_str());
+        plat::logLine("loadMesh--> malformed SkinWeights [%s]", bone.name.c_str());
         return false;
     }
     mesh.bones.push_back(std::move(bone));
@@ -159,7 +160,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
     XDataReader r(object);
     uint32_t vertexCount = 0;
     if (!r.count(vertexCount, 3, kMaxVertices)) {
-        logLine("loadMesh--> malformed vertex list in [%s]", object.name.c_str());
+        plat::logLine("loadMesh--> malformed vertex list in [%s]", object.name.c_str());
         return XLoadStatus::Failed;
     }
     mesh.positions.resize(vertexCount);
@@ -168,7 +169,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
     }
     uint32_t faceCount = 0;
     if (!r.count(faceCount, 4, kMaxFaces)) {
-        logLine("loadMesh--> malformed face list in [%s]", object.name.c_str());
+        plat::logLine("loadMesh--> malformed face list in [%s]", object.name.c_str());
         return XLoadStatus::Failed;
     }
     if (vertexCount == 0 || faceCount == 0) {
@@ -178,7 +179,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
     for (uint32_t f = 0; f < faceCount; ++f) {
         uint32_t n = 0;
         if (!r.count(n, 1, kMaxFaceCorners) || n < 3) {
-            logLine("loadMesh--> face %u of [%s] malformed", f, object.name.c_str());
+            plat::logLine("loadMesh--> face %u of [%s] malformed", f, object.name.c_str());
             return XLoadStatus::Failed;
         }
         corners[f] = n;
@@ -186,8 +187,8 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
         for (uint32_t k = 0; k < n; ++k) {
             idx[k] = r.integer();
             if (r.failed() || idx[k] >= vertexCount) {
-                logLine("loadMesh--> face %u of [%s] names a missing vertex", f,
-                        object.name.c_str());
+                plat::logLine("loadMesh--> face %u of [%s] names a missing vertex", f,
+                              object.name.c_str());
                 return XLoadStatus::Failed;
             }
         }
@@ -197,7 +198,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
         }
     }
     if (mesh.triangles.size() > kMaxFaces) {
-        logLine("loadMesh--> [%s] has too many triangles", object.name.c_str());
+        plat::logLine("loadMesh--> [%s] has too many triangles", object.name.c_str());
         return XLoadStatus::Failed;
     }
     for (const XChild& child : object.children) {
@@ -209,7 +210,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
             XDataReader nr(*c);
             uint32_t normalCount = 0, faceNormals = 0;
             if (!nr.count(normalCount, 3, kMaxVertices * 8)) {
-                logLine("loadMesh--> malformed MeshNormals");
+                plat::logLine("loadMesh--> malformed MeshNormals");
                 return XLoadStatus::Failed;
             }
             mesh.normals.resize(normalCount);
@@ -217,20 +218,20 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
                 n = {nr.number(), nr.number(), nr.number()};
             }
             if (!nr.count(faceNormals, 4, kMaxFaces) || faceNormals != faceCount) {
-                logLine("loadMesh--> MeshNormals faces do not match the mesh's");
+                plat::logLine("loadMesh--> MeshNormals faces do not match the mesh's");
                 return XLoadStatus::Failed;
             }
             for (uint32_t f = 0; f < faceCount; ++f) {
                 uint32_t n = 0;
                 if (!nr.count(n, 1, kMaxFaceCorners) || n != corners[f]) {
-                    logLine("loadMesh--> MeshNormals face %u does not match", f);
+                    plat::logLine("loadMesh--> MeshNormals face %u does not match", f);
                     return XLoadStatus::Failed;
                 }
                 uint32_t idx[kMaxFaceCorners];
                 for (uint32_t k = 0; k < n; ++k) {
                     idx[k] = nr.integer();
                     if (nr.failed() || idx[k] >= normalCount) {
-                        logLine("loadMesh--> MeshNormals face %u names a missing normal", f);
+                        plat::logLine("loadMesh--> MeshNormals face %u names a missing normal", f);
                         return XLoadStatus::Failed;
                     }
                 }
@@ -242,7 +243,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
             XDataReader tr(*c);
             uint32_t n = 0;
             if (!tr.count(n, 2, kMaxVertices) || n != vertexCount) {
-                logLine("loadMesh--> MeshTextureCoords do not match the vertices");
+                plat::logLine("loadMesh--> MeshTextureCoords do not match the vertices");
                 return XLoadStatus::Failed;
             }
             mesh.texCoords.resize(n);
@@ -255,7 +256,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
             }
         } else if (c->templateName == "SkinWeights") {
             if (mesh.bones.size() >= kMaxBones) {
-                logLine("loadMesh--> more than %u bones", kMaxBones);
+                plat::logLine("loadMesh--> more than %u bones", kMaxBones);
                 return XLoadStatus::Failed;
             }
             if (!readSkinWeights(*c, vertexCount, mesh)) {
@@ -267,7 +268,7 @@ XLoadStatus parseMesh(const XDataObject& object, const XFile& file, ParsedMesh& 
             hr.integer();
             hr.integer();
             if (hr.failed()) {
-                logLine("loadMesh--> malformed XSkinMeshHeader");
+                plat::logLine("loadMesh--> malformed XSkinMeshHeader");
                 return XLoadStatus::Failed;
             }
         }
@@ -350,7 +351,8 @@ std::unique_ptr<Mesh> buildMesh(const ParsedMesh& parsed, RenderDevice& device,
             auto [it, inserted] = vertexOf.emplace(key, static_cast<uint32_t>(vertices.size()));
             if (inserted) {
                 if (vertices.size() >= kMaxVertices) {
-                    logLine("loadMesh--> more than %u vertices after splitting", kMaxVertices);
+                    plat::logLine("loadMesh--> more than %u vertices after splitting",
+                                  kMaxVertices);
                     return nullptr;
                 }
                 MeshVertex v{};
@@ -444,7 +446,7 @@ bool readFrameTransform(const XDataObject& object, Matrix& out) {
         }
     }
     if (r.failed()) {
-        logLine("loadMesh--> malformed FrameTransformMatrix");
+        plat::logLine("loadMesh--> malformed FrameTransformMatrix");
         return false;
     }
     out = m;
@@ -455,12 +457,12 @@ bool loadMeshFromXFile(const XFile& file, RenderDevice& device, MeshLoadResult& 
     ParsedMesh all;
     for (const auto& object : file.objects()) {
         if (!collectMeshes(*object, file, Matrix{}, all, 0)) {
-            logLine("loadMeshFromX--> a mesh of the file is malformed");
+            plat::logLine("loadMeshFromX--> a mesh of the file is malformed");
             return false;
         }
     }
     if (all.triangles.empty()) {
-        logLine("loadMeshFromX--> the file holds no mesh");
+        plat::logLine("loadMeshFromX--> the file holds no mesh");
         return false;
     }
     std::vector<uint32_t> origin;
@@ -483,7 +485,7 @@ bool loadMeshFromX(const std::string& path, RenderDevice& device, MeshLoadResult
         return false;
     }
     if (!loadMeshFromXFile(file, device, out)) {
-        logLine("loadMeshFromX--> [%s] refused", path.c_str());
+        plat::logLine("loadMeshFromX--> [%s] refused", path.c_str());
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -162,7 +162,7 @@ Material RenderDevice::material() const {
 
 bool RenderDevice::setLight(uint32_t index, const Light& light) {
     if (index >= kMaxLights) {
-        logLine("RenderDevice::setLight--> index [%u] beyond %d lights", index, kMaxLights);
+        plat::logLine("RenderDevice::setLight--> index [%u] beyond %d lights", index, kMaxLights);
         return false;
     }
     Lock hold(deviceLock);
@@ -184,7 +184,8 @@ bool RenderDevice::light(uint32_t index, Light& out) const {
 
 bool RenderDevice::lightEnable(uint32_t index, bool enable) {
     if (index >= kMaxLights) {
-        logLine("RenderDevice::lightEnable--> index [%u] beyond %d lights", index, kMaxLights);
+        plat::logLine("RenderDevice::lightEnable--> index [%u] beyond %d lights", index,
+                      kMaxLights);
         return false;
     }
     Lock hold(deviceLock);
@@ -205,7 +206,7 @@ bool RenderDevice::isLightEnabled(uint32_t index) const {
 
 bool RenderDevice::setVertexFormat(uint32_t format) {
     if (!isValidVertexFormat(format)) {
-        logLine("RenderDevice::setVertexFormat--> unknown layout [0x%x]", format);
+        plat::logLine("RenderDevice::setVertexFormat--> unknown layout [0x%x]", format);
         return false;
     }
     Lock hold(deviceLock);
@@ -223,7 +224,7 @@ uint32_t RenderDevice::vertexFormat() const {
 
 bool RenderDevice::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t stride) {
     if (stream != 0) {
-        logLine("RenderDevice::setStreamSource--> stream [%u] does not exist", stream);
+        plat::logLine("RenderDevice::setStreamSource--> stream [%u] does not exist", stream);
         return false;
     }
     Lock hold(deviceLock);
@@ -249,8 +250,8 @@ bool RenderDevice::setViewport(const Viewport& vp) {
     Lock hold(deviceLock);
     if (vp.width == 0 || vp.height == 0 || uint64_t{vp.x} + vp.width > params.backBufferWidth ||
         uint64_t{vp.y} + vp.height > params.backBufferHeight) {
-        logLine("RenderDevice::setViewport--> [%u, %u, %u x %u] outside the back buffer", vp.x,
-                vp.y, vp.width, vp.height);
+        plat::logLine("RenderDevice::setViewport--> [%u, %u, %u x %u] outside the back buffer",
+                      vp.x, vp.y, vp.width, vp.height);
         return false;
     }
     target().viewport = vp;
@@ -267,8 +268,8 @@ Viewport RenderDevice::viewport() const {
 
 bool RenderDevice::setVertexShaderConstant(uint32_t first, const float* data, uint32_t count) {
     if (data == nullptr || uint64_t{first} + count > kMaxShaderConstants) {
-        logLine("RenderDevice::setVertexShaderConstant--> registers [%u, +%u] out of range", first,
-                count);
+        plat::logLine("RenderDevice::setVertexShaderConstant--> registers [%u, +%u] out of range",
+                      first, count);
         return false;
     }
     Lock hold(deviceLock);
@@ -294,7 +295,7 @@ std::unique_ptr<StateBlock> RenderDevice::createStateBlock() {
 bool RenderDevice::beginStateBlock() {
     Lock hold(deviceLock);
     if (recording) {
-        logLine("RenderDevice::beginStateBlock--> already recording");
+        plat::logLine("RenderDevice::beginStateBlock--> already recording");
         return false;
     }
     recording = true;
@@ -306,7 +307,7 @@ bool RenderDevice::beginStateBlock() {
 std::unique_ptr<StateBlock> RenderDevice::endStateBlock() {
     Lock hold(deviceLock);
     if (!recording) {
-        logLine("RenderDevice::endStateBlock--> not recording");
+        plat::logLine("RenderDevice::endStateBlock--> not recording");
         return nullptr;
     }
     recording = false;
@@ -355,7 +356,7 @@ void RenderDevice::applyStateBlock(const StateBlock& block) {
 bool RenderDevice::beginScene() {
     Lock hold(deviceLock);
     if (inScene) {
-        logLine("RenderDevice::beginScene--> already in a scene");
+        plat::logLine("RenderDevice::beginScene--> already in a scene");
         return false;
     }
     inScene = true;
@@ -365,7 +366,7 @@ bool RenderDevice::beginScene() {
 bool RenderDevice::endScene() {
     Lock hold(deviceLock);
     if (!inScene) {
-        logLine("RenderDevice::endScene--> no scene begun");
+        plat::logLine("RenderDevice::endScene--> no scene begun");
         return false;
     }
     inScene = false;
@@ -375,14 +376,14 @@ bool RenderDevice::endScene() {
 bool RenderDevice::clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     Lock hold(deviceLock);
     if (!onDrawingThread()) {
-        logLine("RenderDevice::clear--> called off the drawing thread");
+        plat::logLine("RenderDevice::clear--> called off the drawing thread");
         return false;
     }
     if (displayLost || needsReset) {
         return true;  // a lost device swallows drawing
     }
     if ((flags & (clear::kDepth | clear::kStencil)) && !params.autoDepthStencil) {
-        logLine("RenderDevice::clear--> no depth-stencil buffer to clear");
+        plat::logLine("RenderDevice::clear--> no depth-stencil buffer to clear");
         return false;
     }
     return backendClear(flags, color, z, stencil);
@@ -392,7 +393,7 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
     const uint32_t format = current.vertexFormat;
     const uint32_t size = vertexSize(format);
     if (size == 0) {
-        logLine("RenderDevice::draw--> no vertex format set");
+        plat::logLine("RenderDevice::draw--> no vertex format set");
         return false;
     }
     if (call.vertexCount == 0) {
@@ -400,8 +401,8 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
     }
     if (call.userVertices != nullptr) {
         if (call.userStride < size) {
-            logLine("RenderDevice::drawPrimitiveUp--> stride [%u] below the vertex size [%u]",
-                    call.userStride, size);
+            plat::logLine("RenderDevice::drawPrimitiveUp--> stride [%u] below the vertex size [%u]",
+                          call.userStride, size);
             return false;
         }
         return true;
@@ -409,27 +410,30 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
     VertexBuffer* vb = current.streamSource;
     const uint32_t stride = current.streamStride;
     if (vb == nullptr || stride < size) {
-        logLine("RenderDevice::draw--> no stream source, or stride [%u] below vertex size [%u]",
-                stride, size);
+        plat::logLine(
+            "RenderDevice::draw--> no stream source, or stride [%u] below vertex size [%u]", stride,
+            size);
         return false;
     }
     const uint64_t vertexRoom = (vb->length() >= size) ? (vb->length() - size) / stride + 1 : 0;
     if (!call.indexed) {
         if (uint64_t{call.startVertex} + call.vertexCount > vertexRoom) {
-            logLine("RenderDevice::drawPrimitive--> vertices [%u, +%u] beyond the buffer's %u",
-                    call.startVertex, call.vertexCount, static_cast<unsigned>(vertexRoom));
+            plat::logLine(
+                "RenderDevice::drawPrimitive--> vertices [%u, +%u] beyond the buffer's %u",
+                call.startVertex, call.vertexCount, static_cast<unsigned>(vertexRoom));
             return false;
         }
         return true;
     }
     IndexBuffer* ib = current.indices;
     if (ib == nullptr) {
-        logLine("RenderDevice::drawIndexedPrimitive--> no index buffer");
+        plat::logLine("RenderDevice::drawIndexedPrimitive--> no index buffer");
         return false;
     }
     if (uint64_t{call.startIndex} + call.vertexCount > ib->indexCount()) {
-        logLine("RenderDevice::drawIndexedPrimitive--> indices [%u, +%u] beyond the buffer's %u",
-                call.startIndex, call.vertexCount, ib->indexCount());
+        plat::logLine(
+            "RenderDevice::drawIndexedPrimitive--> indices [%u, +%u] beyond the buffer's %u",
+            call.startIndex, call.vertexCount, ib->indexCount());
         return false;
     }
     // Every index must name a vertex inside the buffer; the indices are read
@@ -441,78 +445,57 @@ bool RenderDevice::validateDraw(const DrawCall& call) {
         highest = std::max<uint32_t>(highest, indices[i]);
     }
     if (uint64_t{current.baseVertexIndex} + highest >= vertexRoom) {
-        logLine("RenderDevice::drawIndexedPrimitive--> index [%u] + base [%u] beyond %u vertices",
-                highest, current.baseVertexIndex, static_cast<unsigned>(vertexRoom));
+        plat::logLine(
+            "RenderDevice::drawIndexedPrimitive--> index [%u] + base [%u] beyond %u vertices",
+            highest, current.baseVertexIndex, static_cast<unsigned>(vertexRoom));
         return false;
     }
     return true;
 }
 
 bool RenderDevice::drawPrimitive(Primitive primitive, uint32_t startVertex, uint32_t count) {
-    Lock hold(deviceLock);
-    if (!onDrawingThread()) {
-        logLine("RenderDevice::drawPrimitive--> called off the drawing thread");
-        return false;
-    }
-    if (displayLost || needsReset) {
-        return true;
-    }
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
+    DrawCall call(primitive, count);
     call.startVertex = startVertex;
-    if (!validateDraw(call)) {
-        return false;
-    }
-    return backendDraw(call);
+    return submitDraw("drawPrimitive", call, false);
 }
 
 bool RenderDevice::drawIndexedPrimitive(Primitive primitive, uint32_t minIndex,
                                         uint32_t vertexCount, uint32_t startIndex, uint32_t count) {
-    Lock hold(deviceLock);
-    if (!onDrawingThread()) {
-        logLine("RenderDevice::drawIndexedPrimitive--> called off the drawing thread");
-        return false;
-    }
-    if (displayLost || needsReset) {
-        return true;
-    }
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
+    DrawCall call(primitive, count);
     call.indexed = true;
     call.minIndex = minIndex;
     call.indexedVertexCount = vertexCount;
     call.startIndex = startIndex;
-    if (!validateDraw(call)) {
-        return false;
-    }
-    return backendDraw(call);
+    return submitDraw("drawIndexedPrimitive", call, false);
 }
 
 bool RenderDevice::drawPrimitiveUp(Primitive primitive, uint32_t count, const void* vertices,
                                    uint32_t stride) {
+    DrawCall call(primitive, count);
+    call.userVertices = vertices;
+    call.userStride = stride;
+    return submitDraw("drawPrimitiveUp", call, true);
+}
+
+// A draw from the caller's memory unbinds the stream source, as the original
+// device did, even when nothing is drawn. While the display is lost every draw
+// succeeds and draws nothing.
+bool RenderDevice::submitDraw(const char* caller, const DrawCall& call, bool fromCallerMemory) {
     Lock hold(deviceLock);
     if (!onDrawingThread()) {
-        logLine("RenderDevice::drawPrimitiveUp--> called off the drawing thread");
+        plat::logLine("RenderDevice::%s--> called off the drawing thread", caller);
         return false;
     }
-    current.streamSource = nullptr;
-    current.streamStride = 0;
+    if (fromCallerMemory) {
+        current.streamSource = nullptr;
+        current.streamStride = 0;
+    }
     if (displayLost || needsReset) {
         return true;
     }
-    if (vertices == nullptr) {
+    if (fromCallerMemory && call.userVertices == nullptr) {
         return false;
     }
-    DrawCall call;
-    call.primitive = primitive;
-    call.primitiveCount = count;
-    call.vertexCount = verticesForPrimitives(primitive, count);
-    call.userVertices = vertices;
-    call.userStride = stride;
     if (!validateDraw(call)) {
         return false;
     }
@@ -522,7 +505,7 @@ bool RenderDevice::drawPrimitiveUp(Primitive primitive, uint32_t count, const vo
 bool RenderDevice::present() {
     Lock hold(deviceLock);
     if (!onDrawingThread()) {
-        logLine("RenderDevice::present--> called off the drawing thread");
+        plat::logLine("RenderDevice::present--> called off the drawing thread");
         return false;
     }
     if (displayLost || needsReset) {
@@ -552,22 +535,22 @@ void RenderDevice::setDisplayLost(bool lost) {
 bool RenderDevice::reset(const PresentParams& newParams) {
     Lock hold(deviceLock);
     if (!onDrawingThread()) {
-        logLine("RenderDevice::reset--> called off the drawing thread");
+        plat::logLine("RenderDevice::reset--> called off the drawing thread");
         return false;
     }
     if (displayLost) {
-        logLine("RenderDevice::reset--> the display is still lost");
+        plat::logLine("RenderDevice::reset--> the display is still lost");
         return false;
     }
     const int live = tracker->liveDefaultPool.load();
     if (live > 0) {
-        logLine("RenderDevice::reset--> %d default-pool resources still exist", live);
+        plat::logLine("RenderDevice::reset--> %d default-pool resources still exist", live);
         return false;
     }
     if (newParams.backBufferWidth == 0 || newParams.backBufferHeight == 0 ||
         newParams.backBufferWidth > kMaxImageSide || newParams.backBufferHeight > kMaxImageSide) {
-        logLine("RenderDevice::reset--> back buffer %u x %u refused", newParams.backBufferWidth,
-                newParams.backBufferHeight);
+        plat::logLine("RenderDevice::reset--> back buffer %u x %u refused",
+                      newParams.backBufferWidth, newParams.backBufferHeight);
         return false;
     }
     if (!backendReset(newParams)) {
@@ -584,11 +567,11 @@ bool RenderDevice::reset(const PresentParams& newParams) {
 std::unique_ptr<VertexBuffer> RenderDevice::createVertexBuffer(uint32_t length, uint32_t usage,
                                                                uint32_t format, Pool pool) {
     if (length == 0 || length > (64u << 20)) {
-        logLine("RenderDevice::createVertexBuffer--> length [%u] refused", length);
+        plat::logLine("RenderDevice::createVertexBuffer--> length [%u] refused", length);
         return nullptr;
     }
     if (format != 0 && !isValidVertexFormat(format)) {
-        logLine("RenderDevice::createVertexBuffer--> unknown layout [0x%x]", format);
+        plat::logLine("RenderDevice::createVertexBuffer--> unknown layout [0x%x]", format);
         return nullptr;
     }
     return std::make_unique<VertexBuffer>(tracker, length, usage, format, pool);
@@ -597,7 +580,7 @@ std::unique_ptr<VertexBuffer> RenderDevice::createVertexBuffer(uint32_t length, 
 std::unique_ptr<IndexBuffer> RenderDevice::createIndexBuffer(uint32_t length, uint32_t usage,
                                                              Pool pool) {
     if (length == 0 || length > (64u << 20)) {
-        logLine("RenderDevice::createIndexBuffer--> length [%u] refused", length);
+        plat::logLine("RenderDevice::createIndexBuffer--> length [%u] refused", length);
         return nullptr;
     }
     return std::make_unique<IndexBuffer>(tracker, length, usage, pool);
@@ -608,13 +591,13 @@ std::unique_ptr<Texture> RenderDevice::createTexture(uint32_t width, uint32_t he
                                                      PixelFormat format, Pool pool) {
     if (width == 0 || height == 0 || width > deviceCaps.maxTextureWidth ||
         height > deviceCaps.maxTextureHeight) {
-        logLine("RenderDevice::createTexture--> size %u x %u refused", width, height);
+        plat::logLine("RenderDevice::createTexture--> size %u x %u refused", width, height);
         return nullptr;
     }
     if (format != PixelFormat::A8R8G8B8 && format != PixelFormat::X8R8G8B8 &&
         format != PixelFormat::A4R4G4B4) {
-        logLine("RenderDevice::createTexture--> format [%u] not supported",
-                static_cast<unsigned>(format));
+        plat::logLine("RenderDevice::createTexture--> format [%u] not supported",
+                      static_cast<unsigned>(format));
         return nullptr;
     }
     {
@@ -645,7 +628,7 @@ PresentParams RenderDevice::presentParams() const {
 bool RenderDevice::readBackBuffer(Image& out) {
     Lock hold(deviceLock);
     if (!onDrawingThread()) {
-        logLine("RenderDevice::readBackBuffer--> called off the drawing thread");
+        plat::logLine("RenderDevice::readBackBuffer--> called off the drawing thread");
         return false;
     }
     return backendReadBackBuffer(out);

@@ -15,6 +15,9 @@
 
 namespace gfx {
 
+// Vertices a primitive count takes.
+uint32_t verticesForPrimitives(Primitive primitive, uint32_t primitiveCount);
+
 /*
 ================================================================================
 RenderDevice
@@ -151,6 +154,9 @@ protected:
     // What a backend draws: the state and the vertices (from a buffer or the
     // caller's memory) of one draw call.
     struct DrawCall {
+        DrawCall(Primitive p, uint32_t count)
+            : primitive(p), primitiveCount(count), vertexCount(verticesForPrimitives(p, count)) {}
+
         Primitive primitive = Primitive::TriangleList;
         uint32_t primitiveCount = 0;
         uint32_t vertexCount = 0;  // vertices read (indexed: elements)
@@ -181,6 +187,7 @@ protected:
 
 private:
     DeviceState& target();  // the recorded block while recording, else `current`
+    bool submitDraw(const char* caller, const DrawCall& call, bool fromCallerMemory);
     bool validateDraw(const DrawCall& call);
     void forgetResource(const GpuResource* resource);
 
@@ -191,8 +198,5 @@ private:
     bool displayLost = false;
     bool needsReset = false;
 };
-
-// Vertices a primitive count takes.
-uint32_t verticesForPrimitives(Primitive primitive, uint32_t primitiveCount);
 
 }  // namespace gfx

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -21,7 +21,7 @@ std::unique_ptr<Mesh> SkinMesh::generateSkinnedMesh(float minWeight) {
 bool SkinMesh::updateSkinnedMesh(const Matrix* boneMatrices, Mesh& target) const {
     if (!source || boneMatrices == nullptr || target.vertexCount() != source->vertexCount() ||
         target.format() != source->format()) {
-        logLine("SkinMesh::updateSkinnedMesh--> the target mesh does not match the skin");
+        plat::logLine("SkinMesh::updateSkinnedMesh--> the target mesh does not match the skin");
         return false;
     }
     const uint32_t stride = source->vertexStride();

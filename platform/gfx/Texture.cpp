@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -92,9 +92,9 @@ uint64_t Texture::chainBytes(uint32_t width, uint32_t height, uint32_t levels, P
     return bytes;
 }
 
-Texture::Texture(std::shared_ptr<ResourceTracker> tracker, uint32_t width, uint32_t height,
+Texture::Texture(std::shared_ptr<ResourceTracker> resources, uint32_t width, uint32_t height,
                  uint32_t levelsWanted, PixelFormat format, uint32_t usage, Pool pool)
-    : GpuResource(std::move(tracker), ResourceTracker::Kind::Texture, pool),
+    : GpuResource(std::move(resources), ResourceTracker::Kind::Texture, pool),
       texWidth(width),
       texHeight(height),
       levels((levelsWanted == 0 || levelsWanted > fullChainLength(width, height))
@@ -120,7 +120,7 @@ size_t Texture::levelOffset(uint32_t level) const {
 bool Texture::lockRect(uint32_t level, LockedRect& out, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mutex);
     if (locked || level >= levels) {
-        logLine("Texture::lockRect--> level [%u] unavailable or already locked", level);
+        plat::logLine("Texture::lockRect--> level [%u] unavailable or already locked", level);
         return false;
     }
     locked = true;
@@ -145,7 +145,7 @@ bool Texture::unlockRect(uint32_t level) {
 bool Texture::generateSubLevels() {
     std::lock_guard<std::mutex> hold(mutex);
     if (locked) {
-        logLine("Texture::generateSubLevels--> the texture is locked");
+        plat::logLine("Texture::generateSubLevels--> the texture is locked");
         return false;
     }
     for (uint32_t level = 1; level < levels; ++level) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -39,7 +39,7 @@ std::unique_ptr<Texture> createTextureFromFile(RenderDevice& device, const std::
 bool saveBackBufferToBmp(RenderDevice& device, const std::string& path) {
     Image frame;
     if (!device.readBackBuffer(frame)) {
-        logLine("saveBackBufferToBmp--> cannot read the back buffer");
+        plat::logLine("saveBackBufferToBmp--> cannot read the back buffer");
         return false;
     }
     return saveBmpFile(path, frame);

@@ -19,9 +19,9 @@ the latest unlocked contents.
 */
 class VertexBuffer : public GpuBuffer {
 public:
-    VertexBuffer(std::shared_ptr<ResourceTracker> tracker, uint32_t length, uint32_t usage,
+    VertexBuffer(std::shared_ptr<ResourceTracker> resources, uint32_t length, uint32_t usage,
                  uint32_t format, Pool pool)
-        : GpuBuffer(std::move(tracker), length, usage, pool), vertexFormat(format) {}
+        : GpuBuffer(std::move(resources), length, usage, pool), vertexFormat(format) {}
 
     uint32_t format() const { return vertexFormat; }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 namespace gfx {
 
@@ -62,12 +62,12 @@ bool readAnimationKey(const XDataObject& object, XAnimationKey& out) {
             valuesPerKey = 16;
             break;
         default:
-            logLine("XFile--> animation key type [%u] not supported", type);
+            plat::logLine("XFile--> animation key type [%u] not supported", type);
             return false;
     }
     uint32_t count = 0;
     if (r.failed() || !r.count(count, valuesPerKey + 2, 1u << 20)) {
-        logLine("XFile--> malformed AnimationKey");
+        plat::logLine("XFile--> malformed AnimationKey");
         return false;
     }
     XAnimationKey parsed;
@@ -76,7 +76,7 @@ bool readAnimationKey(const XDataObject& object, XAnimationKey& out) {
         XAnimationKey::Key key;
         key.time = r.integer();
         if (r.integer() != valuesPerKey) {
-            logLine("XFile--> AnimationKey %u has the wrong number of values", k);
+            plat::logLine("XFile--> AnimationKey %u has the wrong number of values", k);
             return false;
         }
         if (type == XAnimationKey::kRotation) {
@@ -94,7 +94,7 @@ bool readAnimationKey(const XDataObject& object, XAnimationKey& out) {
             key.vector = {r.number(), r.number(), r.number()};
         }
         if (r.failed()) {
-            logLine("XFile--> AnimationKey data ends early");
+            plat::logLine("XFile--> AnimationKey data ends early");
             return false;
         }
         parsed.keys.push_back(key);
@@ -243,7 +243,7 @@ public:
 
 private:
     bool fail(const char* why) {
-        logLine("XFile::parse--> %s", why);
+        plat::logLine("XFile::parse--> %s", why);
         return false;
     }
 
@@ -360,11 +360,11 @@ const XDataObject* findIn(const XDataObject& object, const std::string& name) {
 bool XFile::load(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(path, bytes)) {
-        logLine("XFile::load--> cannot read [%s]", path.c_str());
+        plat::logLine("XFile::load--> cannot read [%s]", path.c_str());
         return false;
     }
     if (!parse(bytes.data(), bytes.size())) {
-        logLine("XFile::load--> [%s] refused", path.c_str());
+        plat::logLine("XFile::load--> [%s] refused", path.c_str());
         return false;
     }
     return true;
@@ -374,15 +374,15 @@ bool XFile::parse(const uint8_t* data, size_t size) {
     topLevel.clear();
     // "xof " + version (4) + "txt " + float size (4).
     if (size < 16 || std::memcmp(data, "xof ", 4) != 0) {
-        logLine("XFile::parse--> not a .x file");
+        plat::logLine("XFile::parse--> not a .x file");
         return false;
     }
     if (std::memcmp(data + 8, "txt ", 4) != 0) {
-        logLine("XFile::parse--> only the text format is read");
+        plat::logLine("XFile::parse--> only the text format is read");
         return false;
     }
     if (std::memcmp(data + 12, "0032", 4) != 0 && std::memcmp(data + 12, "0064", 4) != 0) {
-        logLine("XFile::parse--> unknown float size");
+        plat::logLine("XFile::parse--> unknown float size");
         return false;
     }
     Parser parser(reinterpret_cast<const char*>(data) + 16, size - 16);

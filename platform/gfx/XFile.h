@@ -52,7 +52,7 @@ struct XDataObject {
 // read sets failed() and returns 0 or "".
 class XDataReader {
 public:
-    explicit XDataReader(const XDataObject& object) : object(object) {}
+    explicit XDataReader(const XDataObject& source) : object(source) {}
 
     // A count of items that each take at least `valuesPerItem` values: refused
     // when it exceeds `limit` or the values left.

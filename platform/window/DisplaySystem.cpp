@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/GlRenderDevice.h"
 #include "platform/window/Window.h"
 
@@ -69,7 +69,7 @@ public:
     std::vector<DisplayAdapter> adapters() override {
         std::vector<DisplayAdapter> list;
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            gfx::logLine("DisplaySystem::adapters--> SDL video failed: %s", SDL_GetError());
+            plat::logLine("DisplaySystem::adapters--> SDL video failed: %s", SDL_GetError());
             return list;
         }
         const int displays = SDL_GetNumVideoDisplays();

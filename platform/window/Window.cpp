@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/PlatformLog.h"
 #include "platform/Utf.h"
-#include "platform/gfx/GfxLog.h"
 #include "platform/window/EventTranslator.h"
 #include "platform/window/MouseDevice.h"
 
@@ -20,7 +20,7 @@ bool initVideo() {
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        gfx::logLine("Window::create--> SDL video failed: %s", SDL_GetError());
+        plat::logLine("Window::create--> SDL video failed: %s", SDL_GetError());
         return false;
     }
     return true;
@@ -42,7 +42,7 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings) {
     SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), settings.x, settings.y, settings.width,
                                      settings.height, flags);
     if (w == nullptr) {
-        gfx::logLine("Window::create--> no window: %s", SDL_GetError());
+        plat::logLine("Window::create--> no window: %s", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window(w));
@@ -179,8 +179,8 @@ void Window::setTitle(std::string_view title) {
 bool Window::setIconFromFile(const std::string& path) {
     SDL_Surface* icon = SDL_LoadBMP(path.c_str());
     if (icon == nullptr) {
-        gfx::logLine("Window::setIconFromFile--> cannot read [%s]: %s", path.c_str(),
-                     SDL_GetError());
+        plat::logLine("Window::setIconFromFile--> cannot read [%s]: %s", path.c_str(),
+                      SDL_GetError());
         return false;
     }
     SDL_SetWindowIcon(sdl(window), icon);
@@ -254,7 +254,7 @@ void Window::setFullscreen(bool fullscreen) {
     }
     trackNormalRect();
     if (SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        gfx::logLine("Window::setFullscreen--> refused: %s", SDL_GetError());
+        plat::logLine("Window::setFullscreen--> refused: %s", SDL_GetError());
     }
 }
 
@@ -293,7 +293,7 @@ void Window::setRelativeMouse(bool relative) {
     if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0 && relative) {
         // Without raw movement the deltas stop at the desktop's edges; the
         // cursor still moves.
-        gfx::logLine("Window::setRelativeMouse--> not available: %s", SDL_GetError());
+        plat::logLine("Window::setRelativeMouse--> not available: %s", SDL_GetError());
     }
 }
 

@@ -255,8 +255,8 @@ TEST_P(AISamePlansTest, SearchMatchesTheRecordedDigests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, AISamePlansTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(ConfigFile, AnExistingFileGivesMissingValuesTheirLoadDefaults) {
         {u"localCharacter", u"0"},    {u"fullscreen", u"1"},
         {u"netusername", u""},        {u"rememberPassword", u"1"},
         {u"netpassword", u""},        {u"cbtexture", u""},
-        {u"musicVolumeP", u"100"},    {u"sfxVolumeP", u"90"},
+        {u"musicVolumeP", u"90"},     {u"sfxVolumeP", u"100"},
         {u"cfgCardSet", u"2"},        {u"cfgIsFullscreen", u"0"},
         {u"cfgIsMaximized", u"0"},    {u"guestPassword", u"tulip"},
     };
@@ -104,7 +104,10 @@ TEST_F(ConfigFile, AnExistingFileGivesMissingValuesTheirLoadDefaults) {
                 << TString(c.key).toUtf8();
         }
     }
-    EXPECT_EQ(config.getConfigInt(u"musicVolumeP", 90), 100);
+    // The load defaults of the volumes are the ones the sound manager plays
+    // on a first run, when there is no settings file at all.
+    EXPECT_EQ(config.getConfigInt(u"musicVolumeP", 0), kDefaultMusicVolumePercent);
+    EXPECT_EQ(config.getConfigInt(u"sfxVolumeP", 0), kDefaultEffectsVolumePercent);
 }
 
 TEST_F(ConfigFile, LoadingRewritesNetTypeAndRememberPassword) {
@@ -136,7 +139,7 @@ TEST_F(ConfigFile, OverlongValuesCountAsMissingAndZerosEndAValue) {
         {u"netusername", std::u16string(u"mary\0hidden", 11)},
     });
     config.loadConfig();
-    EXPECT_EQ(config.getConfigValue(u"musicVolumeP", u"absent"), u"100");
+    EXPECT_EQ(config.getConfigValue(u"musicVolumeP", u"absent"), u"90");  // the load default
     EXPECT_FALSE(config.hasConfigValue(u"playername"));
     EXPECT_EQ(config.getConfigValue(u"cbtexture", u"").size(), 1023u);
     EXPECT_EQ(config.getConfigValue(u"netusername", u"absent"), u"mary");

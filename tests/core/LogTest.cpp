@@ -6,6 +6,7 @@
 #include "core/OVLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
+#include "platform/PlatformLog.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -67,6 +68,20 @@ TEST_F(LogTest, LevelSwitches) {
     ASSERT_TRUE(log.startLogging());
     log.logMessage(15, u"level fifteen");
     EXPECT_NE(readFileText(OVLog::logFilePath(1)).find("level fifteen"), std::string::npos);
+}
+
+TEST_F(LogTest, PlatformLinesReachTheGameLogOnceConnected) {
+    gLog.setClock({fixedTime, fixedThread});
+    ASSERT_TRUE(gLog.startLogging());
+    plat::logLine("not connected yet");
+    connectPlatformLog();
+    plat::logLine("SystemFont::open--> size refused [%d]", 0);
+    plat::setLogSink(nullptr);
+    plat::logLine("disconnected");
+    const std::string text = readFileText(OVLog::logFilePath(1));
+    EXPECT_EQ(text.find("not connected yet"), std::string::npos);
+    EXPECT_NE(text.find("2484 1 SystemFont::open--> size refused [0]\n"), std::string::npos);
+    EXPECT_EQ(text.find("disconnected"), std::string::npos);
 }
 
 TEST_F(LogTest, SixStartsKeepTheNewestFiveRuns) {

@@ -30,7 +30,7 @@ TEST_F(ApplicationFrameGl, OpensLoadsDrawsResizesTogglesAndTakesAScreenshot) {
     FrameTestApp app;
     ASSERT_EQ(app.create(), 0) << "no GL device: the offscreen driver with EGL and Mesa is needed";
     ASSERT_NE(app.getDevice(), nullptr);
-    EXPECT_TRUE(app.loading);
+    EXPECT_TRUE(app.isLoading());
 
     // The loading animation draws while the init thread waits.
     app.runFrames(3);
@@ -38,7 +38,7 @@ TEST_F(ApplicationFrameGl, OpensLoadsDrawsResizesTogglesAndTakesAScreenshot) {
 
     app.gate.set();
     ASSERT_TRUE(app.waitForInitDone(CD3DApplication::kDeviceChangeWaitMs));
-    EXPECT_TRUE(app.active);
+    EXPECT_TRUE(app.isActive());
     EXPECT_EQ(app.log.take(), (Calls{"init", "restore", "highScores"}));
     app.runFrames(2);
     EXPECT_EQ(app.log.take(), (Calls{"frameMove", "render", "frameMove", "render"}));
@@ -84,7 +84,7 @@ TEST_F(ApplicationFrameGl, OpensLoadsDrawsResizesTogglesAndTakesAScreenshot) {
         same = same && (shot.pixels[i] & 0xFFFFFF) == (frame.pixels[i] & 0xFFFFFF);
     }
     EXPECT_TRUE(same);
-    EXPECT_NE(app.frameStats.size(), 0u) << "more than a second of game time was drawn";
+    EXPECT_NE(app.getFrameStats().size(), 0u) << "more than a second of game time was drawn";
 
     app.requestQuit();
     EXPECT_EQ(app.Run(), 0);
@@ -96,7 +96,7 @@ TEST_F(ApplicationFrameGl, ClosesCleanlyWhileTheInitThreadIsLoading) {
     FrameTestApp app;
     ASSERT_EQ(app.create(), 0);
     app.runFrames(2);
-    ASSERT_TRUE(app.loading);
+    ASSERT_TRUE(app.isLoading());
     ASSERT_TRUE(app.buildStarted.wait(CD3DApplication::kDeviceChangeWaitMs));
     app.window()->postMessage(plat::WindowMessage{plat::Msg::Close, 0, 0});
     EXPECT_EQ(app.Run(), 0);

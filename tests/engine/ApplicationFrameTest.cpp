@@ -45,15 +45,15 @@ TEST_F(ApplicationFrame, InitThreadBuildsBehindTheLoadingFlag) {
     auto fake = std::make_unique<FakeDisplaySystem>();
     FakeDisplaySystem* system = fake.get();
     ASSERT_EQ(app.create(std::move(fake)), 0);
-    EXPECT_TRUE(app.loading);
-    EXPECT_TRUE(app.ready);
-    EXPECT_FALSE(app.active);
+    EXPECT_TRUE(app.isLoading());
+    EXPECT_TRUE(app.isReady());
+    EXPECT_FALSE(app.isActive());
     ASSERT_NE(system->lastDevice, nullptr);
     EXPECT_TRUE(system->lastParams.windowed);
     EXPECT_EQ(system->lastParams.backBufferWidth, 1024u);
     EXPECT_EQ(system->lastParams.backBufferHeight, 768u);
-    EXPECT_EQ(app.createFlags, kBehaviourHardware | kBehaviourPure | kBehaviourMultithreaded);
-    EXPECT_EQ(app.deviceStats, TString(u": fake adapter"));
+    EXPECT_EQ(app.getCreateFlags(), kBehaviourHardware | kBehaviourPure | kBehaviourMultithreaded);
+    EXPECT_EQ(app.getDeviceStats(), TString(u": fake adapter"));
 
     // The loading animation runs while the build waits; keys reach nobody.
     app.send(Msg::KeyDown, plat::kVkF1);
@@ -67,9 +67,9 @@ TEST_F(ApplicationFrame, InitThreadBuildsBehindTheLoadingFlag) {
 
     app.gate.set();
     ASSERT_TRUE(app.waitForInitDone(CD3DApplication::kDeviceChangeWaitMs));
-    EXPECT_FALSE(app.loading);
-    EXPECT_TRUE(app.active);
-    EXPECT_EQ(app.currentSystemCursor.load(), plat::SystemCursor::Arrow);
+    EXPECT_FALSE(app.isLoading());
+    EXPECT_TRUE(app.isActive());
+    EXPECT_EQ(app.getSystemCursor(), plat::SystemCursor::Arrow);
     const Calls later = app.log.take();
     calls.insert(calls.end(), later.begin(), later.end());
     Calls build;
@@ -146,17 +146,17 @@ TEST_F(ApplicationFrame, MessageTable) {
 TEST_F(ApplicationFrame, SizeMessagesWhileLoading) {
     FrameTestApp app;
     ASSERT_EQ(app.create(std::make_unique<FakeDisplaySystem>()), 0);
-    EXPECT_TRUE(app.ignoreRestore);
+    EXPECT_TRUE(app.ignoresNextRestore());
     // The restore that follows the window's creation is swallowed once.
     app.drainMessages();
-    EXPECT_FALSE(app.ignoreRestore);
-    EXPECT_FALSE(app.resizeAfterLoad);
+    EXPECT_FALSE(app.ignoresNextRestore());
+    EXPECT_FALSE(app.isResizeAfterLoadPending());
 
     app.send(Msg::Size, plat::kSizeRestored, plat::packPoint(1000, 700));
-    EXPECT_TRUE(app.resizeAfterLoad) << "the device follows once loading is done";
-    app.resizeAfterLoad = false;
+    EXPECT_TRUE(app.isResizeAfterLoadPending()) << "the device follows once loading is done";
+    app.clearResizeAfterLoad();
     app.send(Msg::Size, plat::kSizeMaximized, plat::packPoint(1280, 1000));
-    EXPECT_TRUE(app.resizeAfterLoad);
+    EXPECT_TRUE(app.isResizeAfterLoadPending());
     EXPECT_EQ(gLoadingProgressTotal.load(), 2192);
     gLoadingProgressTotal = 1382;
 
@@ -171,27 +171,27 @@ TEST_F(ApplicationFrame, FrameStatisticsChangeOncePerSecondOfDrawing) {
     auto app = loadedApp();
     // Each frame of the test application is a quarter second of game time.
     app->runFrames(4);
-    EXPECT_EQ(app->frameStats.size(), 0u) << "exactly one second is not more than one";
+    EXPECT_EQ(app->getFrameStats().size(), 0u) << "exactly one second is not more than one";
     app->runFrames(1);
-    EXPECT_EQ(app->frameStats, TString(u"4.00 FPS : fake adapter V1.60.r.n"));
-    EXPECT_DOUBLE_EQ(app->framesPerSecond, 4.0);
-    const TString before = app->frameStats;
+    EXPECT_EQ(app->getFrameStats(), TString(u"4.00 FPS : fake adapter V1.60.r.n"));
+    EXPECT_DOUBLE_EQ(app->getFramesPerSecond(), 4.0);
+    const TString before = app->getFrameStats();
     app->send(plat::Msg::Size, plat::kSizeMinimized);
     app->runOnce();
     app->runOnce();
-    EXPECT_EQ(app->frameStats, before) << "nothing drawn, nothing counted";
+    EXPECT_EQ(app->getFrameStats(), before) << "nothing drawn, nothing counted";
 }
 
 TEST_F(ApplicationFrame, MinimisingStopsFramesAndRestoringResumesThem) {
     auto app = loadedApp();
     app->send(Msg::Size, plat::kSizeMinimized);
-    EXPECT_FALSE(app->active);
+    EXPECT_FALSE(app->isActive());
     app->runOnce();
     app->runOnce();
     EXPECT_TRUE(app->log.take().empty()) << "no frame and no frame move while minimised";
     const plat::WindowRect client = app->window()->client();
     app->send(Msg::Size, plat::kSizeRestored, plat::packPoint(client.width(), client.height()));
-    EXPECT_TRUE(app->active);
+    EXPECT_TRUE(app->isActive());
     app->runFrames(1);
     EXPECT_EQ(app->log.take(), (Calls{"frameMove", "render"})) << "same size: no reset";
 }
@@ -207,10 +207,10 @@ TEST_F(ApplicationFrame, ResizeResetsTheDeviceInOrder) {
     app->send(Msg::Size, plat::kSizeRestored, plat::packPoint(1000, 700));
     EXPECT_EQ(app->log.take(), (Calls{"invalidate", "frame.reset", "restore"}));
     EXPECT_EQ(device->resets(), 1);
-    EXPECT_EQ(app->backBufferDesc.width, 1000u);
-    EXPECT_EQ(app->backBufferDesc.height, 700u);
-    EXPECT_TRUE(app->ready);
-    EXPECT_FALSE(app->deviceResetting);
+    EXPECT_EQ(app->getBackBufferDesc().width, 1000u);
+    EXPECT_EQ(app->getBackBufferDesc().height, 700u);
+    EXPECT_TRUE(app->isReady());
+    EXPECT_FALSE(app->isDeviceResetting());
 
     // A lost device skips frames; once back it is reset before drawing.
     device->setDisplayLost(true);
@@ -233,11 +233,11 @@ TEST_F(ApplicationFrame, FullScreenAndBack) {
     ASSERT_TRUE(app->loadWindowPlacement(stored));
 
     ASSERT_EQ(app->toggleFullscreen(), 0);
-    EXPECT_FALSE(app->windowed);
+    EXPECT_FALSE(app->isWindowed());
     EXPECT_TRUE(app->window()->isFullscreen());
-    EXPECT_EQ(app->presentParams.backBufferWidth, 1024u);
-    EXPECT_EQ(app->presentParams.backBufferHeight, 768u);
-    EXPECT_FALSE(app->presentParams.windowed);
+    EXPECT_EQ(app->getPresentParams().backBufferWidth, 1024u);
+    EXPECT_EQ(app->getPresentParams().backBufferHeight, 768u);
+    EXPECT_FALSE(app->getPresentParams().windowed);
     EXPECT_TRUE(gInputHandler->isCreated());
     EXPECT_EQ(app->log.take(), (Calls{"invalidate", "frame.reset", "restore"}));
 
@@ -246,24 +246,25 @@ TEST_F(ApplicationFrame, FullScreenAndBack) {
     app->send(Msg::Size, plat::kSizeMinimized);
     EXPECT_EQ(system->lastDevice->testCooperativeLevel(), gfx::DeviceStatus::Lost);
     app->send(Msg::Size, plat::kSizeRestored);
-    EXPECT_TRUE(app->active);
+    EXPECT_TRUE(app->isActive());
     app->runFrames(1);
     EXPECT_EQ(app->log.take(),
               (Calls{"invalidate", "frame.reset", "restore", "frameMove", "render"}));
 
     ASSERT_EQ(app->toggleFullscreen(), 0);
-    EXPECT_TRUE(app->windowed);
+    EXPECT_TRUE(app->isWindowed());
     EXPECT_FALSE(app->window()->isFullscreen());
     EXPECT_FALSE(gInputHandler->isCreated());
     EXPECT_EQ(app->window()->placement().normal, stored.normal);
-    EXPECT_EQ(app->presentParams.backBufferWidth, static_cast<uint32_t>(stored.normal.width()));
+    EXPECT_EQ(app->getPresentParams().backBufferWidth,
+              static_cast<uint32_t>(stored.normal.width()));
     gInputHandler.reset();
 
     // F8 in full screen: back to windowed, no dialog, ready again.
     ASSERT_EQ(app->toggleFullscreen(), 0);
     EXPECT_EQ(app->UserSelectNewDevice(), 0);
-    EXPECT_TRUE(app->windowed);
-    EXPECT_TRUE(app->ready);
+    EXPECT_TRUE(app->isWindowed());
+    EXPECT_TRUE(app->isReady());
 }
 
 TEST_F(ApplicationFrame, AFailedDeviceEndsWithAMessageAndAnErrorStatus) {
@@ -274,7 +275,7 @@ TEST_F(ApplicationFrame, AFailedDeviceEndsWithAMessageAndAnErrorStatus) {
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0],
               "[d3dapp.error] | [d3dapp.couldNotInit3D]  [netLoginDlg.generalFailureContact]");
-    EXPECT_FALSE(app.loading);
+    EXPECT_FALSE(app.isLoading());
     EXPECT_EQ(app.getDevice(), nullptr);
     EXPECT_NE(app.Run(), 0) << "the loop ends at once, with an error status";
     const Calls calls = app.log.take();
@@ -381,8 +382,8 @@ TEST_F(ApplicationFrame, FirstRunStoresThePlacementAndTheNextRunUsesIt) {
     FrameTestApp next;
     ASSERT_EQ(next.create(std::make_unique<FakeDisplaySystem>()), 0);
     EXPECT_EQ(next.window()->bounds(), moved.normal);
-    EXPECT_EQ(next.presentParams.backBufferWidth, 1000u);
-    EXPECT_EQ(next.presentParams.backBufferHeight, 720u);
+    EXPECT_EQ(next.getPresentParams().backBufferWidth, 1000u);
+    EXPECT_EQ(next.getPresentParams().backBufferHeight, 720u);
     next.gate.set();
 }
 
@@ -410,10 +411,7 @@ TEST(ApplicationFrameText, CanRunWindowedNeedsTheWholeWindow) {
     };
     const Case cases[] = {
         {1024, 768, true}, {1920, 1080, true}, {1023, 768, false}, {1280, 720, false}};
-    FrameTestApp app;
     for (const Case& c : cases) {
-        app.screenWidth = c.w;
-        app.screenHeight = c.h;
-        EXPECT_EQ(app.canRunWindowed(), c.windowed) << c.w << "x" << c.h;
+        EXPECT_EQ(CD3DApplication::canRunWindowed(c.w, c.h), c.windowed) << c.w << "x" << c.h;
     }
 }

@@ -36,7 +36,7 @@ private:
 
 class RecordingFrameObjects : public FrameDeviceObjects {
 public:
-    explicit RecordingFrameObjects(CallLog& log) : log(log) {}
+    explicit RecordingFrameObjects(CallLog& calls) : log(calls) {}
     void createDeviceObjects(gfx::RenderDevice&, const LoadingLayout& l, int, int) override {
         layout = l;
         log.add("frame.create");
@@ -58,10 +58,10 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         auto objects = std::make_unique<RecordingFrameObjects>(log);
         recordingObjects = objects.get();
-        frameObjects = std::move(objects);
-        windowTitle = u"Frame test";
-        creationWidth = 1024;
-        creationHeight = 768;
+        setFrameObjects(std::move(objects));
+        config.windowTitle = u"Frame test";
+        config.creationWidth = 1024;
+        config.creationHeight = 768;
     }
     ~FrameTestApp() override {
         // The build must not outlive this object's overrides.
@@ -101,7 +101,7 @@ public:
         return 0;
     }
     int32_t render() override {
-        log.add(loading ? "render.loading" : "render");
+        log.add(isLoading() ? "render.loading" : "render");
         getDevice()->clear(gfx::clear::kTarget, clearColor, 1.0f, 0);
         return 0;
     }
@@ -143,6 +143,7 @@ public:
             runOnce();
         }
     }
+    using CD3DApplication::clearResizeAfterLoad;
     void send(plat::Msg message, uint64_t wParam = 0, int64_t lParam = 0) {
         MsgProc(*window(), message, wParam, lParam);
     }

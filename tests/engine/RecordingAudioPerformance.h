@@ -14,8 +14,8 @@ class RecordingAudioPerformance final : public plat::AudioPerformance {
 public:
     using Calls = std::vector<std::string>;
 
-    RecordingAudioPerformance(std::shared_ptr<Calls> calls, bool outputOpens)
-        : calls(std::move(calls)), outputOpens(outputOpens) {}
+    RecordingAudioPerformance(std::shared_ptr<Calls> recorded, bool opens)
+        : calls(std::move(recorded)), outputOpens(opens) {}
 
     bool startOutput() override;
     void stopOutput() override;

@@ -6,13 +6,13 @@
 
 #include "core/AppClock.h"
 #include "engine/scene/SkinnedMeshModel.h"
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/RecordingDevice.h"
 
 // Loads the bytes as a character model the way the pool does, then plays
 // every animation for a few frames and draws each pose.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gfx::setLogSink([](const char*) {});
+    plat::setLogSink([](const char*) {});
     static gfx::RecordingDevice device(64, 64);
     static const std::string path =
         (std::filesystem::temp_directory_path() /

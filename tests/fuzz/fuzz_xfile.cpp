@@ -1,7 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/MeshLoader.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/XFile.h"
@@ -39,7 +39,7 @@ void loadSkins(const gfx::XDataObject& object, const gfx::XFile& file, gfx::Rend
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gfx::setLogSink([](const char*) {});
+    plat::setLogSink([](const char*) {});
     static gfx::RecordingDevice device(64, 64);
     gfx::XFile file;
     if (!file.parse(data, size)) {

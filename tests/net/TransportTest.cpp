@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,10 +20,14 @@
 namespace {
 using Bytes = std::vector<uint8_t>;
 
+// The frame is sized once and filled: growing a two-byte vector by insert
+// trips GCC 12's -Warray-bounds at -O3 (a false report inside the library).
 Bytes withPrefix(const Bytes& message) {
-    Bytes frame = {static_cast<uint8_t>((message.size() + 2) & 0xff),
-                   static_cast<uint8_t>((message.size() + 2) >> 8)};
-    frame.insert(frame.end(), message.begin(), message.end());
+    const size_t length = message.size() + 2;
+    Bytes frame(length);
+    frame[0] = static_cast<uint8_t>(length & 0xff);
+    frame[1] = static_cast<uint8_t>(length >> 8);
+    std::copy(message.begin(), message.end(), frame.begin() + 2);
     return frame;
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio/AudioLoader.h"
-#include "platform/audio/AudioLog.h"
 #include "platform/audio/SegmentFile.h"
 #include "platform/audio/WaveFile.h"
 #include "tests/platform/AudioTestSounds.h"
@@ -17,7 +17,7 @@ namespace {
 std::mutex gLinesLock;
 std::vector<std::string> gLines;
 
-void keepLine(const std::string& line) {
+void keepLine(const char* line) {
     std::lock_guard<std::mutex> hold(gLinesLock);
     gLines.push_back(line);
 }
@@ -26,10 +26,10 @@ class AudioLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gLines.clear();
-        plat::setAudioLogSink(keepLine);
+        plat::setLogSink(keepLine);
         loader.setSearchDirectory(home.path());
     }
-    void TearDown() override { plat::setAudioLogSink(nullptr); }
+    void TearDown() override { plat::setLogSink(nullptr); }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
         ASSERT_TRUE(plat::writeFileAtomic(home.path() + "/" + name, bytes.data(), bytes.size()));

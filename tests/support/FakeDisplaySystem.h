@@ -16,8 +16,8 @@ public:
     // 1280 x 1024 32-bit desktop, that renders in a window.
     static plat::DisplayAdapter standardAdapter();
 
-    explicit FakeDisplaySystem(std::vector<plat::DisplayAdapter> list = {standardAdapter()})
-        : list(std::move(list)) {}
+    explicit FakeDisplaySystem(std::vector<plat::DisplayAdapter> adapters = {standardAdapter()})
+        : list(std::move(adapters)) {}
 
     std::vector<plat::DisplayAdapter> adapters() override { return list; }
     bool desktopMode(uint32_t adapter, plat::DisplayMode& out) override;

@@ -8,7 +8,7 @@
 // `height` pixels, except the ones given their own extent.
 class FixedWidthMetrics : public UITextMetrics {
 public:
-    explicit FixedWidthMetrics(int width = 10, int height = 15) : width(width), height(height) {}
+    explicit FixedWidthMetrics(int w = 10, int h = 15) : width(w), height(h) {}
     void setExtent(char16_t code, int w, int h) { special[code] = FontExtent{w, h}; }
     FontExtent charExtent(char16_t code) const override {
         const auto found = special.find(code);

@@ -20,8 +20,8 @@ void RulesTestGame::releaseCard(CMNCard*& card) {
     card = nullptr;
 }
 
-void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t state) {
-    stateChanges.push_back({playerId, state});
+void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t newState) {
+    stateChanges.push_back({playerId, newState});
 }
 
 std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t numPlayers,

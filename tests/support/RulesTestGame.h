@@ -19,7 +19,7 @@ public:
     void update(double) override {}
     CMNCard* createCard() override;
     void releaseCard(CMNCard*& card) override;
-    void onPlayerStateChanged(int32_t playerId, int32_t state) override;
+    void onPlayerStateChanged(int32_t playerId, int32_t newState) override;
 
     size_t liveCards() const { return cards.size(); }
 

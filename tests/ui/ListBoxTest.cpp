@@ -11,7 +11,7 @@ class ListBoxTest : public TextControlTest {
 protected:
     OVListBox* makeList(int rows = 4, int items = 0, bool autoSelect = false) {
         auto made = std::make_unique<OVListBox>(rows);
-        made->autoSelect = autoSelect;
+        made->config.autoSelect = autoSelect;
         made->setOnChange(makeCallback(&changes, &Counter::bump));
         const int pitch = fonts[1]->getLineHeight() + 2;
         OVListBox* list = place(std::move(made), UIRect{100, 100, 300, 100 + rows * pitch + 4});
@@ -29,14 +29,14 @@ protected:
 
 TEST_F(ListBoxTest, AFifthItemShowsTheArrowsAndScrollsToTheEnd) {
     OVListBox* list = makeList(4, 4);
-    EXPECT_FALSE(list->arrowsShown);
-    EXPECT_FALSE(list->upArrow->visible);
+    EXPECT_FALSE(list->areArrowsShown());
+    EXPECT_FALSE(list->getUpArrow()->visible);
     list->addItem(u"fifth", 4);
-    EXPECT_TRUE(list->arrowsShown);
-    EXPECT_TRUE(list->upArrow->visible);
-    EXPECT_TRUE(list->downArrow->enabled);
-    EXPECT_EQ(list->firstVisible, 1);
-    EXPECT_EQ(list->lastVisible, 4);
+    EXPECT_TRUE(list->areArrowsShown());
+    EXPECT_TRUE(list->getUpArrow()->visible);
+    EXPECT_TRUE(list->getDownArrow()->enabled);
+    EXPECT_EQ(list->getFirstVisible(), 1);
+    EXPECT_EQ(list->getLastVisible(), 4);
 
     list->addItem(u"moved", 1);
     EXPECT_EQ(list->indexOfKey(1), 4);
@@ -50,14 +50,14 @@ TEST_F(ListBoxTest, SelectKeyAlwaysFires) {
     list->selectKey(1);
     list->selectKey(1);
     EXPECT_EQ(changes.count, 2);
-    EXPECT_TRUE(list->selectionBarVisible);
+    EXPECT_TRUE(list->isSelectionBarVisible());
     list->selectKey(77);
     EXPECT_EQ(changes.count, 3);
-    EXPECT_TRUE(list->hasSelection);
-    EXPECT_FALSE(list->selectionBarVisible);
+    EXPECT_TRUE(list->hasSelection());
+    EXPECT_FALSE(list->isSelectionBarVisible());
     // A key of no item counts as nothing selected for the keys.
     list->onKey(kKeyDown, false);
-    EXPECT_EQ(list->selectedKey, 1);
+    EXPECT_EQ(list->getSelectedKey(), 1);
 }
 
 TEST_F(ListBoxTest, DownAndUpSelection) {
@@ -75,15 +75,15 @@ TEST_F(ListBoxTest, DownAndUpSelection) {
     };
     for (const Case& c : cases) {
         OVListBox* list = makeList(4, 3);
-        list->wrapSelection = c.wrap;
+        list->config.wrapSelection = c.wrap;
         if (c.start >= 0) {
             list->selectKey(c.start);
         }
         changes.count = 0;
         list->onKey(c.key, false);
-        EXPECT_EQ(list->selectedKey, c.selected) << c.start << " " << c.key;
+        EXPECT_EQ(list->getSelectedKey(), c.selected) << c.start << " " << c.key;
         EXPECT_EQ(changes.count, c.changes) << c.start << " " << c.key;
-        EXPECT_EQ(list->firstVisible, 0);
+        EXPECT_EQ(list->getFirstVisible(), 0);
         root->removeChild(list);
     }
 }
@@ -91,55 +91,55 @@ TEST_F(ListBoxTest, DownAndUpSelection) {
 TEST_F(ListBoxTest, DownBelowTheLastRowScrollsOneRowAndAWrapDoesNot) {
     OVListBox* list = makeList(4, 6);
     list->restoreDeviceObjects();  // back to the first row
-    ASSERT_EQ(list->firstVisible, 0);
+    ASSERT_EQ(list->getFirstVisible(), 0);
     list->selectKey(3);
     list->onKey(kKeyDown, false);
-    EXPECT_EQ(list->firstVisible, 1);
-    EXPECT_EQ(list->lastVisible, 4);
-    EXPECT_TRUE(list->selectionBarVisible);
+    EXPECT_EQ(list->getFirstVisible(), 1);
+    EXPECT_EQ(list->getLastVisible(), 4);
+    EXPECT_TRUE(list->isSelectionBarVisible());
     list->onKey(kKeyDown, false);
     list->onKey(kKeyDown, false);
-    EXPECT_EQ(list->selectedKey, 0);
-    EXPECT_EQ(list->firstVisible, 2);
-    EXPECT_FALSE(list->selectionBarVisible);
+    EXPECT_EQ(list->getSelectedKey(), 0);
+    EXPECT_EQ(list->getFirstVisible(), 2);
+    EXPECT_FALSE(list->isSelectionBarVisible());
 }
 
 TEST_F(ListBoxTest, HeldArrowStepsAtOnceThenEightRowsASecond) {
     OVListBox* list = makeList(4, 20);
     list->restoreDeviceObjects();
-    list->downArrow->state = OVButton::eStatePressed;
+    list->getDownArrow()->state = OVButton::eStatePressed;
     list->frameMove(0.0f);
-    EXPECT_EQ(list->firstVisible, 1);
+    EXPECT_EQ(list->getFirstVisible(), 1);
     gAppTime.store(100.1);
     list->frameMove(0.1f);
-    EXPECT_EQ(list->firstVisible, 1);
+    EXPECT_EQ(list->getFirstVisible(), 1);
     gAppTime.store(100.3);
     list->frameMove(0.2f);
-    EXPECT_EQ(list->firstVisible, 3);  // 0.3 s: two more steps, 0.05 s carried
+    EXPECT_EQ(list->getFirstVisible(), 3);  // 0.3 s: two more steps, 0.05 s carried
     gAppTime.store(101.3);
     list->frameMove(1.0f);
-    EXPECT_EQ(list->firstVisible, 11);
+    EXPECT_EQ(list->getFirstVisible(), 11);
     gAppTime.store(110.0);
     list->frameMove(8.7f);
-    EXPECT_EQ(list->firstVisible, 16);
-    EXPECT_EQ(list->lastVisible, 19);
+    EXPECT_EQ(list->getFirstVisible(), 16);
+    EXPECT_EQ(list->getLastVisible(), 19);
 
-    list->downArrow->state = OVButton::eStateNormal;
-    list->upArrow->state = OVButton::eStatePressed;
+    list->getDownArrow()->state = OVButton::eStateNormal;
+    list->getUpArrow()->state = OVButton::eStatePressed;
     list->frameMove(0.0f);
-    EXPECT_EQ(list->firstVisible, 15);
+    EXPECT_EQ(list->getFirstVisible(), 15);
 }
 
 TEST_F(ListBoxTest, PressesSelectRowsButNotTheArrowColumn) {
     OVListBox* list = makeList(4, 3);
     list->onLeftMouseDown(rowPoint(*list, 1));
     list->onLeftMouseUp(rowPoint(*list, 1));
-    EXPECT_EQ(list->selectedKey, 1);
+    EXPECT_EQ(list->getSelectedKey(), 1);
     EXPECT_EQ(changes.count, 1);
     list->onLeftMouseDown({list->rect.right - 5, rowPoint(*list, 2).y});
-    EXPECT_EQ(list->selectedKey, 1);
+    EXPECT_EQ(list->getSelectedKey(), 1);
     list->onLeftMouseDown(rowPoint(*list, 3));  // below the last item
-    EXPECT_EQ(list->selectedKey, 1);
+    EXPECT_EQ(list->getSelectedKey(), 1);
     EXPECT_EQ(changes.count, 1);
 }
 
@@ -159,13 +159,13 @@ TEST_F(ListBoxTest, TypeAheadCyclesThroughMatches) {
     };
     for (const Step& s : steps) {
         list->typeAhead(s.c);
-        EXPECT_EQ(list->selectedKey, s.selected) << static_cast<int>(s.c);
+        EXPECT_EQ(list->getSelectedKey(), s.selected) << static_cast<int>(s.c);
     }
     // Only the selected item matches: nothing changes, nothing fires.
     changes.count = 0;
     list->typeAhead(u'b');
     list->typeAhead(u'b');
-    EXPECT_EQ(list->selectedKey, 1);
+    EXPECT_EQ(list->getSelectedKey(), 1);
     EXPECT_EQ(changes.count, 1);
     list->typeAhead(u'b');
     EXPECT_EQ(changes.count, 1);
@@ -174,14 +174,14 @@ TEST_F(ListBoxTest, TypeAheadCyclesThroughMatches) {
 TEST_F(ListBoxTest, AutoSelectPicksANeighbourOnRemoval) {
     OVListBox* list = makeList(4, 0, true);
     list->addItem(u"a", 10);
-    EXPECT_EQ(list->selectedKey, 10);
+    EXPECT_EQ(list->getSelectedKey(), 10);
     list->addItem(u"b", 11);
     list->addItem(u"c", 12);
     list->removeItem(10);
-    EXPECT_EQ(list->selectedKey, 11);
+    EXPECT_EQ(list->getSelectedKey(), 11);
     list->selectKey(12);
     list->removeItem(12);
-    EXPECT_EQ(list->selectedKey, 11);
+    EXPECT_EQ(list->getSelectedKey(), 11);
     list->removeItem(99);
     EXPECT_EQ(list->itemCount(), 1u);
 }
@@ -191,28 +191,28 @@ TEST_F(ListBoxTest, ARestoreKeepsTheSelection) {
     list->selectKey(6);
     changes.count = 0;
     list->restoreDeviceObjects();
-    EXPECT_EQ(list->firstVisible, 0);
-    EXPECT_EQ(list->selectedKey, 6);
+    EXPECT_EQ(list->getFirstVisible(), 0);
+    EXPECT_EQ(list->getSelectedKey(), 6);
     EXPECT_EQ(changes.count, 0);
-    EXPECT_FALSE(list->selectionBarVisible);
+    EXPECT_FALSE(list->isSelectionBarVisible());
 }
 
 TEST_F(ListBoxTest, ItemsAddedAfterRemovalsShowAndTakeClicks) {
     OVListBox* list = makeList(4, 10);
-    ASSERT_EQ(list->firstVisible, 6);
+    ASSERT_EQ(list->getFirstVisible(), 6);
     for (int key = 0; key < 8; ++key) {
         list->removeItem(key);
     }
     list->addItem(u"new one", 20);
     list->addItem(u"new two", 21);
-    EXPECT_EQ(list->firstVisible, 0);
-    EXPECT_EQ(list->lastVisible, 3);
+    EXPECT_EQ(list->getFirstVisible(), 0);
+    EXPECT_EQ(list->getLastVisible(), 3);
     list->onLeftMouseDown(rowPoint(*list, 3));
-    EXPECT_EQ(list->selectedKey, 21);
-    EXPECT_TRUE(list->arrowsShown);  // only clear hides them
+    EXPECT_EQ(list->getSelectedKey(), 21);
+    EXPECT_TRUE(list->areArrowsShown());  // only clear hides them
     list->clear();
-    EXPECT_FALSE(list->arrowsShown);
-    EXPECT_FALSE(list->hasSelection);
+    EXPECT_FALSE(list->areArrowsShown());
+    EXPECT_FALSE(list->hasSelection());
 }
 
 TEST_F(ListBoxTest, RemovalKeepsTheRowsOnShowUnlessNoneAreLeft) {
@@ -231,13 +231,13 @@ TEST_F(ListBoxTest, RemovalKeepsTheRowsOnShowUnlessNoneAreLeft) {
     };
     for (const Case& c : cases) {
         OVListBox* list = makeList(4, 10);
-        ASSERT_EQ(list->firstVisible, 6);
+        ASSERT_EQ(list->getFirstVisible(), 6);
         for (int key : c.removed) {
             list->removeItem(key);
         }
-        EXPECT_EQ(list->firstVisible, c.first) << c.what;
-        EXPECT_EQ(list->lastVisible, c.last) << c.what;
-        EXPECT_TRUE(list->arrowsShown) << c.what;
+        EXPECT_EQ(list->getFirstVisible(), c.first) << c.what;
+        EXPECT_EQ(list->getLastVisible(), c.last) << c.what;
+        EXPECT_TRUE(list->areArrowsShown()) << c.what;
     }
 }
 
@@ -245,23 +245,23 @@ TEST_F(ListBoxTest, ALeavingPlayerDoesNotShiftTheRowsUnderThePointer) {
     OVListBox* list = makeList(4, 10);
     list->removeItem(9);
     list->onLeftMouseDown(rowPoint(*list, 1));
-    EXPECT_EQ(list->selectedKey, 7);
-    EXPECT_TRUE(list->selectionBarVisible);
+    EXPECT_EQ(list->getSelectedKey(), 7);
+    EXPECT_TRUE(list->isSelectionBarVisible());
 }
 
 TEST_F(ListBoxTest, ThumbDragKeepsRowsWithinTheItems) {
     OVListBox* list = makeList(4, 200);
     list->restoreDeviceObjects();
-    const UIPoint grab{list->thumbRect.left + 1, list->thumbRect.top};
+    const UIPoint grab{list->getThumbRect().left + 1, list->getThumbRect().top};
     list->onLeftMouseDown(grab);
-    ASSERT_TRUE(list->thumbDragging);
+    ASSERT_TRUE(list->isThumbDragging());
     list->onMouseMove({grab.x, list->rect.bottom + 500});
-    EXPECT_LE(list->lastVisible, 199);
-    EXPECT_EQ(list->lastVisible - list->firstVisible, 3);
+    EXPECT_LE(list->getLastVisible(), 199);
+    EXPECT_EQ(list->getLastVisible() - list->getFirstVisible(), 3);
     list->onMouseMove({grab.x, list->rect.top - 500});
-    EXPECT_EQ(list->firstVisible, 0);
+    EXPECT_EQ(list->getFirstVisible(), 0);
     list->onLeftMouseUp(grab);
-    EXPECT_FALSE(list->thumbDragging);
+    EXPECT_FALSE(list->isThumbDragging());
 }
 
 TEST_F(ListBoxTest, TenColumnsFitTheirSeparators) {
@@ -291,9 +291,9 @@ TEST_F(ListBoxTest, ZeroLengthTrackDragDoesNothing) {
         list->addItem(u"x", i);
     }
     list->restoreDeviceObjects();
-    list->onLeftMouseDown({list->thumbRect.left, list->thumbRect.top});
-    list->onMouseMove({list->thumbRect.left, list->thumbRect.top + 30});
-    EXPECT_EQ(list->firstVisible, 0);
+    list->onLeftMouseDown({list->getThumbRect().left, list->getThumbRect().top});
+    list->onMouseMove({list->getThumbRect().left, list->getThumbRect().top + 30});
+    EXPECT_EQ(list->getFirstVisible(), 0);
 }
 
 // --- Drop-down --------------------------------------------------------------------------

@@ -25,8 +25,8 @@ protected:
     OVTextBox* makeBox(UIRect r = kBoxRect, bool wrap = false, int maxLines = -1) {
         auto box = std::make_unique<OVTextBox>();
         box->setTextMetrics(&metrics);
-        box->wrap = wrap;
-        box->maxLines = maxLines;
+        box->config.wrap = wrap;
+        box->config.maxLines = maxLines;
         return place(std::move(box), r);
     }
     OVTextBox* focusedBox(const TString& text, UIRect r = kBoxRect, bool wrap = false) {
@@ -88,7 +88,7 @@ TEST_F(TextBoxTest, LinesAreOnePointTwoLineHeightsApart) {
     for (int height : {15, 16, 10}) {
         metrics.height = height;
         OVTextBox* box = makeBox(kBoxRect, true);
-        EXPECT_EQ(box->lineHeight, height);
+        EXPECT_EQ(box->getLineHeight(), height);
         box->setText(u"a\nb\nabcdefghijklm", false);
         const auto& lines = box->getLines();
         ASSERT_EQ(lines.size(), 4u);
@@ -96,7 +96,7 @@ TEST_F(TextBoxTest, LinesAreOnePointTwoLineHeightsApart) {
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].y, static_cast<int>(i) * pitch) << height << " line " << i;
         }
-        EXPECT_EQ(box->totalHeight, 3 * pitch + height);
+        EXPECT_EQ(box->getTotalHeight(), 3 * pitch + height);
     }
 }
 
@@ -127,8 +127,8 @@ TEST_F(TextBoxTest, PasteStaysWithinTheLimits) {
     for (const Case& c : cases) {
         auto made = std::make_unique<OVTextBox>();
         made->setTextMetrics(&metrics);
-        made->lengthLimit = c.limit;
-        made->maxLines = c.maxLines;
+        made->config.lengthLimit = c.limit;
+        made->config.maxLines = c.maxLines;
         OVTextBox* box = place(std::move(made), kBoxRect);
         box->setText(c.text, true);
         app.input.setKeyboardFocus(box, false);
@@ -155,7 +155,7 @@ TEST_F(TextBoxTest, PasteIntoABoxWithoutLimitIsStillBounded) {
 TEST_F(TextBoxTest, TypingRespectsTheLengthLimit) {
     auto made = std::make_unique<OVTextBox>();
     made->setTextMetrics(&metrics);
-    made->lengthLimit = 3;
+    made->config.lengthLimit = 3;
     OVTextBox* box = place(std::move(made), kBoxRect);
     app.input.setKeyboardFocus(box, false);
     type(box, u"abcd");
@@ -248,20 +248,21 @@ TEST_F(TextBoxTest, EndOnASoftWrappedLineStaysOnIt) {
     OVTextBox* box = focusedBox(u"abcdefghi jk", kBoxRect, true);
     key(box, kKeyEnd);
     EXPECT_EQ(box->getCaret(), 10);
-    EXPECT_FALSE(box->preferNextLine);
+    EXPECT_FALSE(box->prefersNextLine());
     box->locateCaret();
-    EXPECT_EQ(box->caretLineY, 0);
-    EXPECT_EQ(box->caretX, 100);
+    EXPECT_EQ(box->getCaretLineY(), 0);
+    EXPECT_EQ(box->getCaretX(), 100);
 }
 
 TEST_F(TextBoxTest, PageUpOnTheFirstLineOfAScrolledViewDoesNothing) {
     OVTextBox* box = focusedBox(u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj");
-    box->yOffset = box->getTextTop() - 40;
     box->moveCaret(0, false);
-    box->followCaret = false;
+    drawsOf(box);  // the view follows the caret once
+    box->scrollCaretTo(box->getTextLeft(), box->getTextTop() - 40);
+    ASSERT_FALSE(box->isFollowingCaret());
     key(box, kKeyPageUp);
     EXPECT_EQ(box->getCaret(), 0);
-    EXPECT_EQ(box->yOffset, box->getTextTop() - 40);
+    EXPECT_EQ(box->getYOffset(), box->getTextTop() - 40);
 }
 
 TEST_F(TextBoxTest, PageDownMovesByWholeLinesWithinAPage) {
@@ -269,14 +270,14 @@ TEST_F(TextBoxTest, PageDownMovesByWholeLinesWithinAPage) {
     OVTextBox* box = focusedBox(u"0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
     key(box, kKeyPageDown);
     EXPECT_EQ(box->getCaret(), 8);  // line 4
-    EXPECT_EQ(box->yOffset, box->getTextTop() - 72);
+    EXPECT_EQ(box->getYOffset(), box->getTextTop() - 72);
 }
 
 TEST_F(TextBoxTest, MaskedBoxShowsMaskAndCopiesNothing) {
     auto made = std::make_unique<OVTextBox>();
     made->setTextMetrics(&metrics);
-    made->masked = true;
-    made->maskChar = u'*';
+    made->config.masked = true;
+    made->config.maskChar = u'*';
     OVTextBox* box = place(std::move(made), kBoxRect);
     box->setText(u"secret", true);
     app.input.setKeyboardFocus(box, false);
@@ -295,7 +296,7 @@ TEST_F(TextBoxTest, EnterInAOneLineBoxIsSwallowed) {
     KeySink* sink = static_cast<KeySink*>(root->addChild(std::make_unique<KeySink>()));
     auto made = std::make_unique<OVTextBox>();
     made->setTextMetrics(&metrics);
-    made->maxLines = 1;
+    made->config.maxLines = 1;
     OVTextBox* box = static_cast<OVTextBox*>(sink->addChild(std::move(made)));
     box->oneTimeSceneInitAll();
     box->initDeviceObjectsAll();
@@ -319,7 +320,7 @@ TEST_F(TextBoxTest, InsertNeverLeavesTheBox) {
         KeySink* sink = static_cast<KeySink*>(root->addChild(std::make_unique<KeySink>()));
         auto made = std::make_unique<OVTextBox>();
         made->setTextMetrics(&metrics);
-        made->caretEnabled = editable;
+        made->config.caretEnabled = editable;
         OVTextBox* box = static_cast<OVTextBox*>(sink->addChild(std::move(made)));
         box->setText(u"ab", false);
         key(box, kKeyInsert);
@@ -334,23 +335,23 @@ TEST_F(TextBoxTest, InsertNeverLeavesTheBox) {
 TEST_F(TextBoxTest, ReadOnlyKeysScroll) {
     auto made = std::make_unique<OVTextBox>();
     made->setTextMetrics(&metrics);
-    made->caretEnabled = false;
+    made->config.caretEnabled = false;
     OVTextBox* box = place(std::move(made), kBoxRect);
     box->setText(u"0\n1\n2\n3\n4\n5\n6\n7\n8\n9", false);
     const int top = box->getTextTop();
     key(box, kKeyUp);
-    EXPECT_EQ(box->yOffset, top);
+    EXPECT_EQ(box->getYOffset(), top);
     key(box, kKeyDown);
-    EXPECT_EQ(box->yOffset, top - 15);
+    EXPECT_EQ(box->getYOffset(), top - 15);
     key(box, kKeyUp);
     key(box, kKeyUp);
-    EXPECT_EQ(box->yOffset, top);
+    EXPECT_EQ(box->getYOffset(), top);
     key(box, kKeyEnd);
     drawsOf(box);
-    EXPECT_EQ(box->yOffset + box->totalHeight, box->getTextBottom());
+    EXPECT_EQ(box->getYOffset() + box->getTotalHeight(), box->getTextBottom());
     key(box, kKeyHome);
     drawsOf(box);
-    EXPECT_EQ(box->yOffset, top);
+    EXPECT_EQ(box->getYOffset(), top);
 }
 
 TEST_F(TextBoxTest, CaretFollowingJumpsOrCreeps) {
@@ -359,15 +360,16 @@ TEST_F(TextBoxTest, CaretFollowingJumpsOrCreeps) {
     box->moveCaret(20, false);
     drawsOf(box);
     // 30 percent of the width in from the right edge: x = 75.
-    EXPECT_EQ(box->xOffset + box->caretX, 75);
-    EXPECT_EQ(box->xOffset, -125);
+    EXPECT_EQ(box->getXOffset() + box->getCaretX(), 75);
+    EXPECT_EQ(box->getXOffset(), -125);
 
     box->moveCaret(0, false);
     drawsOf(box);
-    box->mouseSelecting = true;
+    box->onLeftMouseDown({box->getTextLeft() + 1, box->getTextTop() + 2});
+    ASSERT_TRUE(box->isMouseSelecting());
     box->moveCaret(20, false);
     drawsOf(box);
-    EXPECT_EQ(box->xOffset + box->caretX, 105);
+    EXPECT_EQ(box->getXOffset() + box->getCaretX(), 105);
 }
 
 TEST_F(TextBoxTest, SelectionDrawsAtMostSixtyClippedQuads) {
@@ -382,7 +384,7 @@ TEST_F(TextBoxTest, SelectionDrawsAtMostSixtyClippedQuads) {
     int quads = 0;
     for (const auto& draw : draws) {
         if (draw.vertices.size() != 4 * sizeof(ShapeVertex) ||
-            shapeAt(draw, 0).color != box->selectionColour) {
+            shapeAt(draw, 0).color != box->config.selectionColour) {
             continue;
         }
         ++quads;
@@ -412,7 +414,7 @@ TEST_F(TextBoxTest, AppendLineJoinsWithOneBreakAndFollows) {
     box->appendLine(u"second");
     EXPECT_EQ(box->getText(), TString(u"first\nsecond"));
     EXPECT_EQ(box->getCaret(), 12);
-    EXPECT_TRUE(box->followCaret);
+    EXPECT_TRUE(box->isFollowingCaret());
 }
 
 // --- Scrolling --------------------------------------------------------------------------
@@ -423,7 +425,7 @@ protected:
     OVTextBox* scrollingBox(UIRect r = UIRect{0, 0, 200, 200}) {
         auto made = std::make_unique<OVTextBox>();
         made->setTextMetrics(&metrics);
-        made->arrowsAllowed = true;
+        made->config.arrowsAllowed = true;
         OVTextBox* box = place(std::move(made), r);
         std::u16string text = u"0";
         for (int i = 1; i < 40; ++i) {
@@ -437,58 +439,59 @@ protected:
 
 TEST_F(TextBoxScrollTest, DownArrowScrollsFortyThumbPixelsASecondAndStopsAtTheBottom) {
     OVTextBox* box = scrollingBox();
-    ASSERT_TRUE(box->arrowsShown);
-    const int track = box->downArrow->rect.top - box->upArrow->rect.bottom - 4;
-    box->downArrow->state = OVButton::eStatePressed;
-    const int before = box->yOffset;
+    ASSERT_TRUE(box->areArrowsShown());
+    const int track = box->getDownArrow()->rect.top - box->getUpArrow()->rect.bottom - 4;
+    box->getDownArrow()->state = OVButton::eStatePressed;
+    const int before = box->getYOffset();
     box->frameMove(0.5f);
-    EXPECT_EQ(before - box->yOffset, 20 * box->totalHeight / track);
+    EXPECT_EQ(before - box->getYOffset(), 20 * box->getTotalHeight() / track);
     for (int i = 0; i < 100; ++i) {
         box->frameMove(0.5f);
     }
-    EXPECT_EQ(box->yOffset + box->totalHeight, box->getTextBottom());
+    EXPECT_EQ(box->getYOffset() + box->getTotalHeight(), box->getTextBottom());
 
-    box->downArrow->state = OVButton::eStateNormal;
-    box->upArrow->state = OVButton::eStatePressed;
+    box->getDownArrow()->state = OVButton::eStateNormal;
+    box->getUpArrow()->state = OVButton::eStatePressed;
     for (int i = 0; i < 100; ++i) {
         box->frameMove(0.5f);
     }
-    EXPECT_EQ(box->yOffset, box->getTextTop());
+    EXPECT_EQ(box->getYOffset(), box->getTextTop());
     box->frameMove(0.5f);
-    EXPECT_EQ(box->yOffset, box->getTextTop());
+    EXPECT_EQ(box->getYOffset(), box->getTextTop());
 }
 
 TEST_F(TextBoxScrollTest, TrackPressScrollsUntilTheThumbPassesThePointer) {
     OVTextBox* box = scrollingBox();
-    const UIPoint below{box->upArrow->rect.left + 5, box->thumbRect.bottom + 40};
+    const UIPoint below{box->getUpArrow()->rect.left + 5, box->getThumbRect().bottom + 40};
     box->onLeftMouseDown(below);
-    ASSERT_TRUE(box->trackHeld);
-    EXPECT_EQ(box->trackDirection, 1);
-    const int track = box->downArrow->rect.top - box->upArrow->rect.bottom - 4;
-    const int before = box->yOffset;
+    ASSERT_TRUE(box->isTrackHeld());
+    EXPECT_EQ(box->getTrackDirection(), 1);
+    const int track = box->getDownArrow()->rect.top - box->getUpArrow()->rect.bottom - 4;
+    const int before = box->getYOffset();
     box->frameMove(0.1f);
-    EXPECT_EQ(before - box->yOffset, 10 * box->totalHeight / track);
+    EXPECT_EQ(before - box->getYOffset(), 10 * box->getTotalHeight() / track);
     for (int i = 0; i < 50; ++i) {
         box->frameMove(0.1f);
     }
-    const int middle = box->thumbRect.top + (box->thumbRect.bottom - box->thumbRect.top) / 2;
+    const int middle =
+        box->getThumbRect().top + (box->getThumbRect().bottom - box->getThumbRect().top) / 2;
     EXPECT_GE(middle, below.y);
     EXPECT_LT(middle, below.y + 10);
     box->onLeftMouseUp(below);
-    EXPECT_FALSE(box->trackHeld);
+    EXPECT_FALSE(box->isTrackHeld());
 }
 
 TEST_F(TextBoxScrollTest, APressOnTheThumbDragsIt) {
     OVTextBox* box = scrollingBox();
-    const UIPoint onThumb{box->thumbRect.left + 1, box->thumbRect.top + 2};
+    const UIPoint onThumb{box->getThumbRect().left + 1, box->getThumbRect().top + 2};
     box->onLeftMouseDown(onThumb);
-    EXPECT_TRUE(box->thumbDragging);
-    EXPECT_FALSE(box->trackHeld);
-    const int before = box->yOffset;
+    EXPECT_TRUE(box->isThumbDragging());
+    EXPECT_FALSE(box->isTrackHeld());
+    const int before = box->getYOffset();
     // Downward while above the thumb: ignored.
-    box->onMouseMove({onThumb.x, box->thumbRect.top - 30});
-    box->onMouseMove({onThumb.x, box->thumbRect.top - 20});
-    EXPECT_EQ(box->yOffset, before);
+    box->onMouseMove({onThumb.x, box->getThumbRect().top - 30});
+    box->onMouseMove({onThumb.x, box->getThumbRect().top - 20});
+    EXPECT_EQ(box->getYOffset(), before);
     box->onLeftMouseUp(onThumb);
 }
 
@@ -498,9 +501,9 @@ TEST_F(TextBoxScrollTest, DraggingAboveTheBoxMovesTwentyLinesASecond) {
     drawsOf(box);
     const UIPoint inText{20, 50};
     box->onLeftMouseDown(inText);
-    ASSERT_TRUE(box->mouseSelecting);
+    ASSERT_TRUE(box->isMouseSelecting());
     box->onMouseMove({20, -30});
-    EXPECT_TRUE(box->autoUp);
+    EXPECT_TRUE(box->isAutoScrollingUp());
     const int dragLine = box->indexToLineCol(box->getCaret(), true).line;
     box->frameMove(0.25f);
     EXPECT_EQ(box->indexToLineCol(box->getCaret(), true).line, std::max(0, dragLine - 5));
@@ -509,30 +512,32 @@ TEST_F(TextBoxScrollTest, DraggingAboveTheBoxMovesTwentyLinesASecond) {
     EXPECT_EQ(box->indexToLineCol(box->getCaret(), true).line, std::max(0, dragLine - 6));
     EXPECT_TRUE(box->hasSelection());
     box->onLeftMouseUp({20, -30});
-    EXPECT_FALSE(box->mouseSelecting);
+    EXPECT_FALSE(box->isMouseSelecting());
 }
 
 TEST_F(TextBoxScrollTest, AZeroLengthTrackNeverScrollsOrDivides) {
     // 45 pixels from top to bottom: the arrows touch, the track is empty.
     OVTextBox* box = scrollingBox(UIRect{0, 0, 200, 45});
-    ASSERT_TRUE(box->arrowsShown);
-    ASSERT_EQ(box->downArrow->rect.top - box->upArrow->rect.bottom - 4, 0);
-    const int before = box->yOffset;
-    box->downArrow->state = OVButton::eStatePressed;
+    ASSERT_TRUE(box->areArrowsShown());
+    ASSERT_EQ(box->getDownArrow()->rect.top - box->getUpArrow()->rect.bottom - 4, 0);
+    const int before = box->getYOffset();
+    box->getDownArrow()->state = OVButton::eStatePressed;
     box->frameMove(1.0f);
-    box->downArrow->state = OVButton::eStateNormal;
-    box->onLeftMouseDown({box->thumbRect.left, box->thumbRect.top});
-    box->onMouseMove({box->thumbRect.left, box->thumbRect.top + 10});
+    box->getDownArrow()->state = OVButton::eStateNormal;
+    box->onLeftMouseDown({box->getThumbRect().left, box->getThumbRect().top});
+    box->onMouseMove({box->getThumbRect().left, box->getThumbRect().top + 10});
     box->onLeftMouseUp({0, 0});
-    EXPECT_EQ(box->yOffset, before);
+    EXPECT_EQ(box->getYOffset(), before);
 }
 
 TEST_F(TextBoxScrollTest, ShortTextStaysAtTheTop) {
     OVTextBox* box = makeBox();
-    box->setText(u"one", false);
-    box->yOffset = box->getTextTop() - 30;
+    box->setText(u"a\nb\nc\nd\ne\nf\ng\nh\ni\nj", false);
+    box->scrollCaretTo(box->getTextLeft(), box->getTextTop() - 30);
+    box->replaceText(u"one");
+    ASSERT_EQ(box->getYOffset(), box->getTextTop() - 30);
     drawsOf(box);
-    EXPECT_EQ(box->yOffset, box->getTextTop());
+    EXPECT_EQ(box->getYOffset(), box->getTextTop());
 }
 
 // --- Input line -------------------------------------------------------------------------
@@ -572,7 +577,7 @@ TEST_F(InputLineTest, EnterSubmitsWithTheTextThenClears) {
     EXPECT_EQ(owner.submits, 1);
     EXPECT_EQ(owner.seen, TString(u"hi"));
     EXPECT_EQ(line->getText(), TString(u""));
-    EXPECT_FALSE(line->caretActive);
+    EXPECT_FALSE(line->isCaretActive());
     line->onKey(u'x', true);
     EXPECT_EQ(line->getText(), TString(u""));
     line->activateCaret(true);

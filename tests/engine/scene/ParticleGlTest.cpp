@@ -33,8 +33,7 @@ gfx::GlRenderDevice* glDevice() {
 class SingleSprite : public ParticleEmitter {
 public:
     explicit SingleSprite(gfx::ColorValue c) : colour(c) {}
-    void setup(ParticleManager& owner) override {
-        (void)owner;
+    void setup(ParticleManager&) override {
         ParticleParameters p = particleParameters(ParticleEffect::Fire);
         p.pointSize = 20;
         p.trailDensity = 0;

@@ -581,12 +581,15 @@ TEST_F(GeneratedModels, EveryCharacterLoadsAndAnimatesAllEightSets) {
             recording.forgetCalls();
             ASSERT_EQ(model.render(gfx::rotationY(0.3f), gfx::translation(10, 0, 20)), kModelOk);
             ASSERT_FALSE(recording.draws().empty());
+            bool textured = false;
             for (const auto& draw : recording.draws()) {
+                textured = textured || draw.state.textures[0] != nullptr;
                 for (uint32_t v = 0; v < draw.vertices.size() / draw.stride; ++v) {
                     const Vec3 p = gfx::RecordingDevice::position(draw, v);
                     ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
                 }
             }
+            EXPECT_TRUE(textured) << "the skin's pictures come from the texture folder";
         }
     }
 }

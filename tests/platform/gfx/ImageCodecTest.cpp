@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/TextureLoader.h"
@@ -262,9 +262,9 @@ class CapturedLog {
 public:
     CapturedLog() {
         lines().clear();
-        gfx::setLogSink([](const char* line) { lines().emplace_back(line); });
+        plat::setLogSink([](const char* line) { lines().emplace_back(line); });
     }
-    ~CapturedLog() { gfx::setLogSink(nullptr); }
+    ~CapturedLog() { plat::setLogSink(nullptr); }
     static std::vector<std::string>& lines() {
         static std::vector<std::string> kept;
         return kept;

@@ -1,10 +1,10 @@
-#include "platform/gfx/GfxLog.h"
+#include "platform/PlatformLog.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
-namespace gfx {
+namespace plat {
 
 namespace {
 std::atomic<LogSink> gSink{nullptr};
@@ -27,4 +27,4 @@ void logLine(const char* format, ...) {
     }
 }
 
-}  // namespace gfx
+}  // namespace plat

@@ -1,0 +1,441 @@
+#include "dialogs/OptionsDlg.h"
+
+#include "core/OVConfig.h"
+#include "core/OVLog.h"
+#include "core/TFormat.h"
+#include "core/TextUtils.h"
+#include "dialogs/DialogHost.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/MessageBoxDlg.h"
+#include "engine/SoundManager.h"
+#include "engine/SoundTypes.h"
+#include "ui/OVCheckBox.h"
+#include "ui/OVDropDown.h"
+#include "ui/OVImage.h"
+#include "ui/OVLabel.h"
+#include "ui/OVPanel.h"
+#include "ui/OVSlider.h"
+#include "ui/UIApplication.h"
+
+namespace {
+
+struct CardBack {
+    const char16_t* key;
+    const char16_t* file;
+};
+
+// No card back numbered 05 is offered.
+constexpr CardBack kCardBacks[OptionsDlg::kCardBackCount] = {
+    {u"optionsDlg.blue", u"cardBack01.png"},        {u"optionsDlg.orange", u"cardBack03.png"},
+    {u"optionsDlg.green", u"cardBack04.png"},       {u"optionsDlg.pink", u"cardBack07.png"},
+    {u"optionsDlg.yellow", u"cardBack08.png"},      {u"optionsDlg.park", u"cardBack06.png"},
+    {u"optionsDlg.abstractArt", u"cardBack02.png"},
+};
+
+constexpr const char16_t* kCardSets[3] = {u"optionsDlg.suit1", u"optionsDlg.suit2",
+                                          u"optionsDlg.suit3"};
+constexpr const char16_t* kCharacters[4] = {u"optionsDlg.lizard", u"optionsDlg.guitarGirl",
+                                            u"optionsDlg.surfer", u"optionsDlg.skaterCat"};
+
+struct Animation {
+    const char16_t* text;  // shown as it is, in every language
+    int state;
+};
+constexpr Animation kAnimations[8] = {{u"walk", 3},        {u"static", 14}, {u"jump", 4},
+                                      {u"fall", 7},        {u"taunt1", 6},  {u"taunt2", 6},
+                                      {u"Celebration", 5}, {u"stand", 2}};
+
+constexpr int kWalkState = 3;
+
+template <class W>
+W* adopt(OVWidget& parent, std::unique_ptr<W> child) {
+    W* raw = child.get();
+    parent.addChild(std::move(child));
+    return raw;
+}
+
+void saveSetting(const TString& key, const TString& value) {
+    gConfig.setConfigValue(key, value);
+    gConfig.saveConfigValue(key);
+}
+
+int backBufferWidth(const gfx::RenderDevice* device) {
+    return device ? static_cast<int>(device->backBufferDesc().width) : 0;
+}
+
+}  // namespace
+
+OptionsDlg::OptionsDlg(const TString& panelTitle) : title(panelTitle) {
+    focusable = true;
+    tabStop = false;
+}
+
+OptionsDlg::~OptionsDlg() = default;
+
+void OptionsDlg::setPreview(std::unique_ptr<CharacterPreview> characterPreview) {
+    preview = std::move(characterPreview);
+}
+
+void OptionsDlg::startSlideIn() {
+    frame.startSlide(kTop, kBottom);
+    childrenVisible = false;
+}
+
+TString OptionsDlg::cardBackFile(int key) {
+    if (key < 0 || key >= kCardBackCount) {
+        return u"cardBack06.png";
+    }
+    return kCardBacks[key].file;
+}
+
+int OptionsDlg::cardBackKey(const TString& fileName) {
+    for (int key = 0; key < kCardBackCount; ++key) {
+        if (fileName == kCardBacks[key].file) {
+            return key;
+        }
+    }
+    return 0;
+}
+
+TString OptionsDlg::cardSetPreview(int set) {
+    // The king of clubs as the table names its faces: "card", the set above
+    // 1, the suit letter and the rank.
+    switch (set) {
+        case 1:
+            return u"cardCK.png";
+        case 2:
+            return u"card2CK.png";
+        case 3:
+            return u"card3CK.png";
+        default:
+            return u"cardCK.png";
+    }
+}
+
+int OptionsDlg::previewStateOfAnimation(int key) {
+    return key >= 0 && key < 8 ? kAnimations[key].state : kWalkState;
+}
+
+// --- Handlers -----------------------------------------------------------------------------
+
+void OptionsDlg::onCardBackChanged() {
+    const TString file = cardBackFile(cardBackList ? cardBackList->selectedKey : -1);
+    if (cardBackImage) {
+        cardBackImage->setImage(file);
+    }
+    if (host) {
+        host->setCardBackTexture(file);
+    } else {
+        gConfig.setConfigValue(u"cbtexture", file);
+    }
+    gConfig.saveConfigValue(u"cbtexture");
+}
+
+void OptionsDlg::onCardSetChanged() {
+    const int set = cardFrontList ? cardFrontList->selectedKey : kDefaultCardSet;
+    if (cardFrontImage) {
+        cardFrontImage->setImage(cardSetPreview(set));
+    }
+    saveSetting(u"cfgCardSet", intToTString(set));
+}
+
+void OptionsDlg::onCharacterChanged() {
+    placePreview();
+    if (preview) {
+        preview->setState(kWalkState);
+    }
+    const int key = characterList ? characterList->selectedKey : 0;
+    saveSetting(u"localCharacter", intToTString(key >= 1 && key <= 4 ? key - 1 : 0));
+}
+
+void OptionsDlg::onAnimationChanged() {
+    if (preview && animationList) {
+        preview->setState(previewStateOfAnimation(animationList->selectedKey));
+    }
+}
+
+void OptionsDlg::onSoundVolumeChanged() {
+    const float v = soundSlider ? soundSlider->percent : 0.0f;
+    if (gSoundManager) {
+        gSoundManager->setEffectsVolume(SoundManager::percentToVolume(v));
+    }
+    saveSetting(u"sfxVolumeP", tFormat(u"%f", static_cast<double>(v)));
+    if (gSoundManager) {
+        gSoundManager->playEffect(eSoundBounce);
+    }
+}
+
+void OptionsDlg::onMusicVolumeChanged() {
+    const float v = musicSlider ? musicSlider->percent : 0.0f;
+    if (gSoundManager) {
+        gSoundManager->setMusicVolume(SoundManager::percentToVolume(v));
+    }
+    saveSetting(u"musicVolumeP", tFormat(u"%f", static_cast<double>(v)));
+    if (gSoundManager) {
+        gSoundManager->playSound(eSound13imNewLow, 0, 0);
+    }
+}
+
+void OptionsDlg::showFullscreenOnly() {
+    showMessageBox(dialogText(u"optionsDlg.fullscreenOnly"),
+                   dialogText(u"optionsDlg.fullscreenOnlyResolution"), this, nullptr,
+                   MessageBoxDlg::eIconExclamation);
+    if (fullscreenBox) {
+        fullscreenBox->setChecked(true, true);
+    }
+}
+
+void OptionsDlg::onToggleFullscreen() {
+    if (!host) {
+        gLog.logMessage(eLogLevelInfo, u"OptionsDlg::onToggleFullscreen no application");
+        return;
+    }
+    if (host->isWindowed()) {
+        host->readScreenSize();
+        host->saveWindowState();
+        host->setModeSwitching(true);
+    } else {
+        host->setModeSwitching(false);
+    }
+    gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 1");
+    if (!host->isWindowed() && !host->canRunWindowed()) {
+        gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 2");
+        showFullscreenOnly();
+        return;
+    }
+    gLog.logMessage(eLogLevelGameResults, u"OptionsDlg::onToggleFullscreen 3");
+    host->toggleFullscreen();
+    saveSetting(u"cfgIsFullscreen", host->isWindowed() ? u"0" : u"1");
+    if (host->isWindowed()) {
+        host->readScreenSize();
+        if (!host->canRunWindowed()) {
+            showFullscreenOnly();
+            onToggleFullscreen();  // back to full screen
+        }
+    }
+    placePreview();
+}
+
+void OptionsDlg::placePreview() {
+    if (!preview || !characterList) {
+        return;
+    }
+    float x = 240.0f, y = 70.0f;
+    if (host && host->isWindowed()) {
+        const UIRect w = host->windowRect();
+        const float width = static_cast<float>(w.right - w.left);
+        const float height = static_cast<float>(w.bottom - w.top);
+        if (height > 0.0f) {
+            x = 454.0f + 5000.0f / height - 0.2f * width;
+            y = 0.2f * height - 90.0f;
+        }
+    }
+    preview->place(characterList->selectedKey, x, y, 2.0f);
+}
+
+// --- Slots --------------------------------------------------------------------------------
+
+void OptionsDlg::oneTimeSceneInit() {
+    cardBackPanel = adopt(*this, std::make_unique<OVPanel>());
+    cardBackLabel = adopt(*this, std::make_unique<OVLabel>(0));
+    cardBackLabel->text = dialogText(u"optionsDlg.cardBack");
+    cardBackList = adopt(*this, std::make_unique<OVDropDown>(7));
+    cardBackList->oneTimeSceneInitAll();
+    for (int key = 0; key < kCardBackCount; ++key) {
+        cardBackList->addItem(dialogText(kCardBacks[key].key), key);
+    }
+    cardBackList->selectKey(1);
+    cardBackList->setOnChange(makeCallback(this, &OptionsDlg::onCardBackChanged));
+
+    // One default each, the one the sound manager plays when nothing is stored.
+    const int music = gConfig.getConfigInt(u"musicVolumeP", kDefaultMusicVolumePercent);
+    const int effects = gConfig.getConfigInt(u"sfxVolumeP", kDefaultEffectsVolumePercent);
+    soundPanel = adopt(*this, std::make_unique<OVPanel>());
+    soundSlider = adopt(*this, std::make_unique<OVSlider>(dialogText(u"optionsDlg.soundVolume")));
+    soundSlider->percent = static_cast<float>(effects);
+    soundSlider->setOnChange(makeCallback(this, &OptionsDlg::onSoundVolumeChanged));
+    musicPanel = adopt(*this, std::make_unique<OVPanel>());
+    musicSlider = adopt(*this, std::make_unique<OVSlider>(dialogText(u"optionsDlg.musicVolume")));
+    musicSlider->percent = static_cast<float>(music);
+    musicSlider->setOnChange(makeCallback(this, &OptionsDlg::onMusicVolumeChanged));
+
+    cardBackImage = adopt(*this, std::make_unique<OVImage>(false));
+    cardFrontPanel = adopt(*this, std::make_unique<OVPanel>());
+    cardFrontLabel = adopt(*this, std::make_unique<OVLabel>(0));
+    cardFrontLabel->text = dialogText(u"optionsDlg.cardFront");
+    cardFrontList = adopt(*this, std::make_unique<OVDropDown>(3));
+    cardFrontList->oneTimeSceneInitAll();
+    for (int set = 1; set <= 3; ++set) {
+        cardFrontList->addItem(dialogText(kCardSets[set - 1]), set);
+    }
+    cardFrontList->selectKey(gConfig.getConfigInt(u"cfgCardSet", kDefaultCardSet));
+    cardFrontList->setOnChange(makeCallback(this, &OptionsDlg::onCardSetChanged));
+    cardFrontImage = adopt(*this, std::make_unique<OVImage>(false));
+
+    characterPanel = adopt(*this, std::make_unique<OVPanel>());
+    characterLabel = adopt(*this, std::make_unique<OVLabel>(0));
+    characterLabel->text = dialogText(u"optionsDlg.character");
+    characterList = adopt(*this, std::make_unique<OVDropDown>(4));
+    characterList->oneTimeSceneInitAll();
+    for (int key = 1; key <= 4; ++key) {
+        characterList->addItem(dialogText(kCharacters[key - 1]), key);
+    }
+    // Stored as 0..3; the list's keys are 1..4. Any other text selects nothing.
+    const TString stored = gConfig.getConfigValue(u"localCharacter", u"0");
+    for (int key = 1; key <= 4; ++key) {
+        if (stored == intToTString(key - 1)) {
+            characterList->selectKey(key);
+        }
+    }
+    characterList->setOnChange(makeCallback(this, &OptionsDlg::onCharacterChanged));
+    animationList = adopt(*this, std::make_unique<OVDropDown>(8));
+    animationList->oneTimeSceneInitAll();
+    for (int key = 0; key < 8; ++key) {
+        animationList->addItem(kAnimations[key].text, key);
+    }
+    animationList->selectKey(0);
+    animationList->setOnChange(makeCallback(this, &OptionsDlg::onAnimationChanged));
+
+    fullscreenBox = adopt(*this, std::make_unique<OVCheckBox>(host && !host->isWindowed()));
+    fullscreenBox->setTextures(u"checkboxNotCheckedN.jpg", u"checkboxNotCheckedN.jpg",
+                               u"checkboxCheckedN.jpg", u"checkboxCheckedN.jpg");
+    fullscreenBox->setOnChange(makeCallback(this, &OptionsDlg::onToggleFullscreen));
+    fullscreenLabel = adopt(*this, std::make_unique<OVLabel>(0));
+    fullscreenLabel->text = dialogText(u"optionsDlg.fullscreen");
+}
+
+void OptionsDlg::initDeviceObjects() {
+    frame.create(device);
+    if (preview) {
+        preview->initDeviceObjects(device);
+    }
+}
+
+void OptionsDlg::onRectChanged() {
+    if (!restoring) {
+        restoreDeviceObjectsAll();
+    }
+}
+
+void OptionsDlg::restoreDeviceObjects() {
+    restoring = true;
+    setRect(kTop, DialogFrame::kSlideLeft, kBottom, backBufferWidth(device) - 20);
+    restoring = false;
+    if (!frame.exists()) {
+        return;
+    }
+    frame.fill(rect);
+    if (cardBackList) {
+        layout();
+    }
+    if (preview) {
+        preview->restoreDeviceObjects(device);
+    }
+    placePreview();
+}
+
+void OptionsDlg::layout() {
+    const int l = rect.left, t = rect.top;
+    cardBackLabel->moveTo(l + 20, t + 20);
+    cardBackLabel->sizeToText();
+    cardBackList->moveTo(cardBackLabel->rect.left, cardBackLabel->rect.bottom + 5);
+    const UIRect& list = cardBackList->rect;
+    cardBackImage->setRect(cardBackLabel->rect.top, list.right + 20, cardBackLabel->rect.top + 100,
+                           list.right + 90);
+    cardBackPanel->setRect(cardBackLabel->rect.top - 6, list.left - 6,
+                           cardBackImage->rect.bottom + 6, cardBackImage->rect.right + 6);
+
+    cardFrontLabel->moveTo(cardBackPanel->rect.right + 30, cardBackLabel->rect.top);
+    cardFrontLabel->sizeToText();
+    cardFrontList->moveTo(cardFrontLabel->rect.left, cardFrontLabel->rect.top + 20);
+    const UIRect& front = cardFrontList->rect;
+    cardFrontImage->setRect(cardFrontLabel->rect.top, front.right + 20,
+                            cardFrontLabel->rect.top + 100, front.right + 90);
+    cardFrontPanel->setRect(cardFrontLabel->rect.top - 6, front.left - 6,
+                            cardFrontImage->rect.bottom + 6, cardFrontImage->rect.right + 6);
+
+    const int characterTop = cardFrontPanel->rect.bottom + 40;
+    characterPanel->setRect(characterTop, cardFrontPanel->rect.left, characterTop + 151,
+                            cardFrontPanel->rect.right);
+    characterLabel->moveTo(cardFrontLabel->rect.left, characterTop + 5);
+    characterLabel->sizeToText();
+    characterList->moveTo(characterLabel->rect.left, characterLabel->rect.top + 20);
+    animationList->moveTo(characterList->rect.left, characterList->rect.bottom + 20);
+
+    fullscreenBox->setRect(0, 0, 19, 18);
+    fullscreenBox->moveTo(cardBackList->rect.left, cardBackPanel->rect.bottom + 20);
+    fullscreenLabel->moveTo(fullscreenBox->rect.right + 10, fullscreenBox->rect.top);
+    fullscreenLabel->sizeToText();
+
+    soundSlider->moveTo(fullscreenBox->rect.left, fullscreenBox->rect.bottom + 20);
+    const UIRect& s = soundSlider->rect;
+    soundPanel->setRect(s.top - 6, s.left - 6, s.top + 70, s.left + 141);
+    musicSlider->moveTo(soundSlider->rect.left, soundPanel->rect.bottom + 20);
+    const UIRect& m = musicSlider->rect;
+    musicPanel->setRect(m.top - 6, m.left - 6, m.top + 70, m.left + 141);
+}
+
+void OptionsDlg::invalidateDeviceObjects() {
+    if (preview) {
+        preview->invalidateDeviceObjects();
+    }
+}
+
+void OptionsDlg::deleteDeviceObjects() {
+    frame.release();
+    if (preview) {
+        preview->deleteDeviceObjects();
+    }
+}
+
+void OptionsDlg::frameMove(float seconds) {
+    if (frame.isSliding()) {
+        if (frame.slideStep(rect)) {
+            childrenVisible = true;
+        }
+        return;
+    }
+    if (preview) {
+        preview->update(seconds);
+    }
+}
+
+void OptionsDlg::render() {
+    if (device) {
+        frame.draw(*device, fonts[0], title);
+    }
+}
+
+void OptionsDlg::renderOverlay() {
+    if (preview && device) {
+        preview->render(*device);
+    }
+}
+
+void OptionsDlg::onShow() {
+    placePreview();
+    if (preview) {
+        preview->setState(kWalkState);
+    }
+    const TString back =
+        host ? host->getCardBackTexture() : gConfig.getConfigValue(u"cbtexture", u"cardBack01.png");
+    if (cardBackImage) {
+        cardBackImage->setImage(back);
+    }
+    if (cardFrontImage) {
+        cardFrontImage->setImage(
+            cardSetPreview(gConfig.getConfigInt(u"cfgCardSet", kDefaultCardSet)));
+    }
+    if (cardBackList) {
+        cardBackList->selectKey(cardBackKey(back));
+        if (app) {
+            app->input.setKeyboardFocus(cardBackList, false);
+        }
+    }
+}
+
+void OptionsDlg::onHide() {
+    if (preview) {
+        preview->releaseModel();
+    }
+}

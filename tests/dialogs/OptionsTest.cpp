@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/OVConfig.h"
+#include "core/TFormat.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/MessageBoxDlg.h"
+#include "dialogs/OptionsDlg.h"
+#include "tests/dialogs/DialogFixture.h"
+#include "tests/support/RecordingDialogHost.h"
+#include "ui/OVCheckBox.h"
+#include "ui/OVDropDown.h"
+#include "ui/OVImage.h"
+#include "ui/OVSlider.h"
+
+namespace {
+
+// Records what the panel asks of the preview.
+class PreviewLog : public CharacterPreview {
+public:
+    explicit PreviewLog(std::vector<std::string>& out) : log(out) {}
+    void initDeviceObjects(gfx::RenderDevice*) override {}
+    void restoreDeviceObjects(gfx::RenderDevice*) override {}
+    void invalidateDeviceObjects() override {}
+    void deleteDeviceObjects() override {}
+    void place(int model, float, float, float) override {
+        log.push_back("place " + std::to_string(model));
+    }
+    void setState(int state) override { log.push_back("state " + std::to_string(state)); }
+    void update(float) override {}
+    void render(gfx::RenderDevice&) override {}
+    void releaseModel() override { log.push_back("release"); }
+
+private:
+    std::vector<std::string>& log;
+};
+
+class OptionsTest : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        gConfig.clearConfig();
+    }
+    void TearDown() override {
+        gConfig.clearConfig();
+        DialogFixture::TearDown();
+    }
+    OptionsDlg* open() {
+        auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
+        OptionsDlg* panel = owned.get();
+        panel->setHost(&host);
+        panel->setPreview(std::make_unique<PreviewLog>(previewLog));
+        root->addChild(std::move(owned));
+        panel->oneTimeSceneInitAll();
+        panel->initDeviceObjectsAll();
+        panel->restoreDeviceObjectsAll();
+        panel->show();
+        return panel;
+    }
+    RecordingDialogHost host;
+    std::vector<std::string> previewLog;
+};
+
+TEST_F(OptionsTest, CardBackKeysAndFilesMapBothWays) {
+    const char16_t* files[] = {u"cardBack01.png", u"cardBack03.png", u"cardBack04.png",
+                               u"cardBack07.png", u"cardBack08.png", u"cardBack06.png",
+                               u"cardBack02.png"};
+    for (int key = 0; key < 7; ++key) {
+        EXPECT_EQ(OptionsDlg::cardBackFile(key), TString(files[key]));
+        EXPECT_EQ(OptionsDlg::cardBackKey(files[key]), key);
+    }
+    EXPECT_EQ(OptionsDlg::cardBackFile(9), TString(u"cardBack06.png"));
+    EXPECT_EQ(OptionsDlg::cardBackKey(u"cardBack05.png"), 0);
+
+    OptionsDlg* panel = open();
+    panel->getCardBackList()->selectKey(5);  // park
+    panel->onCardBackChanged();
+    EXPECT_EQ(host.cardBack, TString(u"cardBack06.png"));
+    panel->hide();
+    panel->show();
+    EXPECT_EQ(panel->getCardBackList()->selectedKey, 5);
+
+    // A stored file none of the seven: key 0, the picture still the stored file.
+    host.cardBack = u"mine.png";
+    panel->hide();
+    panel->show();
+    EXPECT_EQ(panel->getCardBackList()->selectedKey, 0);
+    EXPECT_EQ(panel->getCardBackImage()->imageName, TString(u"mine.png"));
+}
+
+TEST_F(OptionsTest, FirstRunShowsWhatIsPlayed) {
+    OptionsDlg* panel = open();
+    EXPECT_EQ(panel->getMusicSlider()->percent, static_cast<float>(kDefaultMusicVolumePercent));
+    EXPECT_EQ(panel->getSoundSlider()->percent, static_cast<float>(kDefaultEffectsVolumePercent));
+    // The card set is the one the table draws with nothing stored, in both places.
+    EXPECT_EQ(panel->getCardFrontList()->selectedKey, kDefaultCardSet);
+    EXPECT_EQ(panel->getCardFrontImage()->imageName, OptionsDlg::cardSetPreview(kDefaultCardSet));
+    EXPECT_EQ(panel->getCharacterList()->selectedKey, 1);
+}
+
+TEST_F(OptionsTest, VolumesAreStoredWithSixDecimalsAndReadBackAsIntegers) {
+    OptionsDlg* panel = open();
+    panel->getMusicSlider()->percent = 50.0f;
+    panel->onMusicVolumeChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"musicVolumeP", u""), TString(u"50.000000"));
+    EXPECT_EQ(gConfig.getConfigInt(u"musicVolumeP", 0), 50);
+    EXPECT_EQ(gSoundManager->getMusicVolume(), SoundManager::percentToVolume(50.0f));
+
+    panel->getSoundSlider()->percent = 30.0f;
+    panel->onSoundVolumeChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"sfxVolumeP", u""), TString(u"30.000000"));
+
+    // A panel built on the stored texts shows them.
+    root->removeChild(panel);
+    OptionsDlg* again = open();
+    EXPECT_EQ(again->getMusicSlider()->percent, 50.0f);
+    EXPECT_EQ(again->getSoundSlider()->percent, 30.0f);
+}
+
+TEST_F(OptionsTest, CharacterIsStoredZeroToThreeForKeysOneToFour) {
+    gConfig.setConfigValue(u"localCharacter", u"2");
+    OptionsDlg* panel = open();
+    EXPECT_EQ(panel->getCharacterList()->selectedKey, 3);
+    panel->getCharacterList()->selectKey(4);
+    panel->onCharacterChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"localCharacter", u""), TString(u"3"));
+    EXPECT_EQ(previewLog.back(), "state 3");
+
+    panel->getAnimationList()->selectKey(5);  // taunt2 plays taunt1's state
+    panel->onAnimationChanged();
+    EXPECT_EQ(previewLog.back(), "state 6");
+    panel->hide();
+    EXPECT_EQ(previewLog.back(), "release");
+}
+
+TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
+    host.windowed = false;
+    host.screenLargeEnough = false;
+    OptionsDlg* panel = open();
+    EXPECT_TRUE(panel->getFullscreenBox()->checked);
+    panel->getFullscreenBox()->setChecked(false, false);
+    EXPECT_TRUE(panel->getFullscreenBox()->checked);
+    EXPECT_FALSE(host.windowed);
+    EXPECT_EQ(app.input.topModal != nullptr, true);
+    EXPECT_NE(dynamic_cast<MessageBoxDlg*>(app.input.topModal), nullptr);
+
+    host.screenLargeEnough = true;
+    app.input.dismissWidget(app.input.topModal);
+    panel->getFullscreenBox()->setChecked(false, false);
+    EXPECT_TRUE(host.windowed);
+    EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"0"));
+}
+
+}  // namespace
