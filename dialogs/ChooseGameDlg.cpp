@@ -40,18 +40,18 @@ const GameTypeLook* lookOf(int type) {
     // Spider has no picture of its own.
     static const GameTypeLook spider{u"chooseGameDlg.playSpider", u"chooseGameDlg.spiderDesc",
                                      u"gmthirteen3.png", true};
-    switch (type) {
-        case eGameTypeKlondike:
+    switch (static_cast<GameType>(type)) {
+        case GameType::Klondike:
             return &klondike;
-        case eGameTypeFreecell:
+        case GameType::Freecell:
             return &freecell;
-        case eGameTypeThirteen:
+        case GameType::Thirteen:
             return &thirteen;
-        case eGameTypeGolf:
+        case GameType::Golf:
             return &golf;
-        case eGameTypeSpeedFrog:
+        case GameType::SpeedFrog:
             return &speedFrog;
-        case eGameTypeSpider:
+        case GameType::Spider:
             return &spider;
         default:
             return nullptr;
@@ -118,7 +118,7 @@ void ChooseGameDlg::onPlayButton() {
     int players = playersDropDown ? playersDropDown->selectedKey : 3;
     int duration = durationDropDown ? durationDropDown->selectedKey : eDurationFirstToTwo;
     int difficulty = difficultyDropDown ? difficultyDropDown->selectedKey : eDifficultyEasy;
-    if (gameType == eGameTypeGolf) {
+    if (static_cast<GameType>(gameType) == GameType::Golf) {
         players = 1;
         difficulty = eDifficultyNormal;
         duration = eDurationUnlimited;

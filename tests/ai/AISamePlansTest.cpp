@@ -126,7 +126,7 @@ uint64_t drainQueue(AISolverManager& manager, uint8_t seat, uint32_t& length) {
 // search's per-node sleep) and one hint search (seat 0, whose plan is the
 // whole best path) of the same deal, each with a fresh solver.
 template <typename T>
-SearchDigests searchDeal(int32_t gameType, uint32_t deal, uint32_t budget,
+SearchDigests searchDeal(GameType gameType, uint32_t deal, uint32_t budget,
                          void (*fill)(T&, uint32_t)) {
     SearchDigests out;
     for (uint8_t seat : {uint8_t{1}, uint8_t{0}}) {
@@ -174,7 +174,7 @@ SearchDigests searchDeal(int32_t gameType, uint32_t deal, uint32_t budget,
 
 struct Case {
     const char* name;
-    int32_t gameType;
+    GameType gameType;
     uint32_t deal;
     uint32_t budget;
     SearchDigests expected;
@@ -184,42 +184,42 @@ struct Case {
 // of the plans the computer players make.
 const Case kCases[] = {
     {"Freecell1",
-     eGameTypeFreecell,
+     GameType::Freecell,
      1,
      1500,
      {0x91b1e817842ff8cdull, 498, 0x79f1e45e6495a525ull, 10, 0x414baed7d391f5c4ull, 117}},
     {"Freecell2",
-     eGameTypeFreecell,
+     GameType::Freecell,
      2,
      1500,
      {0xb544c54f62994137ull, 133, 0x73cb72c84b443616ull, 10, 0xf5bee0c016a66f93ull, 98}},
     {"Freecell617",
-     eGameTypeFreecell,
+     GameType::Freecell,
      617,
      1500,
      {0xf0bf4f2defe3f26aull, 1258, 0xd216bd745deb3f64ull, 10, 0xf70aa212e213f2a1ull, 108}},
     {"Freecell11982",
-     eGameTypeFreecell,
+     GameType::Freecell,
      11982,
      1500,
      {0x434b1d1d523ac1d1ull, 1500, 0x1091e7a471646d87ull, 10, 0xfedd8abdf224ab76ull, 11}},
     {"Klondike1",
-     eGameTypeKlondike,
+     GameType::Klondike,
      1,
      1500,
      {0xec7ff3579605e26bull, 1500, 0xb019074b8bc92eb5ull, 10, 0x8bd5df89f3284c40ull, 46}},
     {"Klondike2",
-     eGameTypeKlondike,
+     GameType::Klondike,
      2,
      1500,
      {0xd210face95dae6adull, 1500, 0xc9aa7e0aa38f15a2ull, 10, 0x0a3a8b8f0ce7e120ull, 36}},
     {"Klondike3",
-     eGameTypeKlondike,
+     GameType::Klondike,
      3,
      1500,
      {0x178bfa295e41755full, 1500, 0xca84cd05e3f89be5ull, 10, 0x4b3cf2a9d0b1fb99ull, 89}},
     {"Klondike4",
-     eGameTypeKlondike,
+     GameType::Klondike,
      4,
      1500,
      {0x01bfb00bbdcd2fa2ull, 1500, 0xe9869f3e5cca5f27ull, 10, 0xb548c3b4c5be7684ull, 62}},
@@ -237,7 +237,7 @@ protected:
 TEST_P(AISamePlansTest, SearchMatchesTheRecordedDigests) {
     const Case& c = GetParam();
     const SearchDigests got =
-        c.gameType == eGameTypeFreecell
+        c.gameType == GameType::Freecell
             ? searchDeal<AIGameSnapShotFreecell>(c.gameType, c.deal, c.budget, fillFreecell)
             : searchDeal<AIGameSnapShotKlondike>(c.gameType, c.deal, c.budget, fillKlondike);
     char row[200];

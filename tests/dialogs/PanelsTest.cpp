@@ -137,14 +137,14 @@ TEST_F(PanelsTest, ChooseGameDefaultsAndTheGolfOverride) {
     panel->setHost(&host);
     panel->hide();
 
-    auto open = [&](int type) {
-        panel->setGameType(type);
+    auto open = [&](GameType type) {
+        panel->setGameType(static_cast<int>(type));
         panel->startSlideIn();
         panel->show();
         slideToTheEnd(panel);
     };
 
-    open(eGameTypeKlondike);
+    open(GameType::Klondike);
     EXPECT_EQ(app.input.focus, panel->getPlayButton());
     click(panel->getPlayButton());
     EXPECT_EQ(host.calls,
@@ -154,20 +154,20 @@ TEST_F(PanelsTest, ChooseGameDefaultsAndTheGolfOverride) {
     panel->getPlayersDropDown()->selectKey(4);
     panel->getDifficultyDropDown()->selectKey(3);
     panel->getDurationDropDown()->selectKey(1);
-    open(eGameTypeGolf);
+    open(GameType::Golf);
     EXPECT_FALSE(panel->getPlayersDropDown()->visible);
     EXPECT_FALSE(panel->getPlayersLabel()->visible);
     host.calls.clear();
     click(panel->getPlayButton());
     EXPECT_EQ(host.calls.front(), "setupGame 1 3 2 3 0");
 
-    open(eGameTypeKlondike);  // the choices come back as they were left
+    open(GameType::Klondike);  // the choices come back as they were left
     EXPECT_TRUE(panel->getPlayersDropDown()->visible);
     host.calls.clear();
     app.input.onKey(13, true);
     EXPECT_EQ(host.calls.front(), "setupGame 4 0 3 1 0");
 
-    open(eGameTypeSpider);
+    open(GameType::Spider);
     EXPECT_EQ(panel->getPicture()->imageName, TString(u"gmthirteen3.png"));
     EXPECT_EQ(panel->getTitle(), dialogText(u"chooseGameDlg.playSpider"));
 

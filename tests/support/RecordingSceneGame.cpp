@@ -53,7 +53,9 @@ std::unique_ptr<CMNCardStack> RecordingSceneGame::createStack() {
 
 CMNMoveResult RecordingSceneGame::moveCards(const CMNMoveRequest& move, int32_t count) {
     cardsMoves.push_back({move.source, move.dest, count});
-    return CMNMoveResult{.made = true};
+    CMNMoveResult result;
+    result.made = true;
+    return result;
 }
 
 void RecordingSceneGame::addSceneObject(std::unique_ptr<SceneObject> object) {
@@ -88,7 +90,7 @@ void RecordingSceneGame::playTopCardToWaste(CMNPlayer*, CLIStack* stack) {
     golfPlays.push_back(stack);
 }
 
-CLIStack* RecordingSceneGame::makePile(int32_t kind, const gfx::Vec3& at) {
+CLIStack* RecordingSceneGame::makePile(PileKind kind, const gfx::Vec3& at) {
     std::unique_ptr<CMNCardStack> stack = createStack();
     CLIStack* pile = static_cast<CLIStack*>(stack.get());
     pile->setKind(kind);
@@ -97,7 +99,7 @@ CLIStack* RecordingSceneGame::makePile(int32_t kind, const gfx::Vec3& at) {
     return pile;
 }
 
-CLICard* RecordingSceneGame::deal(CLIStack& pile, int32_t rank, int32_t suit, bool faceUp) {
+CLICard* RecordingSceneGame::deal(CLIStack& pile, int32_t rank, Suit suit, bool faceUp) {
     CLICard* card = static_cast<CLICard*>(pile.createCard());
     card->setRank(rank);
     card->setSuit(suit);

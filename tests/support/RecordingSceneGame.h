@@ -126,9 +126,9 @@ public:
 
     // --- Test helpers -------------------------------------------------------------------
     // A pile of the kind at the position, kept by the game.
-    CLIStack* makePile(int32_t kind, const gfx::Vec3& at);
+    CLIStack* makePile(PileKind kind, const gfx::Vec3& at);
     // A new card of the pile put on top of it.
-    CLICard* deal(CLIStack& pile, int32_t rank, int32_t suit, bool faceUp);
+    CLICard* deal(CLIStack& pile, int32_t rank, Suit suit, bool faceUp);
     size_t liveCards() const { return cards.size(); }
 
     struct HandMove {

@@ -11,6 +11,7 @@
 #include "rules/CMNPlayer.h"
 #include "tests/support/RecordingSceneGame.h"
 #include "tests/support/ResourceScope.h"
+#include "tests/support/RulesPrinters.h"
 
 using gfx::RenderState;
 using gfx::Vec3;
@@ -49,7 +50,7 @@ struct CardFixture : ::testing::Test {
 TEST(CLICardNames, FaceTextureFollowsSuitRankAndCardSet) {
     struct Case {
         const char16_t* cardSet;  // null: the key is absent
-        int32_t suit;
+        Suit suit;
         int32_t rank;
         const char16_t* expected;
     };
@@ -78,7 +79,7 @@ TEST(CLICardNames, BuildNameAddsNothingForUnknownSuitOrRank) {
     TString name;
     buildCardTextureName(name, u"mini", 0, 0);
     EXPECT_EQ(name, TString(u"mini.png"));
-    buildCardTextureName(name, u"card", Suit::Diamonds, eRankPlaceholder);
+    buildCardTextureName(name, u"card", static_cast<int32_t>(Suit::Diamonds), eRankPlaceholder);
     EXPECT_EQ(name, TString(u"cardDK.png"));
 }
 

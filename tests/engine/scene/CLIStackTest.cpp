@@ -6,6 +6,7 @@
 #include "engine/scene/GameCamera.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/RecordingSceneGame.h"
+#include "tests/support/RulesPrinters.h"
 #include "tests/support/SoundRecorder.h"
 
 using gfx::Vec3;
@@ -40,7 +41,7 @@ struct StackFixture : ::testing::Test {
 
 TEST_F(StackFixture, FanVectorsByPileKindAndFaceOfTheCardBelow) {
     struct Case {
-        int32_t kind;
+        PileKind kind;
         bool belowFaceUp;
         Vec3 expected;
     };
@@ -74,7 +75,7 @@ TEST_F(StackFixture, FanVectorsByPileKindAndFaceOfTheCardBelow) {
 
 TEST_F(StackFixture, SmallPilesPackTheirCardsBySpacingFactor) {
     struct Case {
-        int32_t kind;
+        PileKind kind;
         float factor;
     };
     const Case cases[] = {
@@ -194,7 +195,7 @@ TEST_F(StackFixture, OverlapOfAHandWithACandidate) {
 TEST_F(StackFixture, PressLiftsByPileKind) {
     struct Case {
         const char* what;
-        int32_t kind;
+        PileKind kind;
         bool lowerFaceUp;
         bool pickLower;  // press on the lower card's uncovered strip
         int32_t lifted;  // cards lifted, 0 for none
