@@ -32,6 +32,9 @@ public:
     static constexpr uint32_t kDoubleClickMs = 500;
 
     explicit UIInputState(UIApplication& owner) : application(owner) {}
+    // The application whose input this is (its desktop services: clipboard,
+    // modifier keys).
+    UIApplication& getApplication() const { return application; }
     ~UIInputState();
     UIInputState(const UIInputState&) = delete;
     UIInputState& operator=(const UIInputState&) = delete;
