@@ -63,10 +63,7 @@ public:
     AIGameSnapShot(AIGameSnapShot&&) = delete;
     AIGameSnapShot& operator=(const AIGameSnapShot&) = delete;
 
-    uint8_t getSingleCount() const { return layout.singleCount; }
-    uint8_t getArrayCount() const { return layout.arrayCount; }
     uint8_t getArrayLength(uint8_t a) const { return layout.arrayLengths[a]; }
-    uint8_t getArrayKind(uint8_t a) const { return layout.arrayKinds[a]; }
     AICardStack* getSingle(uint8_t s) const { return singles[s]; }
     AICardStack* const* getArray(uint8_t a) const { return arrays[a]; }
     AICardStack** getArray(uint8_t a) { return arrays[a]; }
@@ -222,6 +219,55 @@ public:
                 continue;
             }
             if (offerMove(solver, node, foundations[m], tableaus[j], cardLimit, nullptr)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The moves onto the foundations and the tableaus that Klondike, 13 In The
+    // Middle and Freecell share; the games differ only in the piles besides
+    // the tableaus that they offer (waste, middle pile, free cells). Onto
+    // each foundation: every such pile, then every tableau; then onto each
+    // tableau: every such pile, then the other tableaus and the foundations.
+    // Identical neighbours of an array are offered once. True when a child
+    // is solved.
+    template <typename Solver>
+    static bool offerMovesOntoFoundationsAndTableaus(Solver& solver, AISearchNode* node,
+                                                     AICardStack* const* others, uint8_t otherCount,
+                                                     AICardStack* const* foundations,
+                                                     uint8_t foundationCount,
+                                                     AICardStack* const* tableaus,
+                                                     uint8_t tableauCount, int32_t cardLimit) {
+        for (uint8_t i = 0; i < foundationCount; ++i) {
+            if (i > 0 && foundations[i] == foundations[i - 1]) {
+                continue;
+            }
+            for (uint8_t o = 0; o < otherCount; ++o) {
+                if (offerMove(solver, node, others[o], foundations[i], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+            for (uint8_t j = 0; j < tableauCount; ++j) {
+                if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+                    continue;
+                }
+                if (offerMove(solver, node, tableaus[j], foundations[i], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+        }
+        for (uint8_t j = 0; j < tableauCount; ++j) {
+            if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+                continue;
+            }
+            for (uint8_t o = 0; o < otherCount; ++o) {
+                if (offerMove(solver, node, others[o], tableaus[j], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+            if (offerMovesOntoTableau(solver, node, tableaus, tableauCount, j, foundations,
+                                      foundationCount, cardLimit)) {
                 return true;
             }
         }

@@ -126,8 +126,6 @@ public:
     int32_t getPendingWork();
     plat::RecursiveLock& getQueueLock() { return queueLock; }
     plat::Event& getWorkEvent() { return workEvent; }
-    plat::Event& getIdleEvent() { return idleEvent; }
-    plat::Event& getQuitEvent() { return quitEvent; }
 
     // Moves made in the game, oldest first, not yet applied by the solver.
     void appendMoveMade(const AIMoveRecord& record);
