@@ -140,7 +140,25 @@ public:
           snapShotTable(this, &AISolver::releaseSnapShot),
           orderKeyTable(this, &AISolver::releaseStackOrder),
           orderPairTable(this, &AISolver::releaseStackOrderPair),
-          streakTable(this, &AISolver::releaseStreakByte) {}
+          streakTable(this, &AISolver::releaseStreakByte) {
+        AIBlockCache* cache = &owner.getBlockCache();
+        nodePool.setBlockCache(cache);
+        for (AIPool<AICardStack>& pool : stackPools) {
+            pool.setBlockCache(cache);
+        }
+        snapShotPool.setBlockCache(cache);
+        for (AIPool<AIStackOrder>& pool : keyPools) {
+            pool.setBlockCache(cache);
+        }
+        pairPool.setBlockCache(cache);
+        streakPool.setBlockCache(cache);
+        nodeTable.setBlockCache(cache);
+        stackTable.setBlockCache(cache);
+        snapShotTable.setBlockCache(cache);
+        orderKeyTable.setBlockCache(cache);
+        orderPairTable.setBlockCache(cache);
+        streakTable.setBlockCache(cache);
+    }
 
     ~AISolver() { resetSolver(); }
     AISolver(const AISolver&) = delete;
