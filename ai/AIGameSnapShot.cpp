@@ -64,6 +64,19 @@ int AIGameSnapShot::findArray(uint8_t kind) const {
 
 void AIGameSnapShot::copyFrom(const AIGameSnapShot& other) {
     std::memcpy(slots, other.slots, slotCount * sizeof(AICardStack*));
+    changedArrays = 0;
+    arraysSorted = other.arraysSorted;
+}
+
+bool AIGameSnapShot::allArraysSorted() const {
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        for (uint8_t p = 1; p < layout.arrayLengths[a]; ++p) {
+            if (*arrays[a][p - 1] < *arrays[a][p]) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool AIGameSnapShot::equals(const AIGameSnapShot& other) const {
@@ -93,6 +106,7 @@ uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,
         const uint8_t index = *key.at(p);
         if (arrays[a][p] == old && index != skip) {
             arrays[a][p] = fresh;
+            changedArrays = static_cast<uint8_t>(changedArrays | (1u << a));
             return index;
         }
     }

@@ -132,6 +132,10 @@ public:
                 copy(arrays[a][p], source.arrays[a][p]);
             }
         }
+        // A root is sorted as its base snapshot was, which is not checked
+        // anywhere else.
+        arraysSorted = allArraysSorted();
+        changedArrays = 0;
     }
 
     template <typename Solver>
@@ -279,10 +283,18 @@ protected:
     static uint8_t foundationCount(const CMNGameSettings& settings);
 
 private:
+    // With sort set, an array that no replaceStack changed since copyFrom
+    // keeps the parent's key when the parent's arrays were sorted: sorting
+    // it again would change nothing, and its key interns to the parent's.
     template <typename Solver>
     AIStackOrderPair* internKeys(const AIStackOrderPair* source, Solver& solver, bool sort) {
         AIStackOrderPair* pair = solver.getStackOrderPair();
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            const bool unchanged = (changedArrays & (1u << a)) == 0;
+            if (sort && arraysSorted && unchanged && solver.reinternStackOrder(source->keys[a])) {
+                pair->keys[a] = source->keys[a];
+                continue;
+            }
             AIStackOrder* key = solver.getStackOrder(layout.arrayLengths[a]);
             *key = *source->keys[a];
             if (sort) {
@@ -292,11 +304,22 @@ private:
             pair->keys[a] = key;
         }
         solver.internStackOrderPair(pair, layout.arrayCount);
+        if (sort) {
+            arraysSorted = true;
+            changedArrays = 0;
+        }
         return pair;
     }
 
     Layout layout;
     uint8_t slotCount = 0;  // singles and array piles in use
+    // Bit a: replaceStack put a new pile into array a since copyFrom.
+    uint8_t changedArrays = 0;
+    // Every array is in its sorted order (known for search snapshots made by
+    // computeOrderKeys, tested for a root).
+    bool arraysSorted = false;
+
+    bool allArraysSorted() const;
     // Every pile pointer in one block, singles first, then each array in
     // turn: a child copies and compares its parent's slots in one go.
     AICardStack* inlineSlots[kInlineSlots];  // the first slotCount set by the constructor

@@ -621,6 +621,15 @@ public:
         key->hash(primary, secondary);
         orderKeyTable.insertItem(key, primary, secondary);
     }
+    // Interns again a key that is stored already (a child's key equal to
+    // its parent's): the same table work as interning an equal copy. False
+    // when the key is not stored.
+    bool reinternStackOrder(const AIStackOrder* key) {
+        uint32_t primary = 0;
+        uint32_t secondary = 0;
+        key->hash(primary, secondary);
+        return orderKeyTable.touchItem(key, primary, secondary);
+    }
     void internStackOrderPair(AIStackOrderPair*& pair, uint8_t keyCount) {
         uint32_t primary = 0;
         uint32_t secondary = 0;

@@ -152,6 +152,22 @@ public:
         }
     }
 
+    // For an item that is itself stored: its entry goes to the front of its
+    // bucket, exactly as inserting an equal fresh copy would do, without
+    // the copy. False, and nothing done, when the item is not stored.
+    bool touchItem(const T* item, uint32_t primary, uint32_t secondary) {
+        for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
+             slot = (slot + 1) & indexMask) {
+            Entry* e = index[slot].entry;
+            if (e->item == item) {
+                AITraceScope sample(ovhash::insertLabel());
+                moveToFront(primary % bucketCount, e);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The first stored item whose primary hash is exactly this one; the
     // secondary is not looked at.
     T* getFirstItemWithPrimaryHashValue(uint32_t primary) {
