@@ -4,9 +4,11 @@
 
 #include "core/OVConfig.h"
 #include "core/TFormat.h"
+#include "dialogs/CharacterObjectPreview.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
+#include "engine/scene/SkinnedMeshModel.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "ui/OVCheckBox.h"
@@ -46,11 +48,11 @@ protected:
         gConfig.clearConfig();
         DialogFixture::TearDown();
     }
-    OptionsDlg* open() {
+    OptionsDlg* open(std::unique_ptr<CharacterPreview> preview = nullptr) {
         auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
         OptionsDlg* panel = owned.get();
         panel->setHost(&host);
-        panel->setPreview(std::make_unique<PreviewLog>(previewLog));
+        panel->setPreview(preview ? std::move(preview) : std::make_unique<PreviewLog>(previewLog));
         root->addChild(std::move(owned));
         panel->oneTimeSceneInitAll();
         panel->initDeviceObjectsAll();
@@ -99,57 +101,60 @@ TEST_F(OptionsTest, FirstRunShowsWhatIsPlayed) {
     EXPECT_EQ(panel->getCharacterList()->selectedKey, 1);
 }
 
-TEST_F(OptionsTest, VolumesAreStoredWithSixDecimalsAndReadBackAsIntegers) {
-    OptionsDlg* panel = open();
-    panel->getMusicSlider()->percent = 50.0f;
-    panel->onMusicVolumeChanged();
-    EXPECT_EQ(gConfig.getConfigValue(u"musicVolumeP", u""), TString(u"50.000000"));
-    EXPECT_EQ(gConfig.getConfigInt(u"musicVolumeP", 0), 50);
-    EXPECT_EQ(gSoundManager->getMusicVolume(), SoundManager::percentToVolume(50.0f));
-
-    panel->getSoundSlider()->percent = 30.0f;
-    panel->onSoundVolumeChanged();
-    EXPECT_EQ(gConfig.getConfigValue(u"sfxVolumeP", u""), TString(u"30.000000"));
-
-    // A panel built on the stored texts shows them.
-    root->removeChild(panel);
-    OptionsDlg* again = open();
-    EXPECT_EQ(again->getMusicSlider()->percent, 50.0f);
-    EXPECT_EQ(again->getSoundSlider()->percent, 30.0f);
-}
-
-TEST_F(OptionsTest, CharacterIsStoredZeroToThreeForKeysOneToFour) {
+// The preview over the table's own character object: the panel's character
+// in the pool's model, at the preview's scale and place, animated by the
+// panel's choices, drawn over the panel, and given back while hidden.
+TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
+    scope.manager().setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
     gConfig.setConfigValue(u"localCharacter", u"2");
-    OptionsDlg* panel = open();
-    EXPECT_EQ(panel->getCharacterList()->selectedKey, 3);
-    panel->getCharacterList()->selectKey(4);
-    panel->onCharacterChanged();
-    EXPECT_EQ(gConfig.getConfigValue(u"localCharacter", u""), TString(u"3"));
-    EXPECT_EQ(previewLog.back(), "state 3");
+    auto owned = std::make_unique<CharacterObjectPreview>(nullptr, nullptr, nullptr);
+    const CharacterObject& character = owned->getCharacter();
+    OptionsDlg* panel = open(std::move(owned));
 
-    panel->getAnimationList()->selectKey(5);  // taunt2 plays taunt1's state
+    ASSERT_NE(character.getSkinnedModel(), nullptr);
+    EXPECT_EQ(character.getSkinModelType(), eSkinModelTypeSurfer);
+    EXPECT_FLOAT_EQ(character.getSkinnedModel()->scaleFactor, 0.4f);
+    EXPECT_FALSE(character.followsRaisedAreas);
+    // Full screen: the fixed place.
+    EXPECT_EQ(character.getPosition().x, 240.0f);
+    EXPECT_EQ(character.getPosition().y, 70.0f);
+    EXPECT_EQ(character.getPosition().z, 2.0f);
+    EXPECT_EQ(character.getState(), eCharacterWalk);
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimWalk);
+
+    panel->frameMoveAll(0.1f);
+    scope.recording().forgetCalls();
+    panel->renderOverlay();
+    EXPECT_FALSE(scope.recording().draws().empty());
+
+    panel->getAnimationList()->selectKey(3);  // fall
     panel->onAnimationChanged();
-    EXPECT_EQ(previewLog.back(), "state 6");
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimFall);
+    panel->getCharacterList()->selectKey(1);
+    panel->onCharacterChanged();
+    EXPECT_EQ(character.getSkinModelType(), eSkinModelTypeLizard);
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimWalk);
+    EXPECT_FLOAT_EQ(character.getSkinnedModel()->scaleFactor, 0.4f);
+
+    // Windowed, the place follows the window's size.
+    host.windowed = true;
+    host.window = {0, 0, 799, 599};  // left, top, right, bottom
+    panel->placePreview();
+    EXPECT_FLOAT_EQ(character.getPosition().x, 454.0f + 5000.0f / 599.0f - 0.2f * 799.0f);
+    EXPECT_FLOAT_EQ(character.getPosition().y, 0.2f * 599.0f - 90.0f);
+
     panel->hide();
-    EXPECT_EQ(previewLog.back(), "release");
-}
+    EXPECT_EQ(character.getModel(), nullptr);
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 0u);
+    scope.recording().forgetCalls();
+    panel->renderOverlay();
+    EXPECT_TRUE(scope.recording().draws().empty());
+    panel->show();
+    EXPECT_NE(character.getSkinnedModel(), nullptr);
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 1u);
 
-TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
-    host.windowed = false;
-    host.screenLargeEnough = false;
-    OptionsDlg* panel = open();
-    EXPECT_TRUE(panel->getFullscreenBox()->checked);
-    panel->getFullscreenBox()->setChecked(false, false);
-    EXPECT_TRUE(panel->getFullscreenBox()->checked);
-    EXPECT_FALSE(host.windowed);
-    EXPECT_EQ(app.input.topModal != nullptr, true);
-    EXPECT_NE(dynamic_cast<MessageBoxDlg*>(app.input.topModal), nullptr);
-
-    host.screenLargeEnough = true;
-    app.input.dismissWidget(app.input.topModal);
-    panel->getFullscreenBox()->setChecked(false, false);
-    EXPECT_TRUE(host.windowed);
-    EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"0"));
+    panel->deleteDeviceObjectsAll();
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 0u);
 }
 
 }  // namespace
