@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/OVConfig.h"
@@ -8,7 +10,10 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
+#include "engine/scene/CLICard.h"
 #include "engine/scene/SkinnedMeshModel.h"
+#include "platform/Places.h"
+#include "rules/CMNCard.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "ui/OVCheckBox.h"
@@ -99,6 +104,90 @@ TEST_F(OptionsTest, FirstRunShowsWhatIsPlayed) {
     EXPECT_EQ(panel->getCardFrontList()->selectedKey, kDefaultCardSet);
     EXPECT_EQ(panel->getCardFrontImage()->imageName, OptionsDlg::cardSetPreview(kDefaultCardSet));
     EXPECT_EQ(panel->getCharacterList()->selectedKey, 1);
+}
+
+// The king of clubs the table would draw now.
+TString tableKingOfClubs() {
+    CLICard card;
+    card.setSuit(Suit::Clubs);
+    card.setRank(13);
+    return card.faceTextureName();
+}
+
+// On a first run (no settings file) and with a settings file that lacks the
+// key, the panel shows and selects the set the table draws.
+TEST_F(OptionsTest, ThePanelAndTheTableAgreeOnTheCardSetNobodyChose) {
+    for (const bool fileWithoutTheKey : {false, true}) {
+        SCOPED_TRACE(fileWithoutTheKey ? "a settings file without the key" : "no settings file");
+        gConfig.clearConfig();
+        if (fileWithoutTheKey) {
+            std::filesystem::create_directories(
+                std::filesystem::path(plat::settingsFilePath()).parent_path());
+            std::ofstream(plat::settingsFilePath()) << "playername=Mary\n";
+        }
+        gConfig.loadConfig();
+        EXPECT_EQ(gConfig.getConfigValue(u"cfgCardSet", u"") == u"", !fileWithoutTheKey);
+
+        OptionsDlg* panel = open();
+        EXPECT_EQ(panel->getCardFrontImage()->imageName, tableKingOfClubs());
+        EXPECT_EQ(OptionsDlg::cardSetPreview(panel->getCardFrontList()->selectedKey),
+                  tableKingOfClubs());
+        EXPECT_EQ(tableKingOfClubs(), TString(u"card2CK.png"));
+        root->removeChild(panel);
+    }
+}
+
+TEST_F(OptionsTest, VolumesAreStoredWithSixDecimalsAndReadBackAsIntegers) {
+    OptionsDlg* panel = open();
+    panel->getMusicSlider()->percent = 50.0f;
+    panel->onMusicVolumeChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"musicVolumeP", u""), TString(u"50.000000"));
+    EXPECT_EQ(gConfig.getConfigInt(u"musicVolumeP", 0), 50);
+    EXPECT_EQ(gSoundManager->getMusicVolume(), SoundManager::percentToVolume(50.0f));
+
+    panel->getSoundSlider()->percent = 30.0f;
+    panel->onSoundVolumeChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"sfxVolumeP", u""), TString(u"30.000000"));
+
+    // A panel built on the stored texts shows them.
+    root->removeChild(panel);
+    OptionsDlg* again = open();
+    EXPECT_EQ(again->getMusicSlider()->percent, 50.0f);
+    EXPECT_EQ(again->getSoundSlider()->percent, 30.0f);
+}
+
+TEST_F(OptionsTest, CharacterIsStoredZeroToThreeForKeysOneToFour) {
+    gConfig.setConfigValue(u"localCharacter", u"2");
+    OptionsDlg* panel = open();
+    EXPECT_EQ(panel->getCharacterList()->selectedKey, 3);
+    panel->getCharacterList()->selectKey(4);
+    panel->onCharacterChanged();
+    EXPECT_EQ(gConfig.getConfigValue(u"localCharacter", u""), TString(u"3"));
+    EXPECT_EQ(previewLog.back(), "state 3");
+
+    panel->getAnimationList()->selectKey(5);  // taunt2 plays taunt1's state
+    panel->onAnimationChanged();
+    EXPECT_EQ(previewLog.back(), "state 6");
+    panel->hide();
+    EXPECT_EQ(previewLog.back(), "release");
+}
+
+TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
+    host.windowed = false;
+    host.screenLargeEnough = false;
+    OptionsDlg* panel = open();
+    EXPECT_TRUE(panel->getFullscreenBox()->checked);
+    panel->getFullscreenBox()->setChecked(false, false);
+    EXPECT_TRUE(panel->getFullscreenBox()->checked);
+    EXPECT_FALSE(host.windowed);
+    EXPECT_EQ(app.input.topModal != nullptr, true);
+    EXPECT_NE(dynamic_cast<MessageBoxDlg*>(app.input.topModal), nullptr);
+
+    host.screenLargeEnough = true;
+    app.input.dismissWidget(app.input.topModal);
+    panel->getFullscreenBox()->setChecked(false, false);
+    EXPECT_TRUE(host.windowed);
+    EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"0"));
 }
 
 // The preview over the table's own character object: the panel's character
