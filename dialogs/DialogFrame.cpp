@@ -6,6 +6,7 @@
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "engine/SoundTypes.h"
+#include "ui/OVWidget.h"
 
 namespace {
 
@@ -176,6 +177,22 @@ void DialogFrame::flashStep() {
     }
     applyFlashColour();
     flashStart = now;
+}
+
+// --- Main-menu panels --------------------------------------------------------------------
+
+bool DialogFrame::restorePanel(OVWidget& panel, int top, int bottom) {
+    const int width = panel.device ? static_cast<int>(panel.device->backBufferDesc().width) : 0;
+    // Setting the rectangle calls the panel's onRectChanged, which would
+    // restore the panel again from inside this restore.
+    placingPanel = true;
+    panel.setRect(top, kSlideLeft, bottom, width - 20);
+    placingPanel = false;
+    if (!exists()) {
+        return false;
+    }
+    fill(panel.rect);
+    return true;
 }
 
 // --- Slide-in ----------------------------------------------------------------------------

@@ -90,6 +90,14 @@ public:
     bool isFlashing() const { return flashing; }
     int getFlashToggles() const { return flashToggles; }
 
+    // Main-menu panels: sets the panel's own rectangle (left kSlideLeft, the
+    // given top and bottom, right 20 pixels short of the drawing area's width)
+    // and fills the frame for it. The panel's onRectChanged asks
+    // isPlacingPanel() and does not restore again meanwhile. False when the
+    // frame does not exist: the panel then lays nothing out.
+    bool restorePanel(OVWidget& panel, int top, int bottom);
+    bool isPlacingPanel() const { return placingPanel; }
+
     // Slide-in: the owner hides its children from start until the step that
     // returns true, and then shows them.
     void startSlide(int top, int bottom);
@@ -117,4 +125,5 @@ private:
     int slideLeft = 0, slideTop = 0, slideRight = 0, slideBottom = 0;
     bool sliding = false;
     double slideStart = 0.0;
+    bool placingPanel = false;
 };
