@@ -93,7 +93,8 @@ void DialogFrame::fill(const UIRect& r) {
     writeShapes(buffer.get(), 0, q.data(), static_cast<uint32_t>(q.size()));
 }
 
-void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& title) const {
+void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& title,
+                       uint32_t textColour) const {
     if (buffer) {
         beginShapes(d, true);
         d.setStreamSource(0, buffer.get(), sizeof(ShapeVertex));
@@ -126,7 +127,7 @@ void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& titl
     FontExtent extent;
     font->getTextExtent(title, extent);
     const UIPoint at = titlePosition(extent.cy);
-    font->drawText(static_cast<float>(at.x), static_cast<float>(at.y), kTitleTextColour, title, 0);
+    font->drawText(static_cast<float>(at.x), static_cast<float>(at.y), textColour, title, 0);
 }
 
 UIPoint DialogFrame::titlePosition(int textHeight) const {

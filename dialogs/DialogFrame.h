@@ -78,8 +78,9 @@ public:
     bool exists() const { return buffer != nullptr; }
     void fill(const UIRect& r);
     // The frame and, when `title` is set and the panel is not sliding, the
-    // title line in `font`.
-    void draw(gfx::RenderDevice& device, CD3DFont* font, const TString& title) const;
+    // title line in `font` and `textColour`.
+    void draw(gfx::RenderDevice& device, CD3DFont* font, const TString& title,
+              uint32_t textColour = kTitleTextColour) const;
     // Where the title line's text goes for a text `textHeight` high.
     UIPoint titlePosition(int textHeight) const;
 
