@@ -59,14 +59,15 @@ public:
     };
 
     explicit AIGameSnapShot(const Layout& layout);
+    ~AIGameSnapShot();
     AIGameSnapShot(const AIGameSnapShot&) = delete;
     AIGameSnapShot(AIGameSnapShot&&) = delete;
     AIGameSnapShot& operator=(const AIGameSnapShot&) = delete;
 
     uint8_t getArrayLength(uint8_t a) const { return layout.arrayLengths[a]; }
-    AICardStack* getSingle(uint8_t s) const { return singles[s]; }
-    AICardStack* const* getArray(uint8_t a) const { return arrays[a]; }
-    AICardStack** getArray(uint8_t a) { return arrays[a]; }
+    AICardStack* getSingle(uint8_t s) const { return slots[s]; }
+    AICardStack* const* getArray(uint8_t a) const { return arrayAt(a); }
+    AICardStack** getArray(uint8_t a) { return arrayAt(a); }
     // The single slot of a pile kind; null when the snapshot has none.
     AICardStack* findSingle(uint8_t kind) const;
     // The array of a pile kind; -1 when the snapshot has none.
@@ -76,12 +77,12 @@ public:
     template <typename Solver>
     AIStackOrderPair* allocateStacks(Solver& solver) {
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            singles[s] = solver.getCardStack(layout.singleKinds[s]);
+            slots[s] = solver.getCardStack(layout.singleKinds[s]);
         }
         AIStackOrderPair* pair = solver.getStackOrderPair();
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                arrays[a][p] = solver.getCardStack(layout.arrayKinds[a]);
+                arrayAt(a)[p] = solver.getCardStack(layout.arrayKinds[a]);
             }
             pair->keys[a] = solver.getStackOrder(layout.arrayLengths[a]);
         }
@@ -98,11 +99,11 @@ public:
             }
         };
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            release(singles[s]);
+            release(slots[s]);
         }
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                release(arrays[a][p]);
+                release(arrayAt(a)[p]);
             }
         }
         if (pair == nullptr) {
@@ -125,11 +126,11 @@ public:
             solver.internStack(slot);
         };
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            copy(singles[s], source.singles[s]);
+            copy(slots[s], source.slots[s]);
         }
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                copy(arrays[a][p], source.arrays[a][p]);
+                copy(arrayAt(a)[p], source.arrayAt(a)[p]);
             }
         }
         // A root is sorted as its base snapshot was, which is not checked
@@ -298,7 +299,7 @@ private:
             AIStackOrder* key = solver.getStackOrder(layout.arrayLengths[a]);
             *key = *source->keys[a];
             if (sort) {
-                AICardStack::sortWithOrder(arrays[a], *key);
+                AICardStack::sortWithOrder(arrayAt(a), *key);
             }
             solver.internStackOrder(key);
             pair->keys[a] = key;
@@ -311,6 +312,10 @@ private:
         return pair;
     }
 
+    bool allArraysSorted() const;
+
+    // The small fields first and the slots after them, so that a Freecell
+    // snapshot with its 28 inline slots is four cache lines.
     Layout layout;
     uint8_t slotCount = 0;  // singles and array piles in use
     // Bit a: replaceStack put a new pile into array a since copyFrom.
@@ -318,13 +323,12 @@ private:
     // Every array is in its sorted order (known for search snapshots made by
     // computeOrderKeys, tested for a root).
     bool arraysSorted = false;
-
-    bool allArraysSorted() const;
+    uint8_t arrayOffsets[kMaxArrays] = {};  // where each array starts in slots
     // Every pile pointer in one block, singles first, then each array in
-    // turn: a child copies and compares its parent's slots in one go.
+    // turn: a child copies and compares its parent's slots in one go. A
+    // layout larger than the inline room has a block of its own, owned here.
     AICardStack* inlineSlots[kInlineSlots];  // the first slotCount set by the constructor
-    std::unique_ptr<AICardStack*[]> heapSlots;
     AICardStack** slots = inlineSlots;
-    AICardStack** singles = inlineSlots;
-    AICardStack** arrays[kMaxArrays] = {};
+
+    AICardStack** arrayAt(uint8_t a) const { return slots + arrayOffsets[a]; }
 };
