@@ -35,7 +35,7 @@ bool hasSteadyCycleCounter() {
     unsigned ebx = 0;
     unsigned ecx = 0;
     unsigned edx = 0;
-    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u) {
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000007u) {
         return false;
     }
     __cpuid(0x80000007u, eax, ebx, ecx, edx);
