@@ -9,6 +9,7 @@
 #include "ai/AISolverManager.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/RulesTestGame.h"
 
@@ -30,13 +31,12 @@ public:
         settings.numOpponents = numPlayers - 1;
         settings.difficulty = eDifficultyNormal;
         settings.duration = eDurationOneGame;
-        game->setSettings(settings);
-        game->applyDifficulty();
+        std::vector<CMNNewPlayer> players;
         for (int32_t i = 0; i < numPlayers; ++i) {
             // The local seat (0) stays idle; every other seat is a computer.
-            game->addPlayer(100 + i, TString(u"Player"), i, i > 0, 0);
+            players.push_back({100 + i, TString(u"Player"), i, i > 0, 0});
         }
-        game->createSpeedFrogStacks();
+        setupNewGame(*game, settings, players, std::nullopt);
         return game;
     }
 

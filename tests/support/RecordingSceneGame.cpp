@@ -2,6 +2,7 @@
 
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
+#include "rules/CMNGameSetup.h"
 
 RecordingSceneGame::~RecordingSceneGame() {
     // The scene's piles and hands give their cards back while the 3D piles
@@ -21,13 +22,13 @@ std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(GameType gameType,
     settings.numOpponents = numPlayers - 1;
     settings.difficulty = eDifficultyNormal;
     settings.duration = eDurationOneGame;
-    game->setSettings(settings);
-    game->applyDifficulty();
+    std::vector<CMNNewPlayer> players;
     for (int32_t i = 0; i < numPlayers; ++i) {
         TString name = u"Player ";
         name += intToTString(i);
-        game->addPlayer(100 + i, name, i, false, 0);
+        players.push_back({100 + i, name, i, false, 0});
     }
+    setupNewGame(*game, settings, players, std::nullopt);
     game->localPlayer = game->getPlayer(0);
     return game;
 }

@@ -2,6 +2,7 @@
 
 #include "core/TString.h"
 #include "core/TextUtils.h"
+#include "rules/CMNGameSetup.h"
 
 RulesTestGame::~RulesTestGame() {
     // While the player-state notification still reaches this class.
@@ -22,13 +23,12 @@ std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t nu
     settings.numOpponents = numPlayers - 1;
     settings.difficulty = difficulty;
     settings.duration = eDurationOneGame;
-    game->setSettings(settings);
-    game->applyDifficulty();
+    std::vector<CMNNewPlayer> players;
     for (int32_t i = 0; i < numPlayers; ++i) {
         TString name = u"Player ";
         name += intToTString(i);
-        game->addPlayer(100 + i, name, i, computers && i > 0, 0);
+        players.push_back({100 + i, name, i, computers && i > 0, 0});
     }
-    game->createSpeedFrogStacks();
+    setupNewGame(*game, settings, players, std::nullopt);
     return game;
 }
