@@ -24,19 +24,9 @@ public:
     static std::unique_ptr<AIPlannedGame> make(AISolverManager& planner, GameType gameType,
                                                int32_t numPlayers) {
         auto game = std::make_unique<AIPlannedGame>(planner);
-        CMNGameSettings settings;
-        settings.numCardsPerStockClick = 3;
-        setupGameSettings(gameType, settings);
-        settings.numPlayers = numPlayers;
-        settings.numOpponents = numPlayers - 1;
-        settings.difficulty = eDifficultyNormal;
-        settings.duration = eDurationOneGame;
-        std::vector<CMNNewPlayer> players;
-        for (int32_t i = 0; i < numPlayers; ++i) {
-            // The local seat (0) stays idle; every other seat is a computer.
-            players.push_back({100 + i, TString(u"Player"), i, i > 0, 0});
-        }
-        setupNewGame(*game, settings, players, std::nullopt);
+        // The local seat (0) stays idle; every other seat is a computer.
+        setupNewGame(*game, testGameSettings(gameType, numPlayers), testSeats(numPlayers, true),
+                     std::nullopt);
         return game;
     }
 

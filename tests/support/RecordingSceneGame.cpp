@@ -3,6 +3,7 @@
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
 #include "rules/CMNGameSetup.h"
+#include "tests/support/RulesTestGame.h"
 
 RecordingSceneGame::~RecordingSceneGame() {
     // The scene's piles and hands give their cards back while the 3D piles
@@ -15,20 +16,8 @@ RecordingSceneGame::~RecordingSceneGame() {
 std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(GameType gameType,
                                                              int32_t numPlayers) {
     auto game = std::make_unique<RecordingSceneGame>();
-    CMNGameSettings settings;
-    settings.numCardsPerStockClick = 3;
-    setupGameSettings(gameType, settings);
-    settings.numPlayers = numPlayers;
-    settings.numOpponents = numPlayers - 1;
-    settings.difficulty = eDifficultyNormal;
-    settings.duration = eDurationOneGame;
-    std::vector<CMNNewPlayer> players;
-    for (int32_t i = 0; i < numPlayers; ++i) {
-        TString name = u"Player ";
-        name += intToTString(i);
-        players.push_back({100 + i, name, i, false, 0});
-    }
-    setupNewGame(*game, settings, players, std::nullopt);
+    setupNewGame(*game, testGameSettings(gameType, numPlayers), testSeats(numPlayers, false),
+                 std::nullopt);
     game->localPlayer = game->getPlayer(0);
     return game;
 }
