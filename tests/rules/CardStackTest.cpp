@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST(CardStack, FreecellLimitsRunsByFreeSpaces) {
     CMNCardStack* dest = player->getTableau(0);
     while (!dest->isEmpty()) {
         CMNCard* card = dest->removeTopCard();
-        game->giveBackCard(card);
+        game->releaseCard(card);
     }
     pushCard(*dest, 9, Suit::Spades);
     auto hand = makePile(*game, PileKind::Tableau);
@@ -414,7 +415,7 @@ TEST(CardStack, RecordRoundTrip) {
     pushCard(*pile, 9, 4, false);
     CMNCard* top = pushCard(*pile, 8, 2);
     top->setPlayedToTableau(true);
-    gAppTime = 10.0;
+    AppClockScope clock(10.0);
     pile->setChangeTime(7.5);
 
     CMNStackRecord record;
@@ -438,7 +439,6 @@ TEST(CardStack, RecordRoundTrip) {
         EXPECT_EQ(copy->getCard(i)->getHoldingStack(), copy.get());
     }
     EXPECT_TRUE(copy->getCard(1)->isPlayedToTableau());
-    gAppTime = 0.0;
 }
 
 TEST(CardStack, DestroyingAPileGivesEveryCardBack) {

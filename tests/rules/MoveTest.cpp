@@ -4,16 +4,13 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
 class Moves : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(21);
-        gAppTime = 50.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(21); }
 
     void start(GameType type, int32_t players = 1, int32_t difficulty = eDifficultyNormal) {
         game = RulesTestGame::make(type, players, difficulty);
@@ -23,7 +20,7 @@ protected:
 
     void clear(CMNCardStack* pile) {
         while (CMNCard* card = pile->removeTopCard()) {
-            game->giveBackCard(card);
+            game->releaseCard(card);
         }
     }
 
@@ -62,6 +59,7 @@ protected:
     CMNPlayer* p = nullptr;
     TString text;
     uint32_t lastFactor = 0;
+    AppClockScope clock{50.0};
 };
 
 }  // namespace
@@ -178,7 +176,7 @@ TEST_F(Moves, ThirteenInTheMiddle) {
     // Down to the last card of the middle pile.
     while (middle->getNumCards() > 1) {
         CMNCard* card = middle->removeTopCard();
-        game->giveBackCard(card);
+        game->releaseCard(card);
     }
     clear(p->getTableau(1));
     EXPECT_EQ(move(middle, p->getTableau(1)), 4250);
