@@ -17,6 +17,7 @@
 #include "engine/scene/ParticleManager.h"
 #include "net/CLIServerSession.h"
 #include "platform/gfx/RenderDevice.h"
+#include "rules/CMNPlayer.h"
 #include "screens/GameChatPanel.h"
 #include "screens/LessonChecklistPanel.h"
 #include "screens/OVScreenManager.h"
@@ -216,9 +217,9 @@ void OVScreenGame::oneTimeSceneInit() {
     hintOffer = makeBox(u"gameScreen.hint", true, MessageBoxDlg::eIconQuestion);
     hintOffer->setOnOk(makeCallback(this, &OVScreenGame::onHintOfferOk));
     hintOffer->setOnCancel(makeCallback(this, &OVScreenGame::closeHint));
-    thinkingBox = adopt(*this, std::make_unique<MessageBoxDlg>(dialogText(u"gameScreen.hint"), false,
-                                                               true, MessageBoxDlg::eIconQuestion,
-                                                               false));
+    thinkingBox =
+        adopt(*this, std::make_unique<MessageBoxDlg>(dialogText(u"gameScreen.hint"), false, true,
+                                                     MessageBoxDlg::eIconQuestion, false));
     thinkingBox->setOnCancel(makeCallback(this, &OVScreenGame::closeHint));
     keepPrompt = makeBox(u"gameScreen.hint", true, MessageBoxDlg::eIconQuestion);
     keepPrompt->setOkText(dialogText(u"gameScreen.keep"));
@@ -365,7 +366,8 @@ void OVScreenGame::layoutLessonDialog() {
     lessonDialog->setRect(30, left, 150, left + 450);
 }
 
-// --- Small helpers --------------------------------------------------------------------------------
+// --- Small helpers
+// --------------------------------------------------------------------------------
 
 void OVScreenGame::refreshPickRay() {
     if (ScreenApplication* screenApp = application()) {
@@ -386,6 +388,23 @@ void OVScreenGame::popTopModal() {
     if (app) {
         app->input.popModalWidget();
     }
+}
+
+// Pushing a box that already is on the modal stack would make it stand
+// below itself there; such a box is only shown.
+void OVScreenGame::openModal(OVWidget* box) {
+    if (!box) {
+        return;
+    }
+    int depth = 0;
+    for (OVWidget* modal = app ? app->input.topModal : nullptr; modal && depth < 64;
+         modal = modal->previousModal, ++depth) {
+        if (modal == box) {
+            box->show();
+            return;
+        }
+    }
+    box->showModal();
 }
 
 void OVScreenGame::openBox(OVWidget* box) {
@@ -541,7 +560,7 @@ void OVScreenGame::showHighScoreEntry() {
     highScoreEntry->setText(gConfig.getConfigValue(u"playername", TString()));
     highScoreEntry->enable();
     highScoreEntry->show();
-    highScoreEntry->showModal();
+    openModal(highScoreEntry);
     if (app) {
         app->input.setKeyboardFocus(highScoreEntry, true);
     }
@@ -569,7 +588,8 @@ void OVScreenGame::startCountdown() {
     }
 }
 
-// --- Chat ------------------------------------------------------------------------------------------
+// --- Chat
+// ------------------------------------------------------------------------------------------
 
 void OVScreenGame::onChatReceived(size_t position, int32_t channel) {
     (void)position;
@@ -655,7 +675,8 @@ void OVScreenGame::onChatSend() {
     }
 }
 
-// --- Input -------------------------------------------------------------------------------------------
+// --- Input
+// -------------------------------------------------------------------------------------------
 
 OVWidget* OVScreenGame::onMouseMove(const UIPoint& point) {
     (void)point;
@@ -758,7 +779,8 @@ void OVScreenGame::onKey(uint32_t code, bool isCharacter) {
     OVWidget::onKey(code, isCharacter);
 }
 
-// --- Pause and resume -------------------------------------------------------------------------------
+// --- Pause and resume
+// -------------------------------------------------------------------------------
 
 void OVScreenGame::onPause() {
     if (clientGame) {
@@ -829,7 +851,8 @@ void OVScreenGame::onAppActivate() {
     }
 }
 
-// --- Menu commands ------------------------------------------------------------------------------------
+// --- Menu commands
+// ------------------------------------------------------------------------------------
 
 void OVScreenGame::onMenuButton() {
     onPause();
@@ -852,7 +875,7 @@ void OVScreenGame::onQuitCommand() {
         return;
     }
     openBox(quitToLobbyPrompt);
-    quitToLobbyPrompt->showModal();
+    openModal(quitToLobbyPrompt);
     quitToLobbyPrompt->focusOkButton();
 }
 
@@ -868,7 +891,7 @@ void OVScreenGame::onQuitHandler() {
 
 void OVScreenGame::onExitCommand() {
     openBox(exitPrompt);
-    exitPrompt->showModal();
+    openModal(exitPrompt);
     exitPrompt->focusOkButton();
 }
 
@@ -913,7 +936,8 @@ void OVScreenGame::onBack() {
     clientGame->setState(GameState::NotStarted);
 }
 
-// --- Showing and hiding --------------------------------------------------------------------------------
+// --- Showing and hiding
+// --------------------------------------------------------------------------------
 
 void OVScreenGame::onScreenShown() {
     OVScreen::onScreenShown();
@@ -971,7 +995,8 @@ void OVScreenGame::onScreenHidden() {
     }
 }
 
-// --- Frame and drawing ----------------------------------------------------------------------------------
+// --- Frame and drawing
+// ----------------------------------------------------------------------------------
 
 void OVScreenGame::frameMove(float seconds) {
     if (menuOpen && isLocal()) {
@@ -1060,7 +1085,8 @@ void OVScreenGame::renderLoadingText() {
     font->drawText(x, y, kLoadingColour, text, 0);
 }
 
-// --- Helps ------------------------------------------------------------------------------------------------
+// --- Helps
+// ------------------------------------------------------------------------------------------------
 
 TString OVScreenGame::undoOfferText(int32_t undosLeft, int32_t cost) {
     TString text = countText(u"gameScreen.canUndoMoveOneTime",
@@ -1086,7 +1112,7 @@ void OVScreenGame::onUndoButton() {
     openBox(undoOffer);
     dim();
     undoOffer->setMessage(undoOfferText(clientGame->getUndosLeft(), clientGame->getHelpCost()));
-    undoOffer->showModal();
+    openModal(undoOffer);
     menuButton->disable();
     clientGame->beginUndoPrompt();
 }
@@ -1119,7 +1145,7 @@ void OVScreenGame::onHintButton() {
     popTopModal();
     openBox(hintOffer);
     hintOffer->setMessage(hintOfferText(clientGame->getHintsLeft(), clientGame->getHelpCost()));
-    hintOffer->showModal();
+    openModal(hintOffer);
     menuButton->disable();
     dim();
     hintPromptOpen = true;
@@ -1130,7 +1156,7 @@ void OVScreenGame::onHintOfferOk() {
     popTopModal();
     closeBox(hintOffer);
     openBox(thinkingBox);
-    thinkingBox->showModal();
+    openModal(thinkingBox);
     thinkingBox->setMessage(dialogText(u"gameScreen.thinkingOfMove"));
     dim();
     hintPromptOpen = true;
@@ -1162,7 +1188,7 @@ void OVScreenGame::showHintResult(bool moveFound) {
     hintPromptOpen = true;
     MessageBoxDlg* box = moveFound ? keepPrompt : noMoveBox;
     openBox(box);
-    box->showModal();
+    openModal(box);
 }
 
 void OVScreenGame::closeHintResult() {
@@ -1232,7 +1258,8 @@ void OVScreenGame::setLessonDialogLeft(bool left) {
     lessonDialog->restoreDeviceObjectsAll();
 }
 
-// --- Tutorial ---------------------------------------------------------------------------------------------
+// --- Tutorial
+// ---------------------------------------------------------------------------------------------
 
 void OVScreenGame::onTutorialButton() {
     if (!tutorial || !clientGame) {
@@ -1245,7 +1272,7 @@ void OVScreenGame::onTutorialButton() {
     tutorialPromptOpen = true;
     menuButton->disable();
     tutorialStartPending = true;
-    tutorialStartPrompt->showModal();
+    openModal(tutorialStartPrompt);
     clientGame->enterTutorialMode();
     dim();
     playEffect(eSoundPauseIn);
@@ -1301,7 +1328,7 @@ void OVScreenGame::onTutorialStartOk() {
     }
     openBox(checklist);
     checklist->setTitle(tutorial->getTitle());
-    checklist->showModal();
+    openModal(checklist);
     playEffect(eSoundPauseIn);
     checklist->focusOkButton();
     dim();
@@ -1320,7 +1347,7 @@ void OVScreenGame::onChecklistOk() {
 }
 
 void OVScreenGame::onChecklistCancel() {
-    quitTutorialPrompt->showModal();
+    openModal(quitTutorialPrompt);
     openBox(quitTutorialPrompt);
     quitTutorialPrompt->focusOkButton();
 }
@@ -1342,7 +1369,7 @@ void OVScreenGame::showClosingBox(bool loadError) {
     closingBox->setMessage(loadError ? TString(kTutorialLoadError)
                                      : dialogText(u"gameScreen.readyToStartPlaying"));
     closingBox->centerInParent();
-    closingBox->showModal();
+    openModal(closingBox);
     dim();
     playEffect(eSoundPauseOut);
     closingBox->focusOkButton();

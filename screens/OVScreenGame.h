@@ -152,8 +152,8 @@ public:
     static TString holdCountdownText(double seconds, uint32_t& colour);
 
     // Given by the screen manager before oneTimeSceneInit.
-    CLIGameInstance* clientGame = nullptr;        // not owned
-    CLIServerSession* session = nullptr;          // not owned
+    CLIGameInstance* clientGame = nullptr;       // not owned
+    CLIServerSession* session = nullptr;         // not owned
     ParticleManager* particleManager = nullptr;  // not owned
 
 private:
@@ -199,6 +199,7 @@ private:
     void popTopModal();
     void closeBox(OVWidget* box);
     void openBox(OVWidget* box);
+    void openModal(OVWidget* box);
     void closeConfirmation(MessageBoxDlg* box);
     void playEffect(int soundId);
     void replayMusic();

@@ -59,7 +59,7 @@ void OVScreenMainMenu::setLoginPanel(std::unique_ptr<MenuLoginPanel> panel) {
 }
 
 ScreenApplication* OVScreenMainMenu::application() const {
-    return manager ? manager->getApplication() : nullptr;
+    return manager ? manager->screenApp : nullptr;
 }
 
 // --- Building and layout ----------------------------------------------------------------
@@ -90,8 +90,8 @@ void OVScreenMainMenu::oneTimeSceneInit() {
         {u"mainMenu.exit", &OVScreenMainMenu::onExitItem, kMenuItemMain},
     };
     for (const Item& item : kItems) {
-        const int index = menu->addItem(dialogText(item.key), makeCallback(this, item.callback),
-                                        item.type);
+        const int index =
+            menu->addItem(dialogText(item.key), makeCallback(this, item.callback), item.type);
         if (item.callback == &OVScreenMainMenu::onChooseGameItem) {
             chooseGameItemIndex = index;
         }
@@ -107,9 +107,9 @@ void OVScreenMainMenu::oneTimeSceneInit() {
     if (loginPanelToAdopt) {
         netLoginDlg = adopt(*this, std::move(loginPanelToAdopt));
     }
-    for (OVWidget* panel : {static_cast<OVWidget*>(playNowDlg), static_cast<OVWidget*>(optionsDlg),
-                            static_cast<OVWidget*>(chooseGameDlg),
-                            static_cast<OVWidget*>(netLoginDlg)}) {
+    for (OVWidget* panel :
+         {static_cast<OVWidget*>(playNowDlg), static_cast<OVWidget*>(optionsDlg),
+          static_cast<OVWidget*>(chooseGameDlg), static_cast<OVWidget*>(netLoginDlg)}) {
         if (panel) {
             panel->oneTimeSceneInitAll();
             panel->hide();
@@ -362,7 +362,7 @@ void OVScreenMainMenu::startQuickGame(int players) {
     }
     int difficulty = 1;
     int duration = 3;
-    clientGame->setupGame(players, 0, difficulty, duration, false);
+    clientGame->setupGame(players, GameType::Klondike, difficulty, duration, false);
     if (manager) {
         manager->switchToGameScreen(true);
     }
@@ -378,11 +378,19 @@ void OVScreenMainMenu::startSolitaireGame() {
 
 // --- Requests ------------------------------------------------------------------------------------
 
+// A box that is already on the modal stack would come to stand below itself
+// there, so a request that starts while the last one still shows the box
+// takes it down first.
+void OVScreenMainMenu::showBusyBox() {
+    busyBox->hide();
+    busyBox->showModal();
+}
+
 void OVScreenMainMenu::startRequest(int request) {
     busyBox->centerInParent();
     requestAnswered = false;
     showBusyMessage(TString());
-    busyBox->showModal();
+    showBusyBox();
     pendingRequest = request;
     connectCancelled = false;
 }
@@ -436,10 +444,8 @@ void OVScreenMainMenu::enterLobby(int32_t lobbyId) {
     }
     requestAnswered = false;
     showBusyMessage(TString());
-    busyBox->showModal();
-    if (manager) {
-        manager->setLobbyName(lobby->lobbyName);
-    }
+    showBusyBox();
+    // The lobby screen, which shows the lobby's name, comes with a later version.
     connectCancelled = false;
     if (netLoginDlg) {
         netLoginDlg->disableLoginButtons();
@@ -557,9 +563,10 @@ void OVScreenMainMenu::onConnected() {
 
 void OVScreenMainMenu::showBox(const char16_t* titleKey, const TString& message,
                                OVWidget* boxParent, bool okShowsFirstPage) {
-    showMessageBox(dialogText(titleKey), message, boxParent,
-                   okShowsFirstPage ? makeCallback(this, &OVScreenMainMenu::onResultBoxOk) : nullptr,
-                   MessageBoxDlg::eIconExclamation);
+    showMessageBox(
+        dialogText(titleKey), message, boxParent,
+        okShowsFirstPage ? makeCallback(this, &OVScreenMainMenu::onResultBoxOk) : nullptr,
+        MessageBoxDlg::eIconExclamation);
 }
 
 void OVScreenMainMenu::onLobbyListReceived() {
@@ -602,12 +609,12 @@ void OVScreenMainMenu::onCreateAccountResult(int32_t code) {
                     this, false);
             break;
         case eAccountResultInvalidUsername:
-            showBox(u"mainMenu.invalidUsername",
-                    dialogText(u"mainMenu.invalidUsernameChooseOther"), this, false);
+            showBox(u"mainMenu.invalidUsername", dialogText(u"mainMenu.invalidUsernameChooseOther"),
+                    this, false);
             break;
         case eAccountResultInvalidPassword:
-            showBox(u"mainMenu.invalidPassword",
-                    dialogText(u"mainMenu.invalidPasswordChooseOther"), this, false);
+            showBox(u"mainMenu.invalidPassword", dialogText(u"mainMenu.invalidPasswordChooseOther"),
+                    this, false);
             break;
         case eAccountResultEmailTaken:
             showBox(u"mainMenu.emailTaken", dialogText(u"mainMenu.emailTakenPWReminder"), this,

@@ -177,6 +177,7 @@ private:
     void startQuickGame(int players);
     void startRequest(int request);
     void showBusyMessage(const TString& message);
+    void showBusyBox();
     void showBox(const char16_t* titleKey, const TString& message, OVWidget* boxParent,
                  bool okShowsFirstPage);
     void showLostConnectionBox(int32_t code);

@@ -13,6 +13,7 @@
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/screens/ScreenFakes.h"
+#include "tests/support/RecordingScreenApplication.h"
 #include "tests/support/SoundRecorder.h"
 #include "tests/support/WidgetTreeFixture.h"
 #include "ui/OVMenu.h"
@@ -44,7 +45,10 @@ protected:
             menuScreen->setLoginPanel(std::move(panel));
         }
         manager->setScreens(std::make_unique<OVScreen>(), std::move(mainMenu), nullptr, nullptr);
-        manager->oneTimeSceneInitAll();
+        // The screens the test gave, not the ones the manager builds itself.
+        for (const auto& screen : manager->getChildren()) {
+            screen->oneTimeSceneInitAll();
+        }
         manager->initDeviceObjectsAll();
         manager->restoreDeviceObjectsAll();
     }
@@ -78,14 +82,22 @@ protected:
     std::vector<MessageBoxDlg*> menuBoxes() const { return openBoxes(menuScreen); }
     std::vector<MessageBoxDlg*> loginBoxes() const { return openBoxes(login); }
 
+    // The application's kept lobby list: the lobbies given.
+    void setLobbies(std::vector<CMNLobbyInfo> lobbies) {
+        lobbyList = std::make_unique<CMNLobbyListMessage>();
+        lobbyList->lobbies = std::move(lobbies);
+        screenApp.lobbyList = lobbyList.get();
+    }
+
     static std::string messageOf(const MessageBoxDlg* box);
     static std::string titleOf(const MessageBoxDlg* box) { return box->getTitle().toUtf8(); }
 
     SoundRecorder sounds;
     GameCamera camera;
-    ScreenTestApp screenApp;
+    RecordingScreenApplication screenApp;
+    std::unique_ptr<CMNLobbyListMessage> lobbyList;
     CLIServerSession session;
-    OVScreenManager* manager = nullptr;     // owned by the root
+    OVScreenManager* manager = nullptr;      // owned by the root
     OVScreenMainMenu* menuScreen = nullptr;  // owned by the manager
     RecordingLoginPanel* login = nullptr;    // owned by the main menu
 };

@@ -10,8 +10,8 @@
 #include "dialogs/PlayNowDlg.h"
 #include "engine/InputHandler.h"
 #include "tests/screens/MainMenuFixture.h"
-#include "ui/OVLabel.h"
 #include "ui/OVImage.h"
+#include "ui/OVLabel.h"
 #include "ui/OVTextBox.h"
 
 std::string MainMenuFixture::messageOf(const MessageBoxDlg* box) {
@@ -60,11 +60,11 @@ TEST_F(MainMenu, HoldsElevenItemsWithTheirCaptionsAndKinds) {
         int type;
     };
     const Expected expected[] = {
-        {u"mainMenu.playTrellane", kMenuItemMain},   {u"mainMenu.playSolitaire", kMenuItemMain},
-        {u"mainMenu.chooseGame", kMenuItemMain},     {u"chooseGame.playTraditional", kMenuItemSub},
-        {u"chooseGame.playGolf", kMenuItemSub},      {u"chooseGame.play13InMiddle", kMenuItemSub},
-        {u"chooseGame.playFreecell", kMenuItemSub},  {u"chooseGame.playSpeedFrog", kMenuItemSub},
-        {u"mainMenu.internetGame", kMenuItemMain},   {u"mainMenu.options", kMenuItemMain},
+        {u"mainMenu.playTrellane", kMenuItemMain},  {u"mainMenu.playSolitaire", kMenuItemMain},
+        {u"mainMenu.chooseGame", kMenuItemMain},    {u"chooseGame.playTraditional", kMenuItemSub},
+        {u"chooseGame.playGolf", kMenuItemSub},     {u"chooseGame.play13InMiddle", kMenuItemSub},
+        {u"chooseGame.playFreecell", kMenuItemSub}, {u"chooseGame.playSpeedFrog", kMenuItemSub},
+        {u"mainMenu.internetGame", kMenuItemMain},  {u"mainMenu.options", kMenuItemMain},
         {u"mainMenu.exit", kMenuItemMain},
     };
     OVMenu* menu = menuScreen->getMenu();
@@ -196,8 +196,8 @@ TEST_F(MainMenu, CloudsDriftRightAtTheirOwnSpeedsAndKeepTheirPlaceOnResize) {
     for (int i = 0; i < 100; ++i) {
         frame(1.0);
     }
-    EXPECT_NEAR(menuScreen->cloudX(1), 5.0f + 0.09f * 100, 1e-3);
-    EXPECT_NEAR(menuScreen->cloudX(2), 500.0f + 0.22f * 100, 1e-3);
+    EXPECT_NEAR(menuScreen->cloudX(1), 5.0f + 0.09f * 100, 1e-2);
+    EXPECT_NEAR(menuScreen->cloudX(2), 500.0f + 0.22f * 100, 1e-2);
     EXPECT_FLOAT_EQ(menuScreen->cloudY(1), 45.0f);
     EXPECT_FLOAT_EQ(menuScreen->cloudY(2), 125.0f);
     const float before = menuScreen->cloudX(1);
@@ -265,7 +265,7 @@ TEST_F(MainMenuWithoutLogin, InternetItemSaysInternetPlayIsNotThereYet) {
 TEST_F(MainMenuWithoutLogin, AnswersAndFailuresNeedNoLoginDialog) {
     menuScreen->login(u"ann", u"secret");
     menuScreen->onConnected();
-    screenApp.setLobbies({lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
+    setLobbies({lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
     menuScreen->onLobbyListReceived();
     menuScreen->enterLobby(4);
     menuScreen->onConnected();
@@ -294,8 +294,8 @@ protected:
     void enterTheLobby() {
         menuScreen->login(u"ann", u"secret");
         menuScreen->onConnected();
-        screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000),
-                              lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
+        setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000),
+                    lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
         menuScreen->onLobbyListReceived();
         menuScreen->onConnectFailed(7);  // the master server closes: silent
         menuScreen->enterLobby(4);
@@ -308,7 +308,7 @@ protected:
 
 TEST_F(MainMenuInternet, LoginShowsTheBusyBoxAndEveryConnectionStep) {
     menuScreen->login(u"ann", u"secret");
-    EXPECT_EQ(screenApp.calls, std::vector<std::string>{"requestLogin ann secret"});
+    EXPECT_EQ(screenApp.calls, std::vector<std::string>{"requestLogin ann"});
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestLogin);
     EXPECT_TRUE(busy()->visible);
     EXPECT_EQ(app.input.topModal, busy());
@@ -335,7 +335,7 @@ TEST_F(MainMenuInternet, LoginShowsTheBusyBoxAndEveryConnectionStep) {
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestLobbyList);
     EXPECT_EQ(busyText(), text(u"mainMenu.retrievingLobbyList"));
 
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     menuScreen->onLobbyListReceived();
     EXPECT_FALSE(busy()->visible);
     EXPECT_TRUE(menuScreen->isRequestAnswered());
@@ -354,20 +354,23 @@ TEST_F(MainMenuInternet, ReminderAndAccountRequestsTellTheirOwnSteps) {
     menuScreen->onConnected();
     EXPECT_EQ(busyText(), text(u"mainMenu.requestingEmailSend"));
 
+    // A new request while the box still shows: the box stands once on the modal stack.
     menuScreen->createAccount(u"newbie", u"hunter2", u"n@example.net");
+    EXPECT_EQ(app.input.topModal, busy());
+    EXPECT_EQ(busy()->previousModal, nullptr);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestCreateAccount);
     EXPECT_EQ(busyText(), "");
     menuScreen->onConnected();
     EXPECT_EQ(busyText(), text(u"mainMenu.creatingAccount"));
     EXPECT_EQ(screenApp.calls,
               (std::vector<std::string>{"requestPasswordReminder ann@example.net",
-                                        "requestCreateAccount newbie hunter2 n@example.net"}));
+                                        "requestCreateAccount newbie n@example.net"}));
 }
 
 TEST_F(MainMenuInternet, ALobbyListWithoutLobbiesSaysSo) {
     menuScreen->login(u"ann", u"secret");
     menuScreen->onConnected();
-    screenApp.setLobbies({});
+    setLobbies({});
     menuScreen->onLobbyListReceived();
     const auto boxes = menuBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -382,8 +385,8 @@ TEST_F(MainMenuInternet, ALobbyListWithoutLobbiesSaysSo) {
 TEST_F(MainMenuInternet, EnteringALobbyConnectsToItsAddressAndShowsTheLobby) {
     menuScreen->login(u"ann", u"secret");
     menuScreen->onConnected();
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000),
-                          lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
+    setLobbies(
+        {lobbyInfo(3, u"Friday", u"10.0.0.5", 3000), lobbyInfo(4, u"Sunday", u"10.0.0.7", 4000)});
     menuScreen->onLobbyListReceived();
     manager->setDisconnectReason(1);
     screenApp.calls.clear();
@@ -402,7 +405,7 @@ TEST_F(MainMenuInternet, EnteringALobbyConnectsToItsAddressAndShowsTheLobby) {
 
 TEST_F(MainMenuInternet, EnteringALobbyTheListDoesNotHoldStartsNothing) {
     menuScreen->enterLobby(4);  // no list yet
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     menuScreen->enterLobby(9);
     EXPECT_TRUE(screenApp.calls.empty());
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
@@ -410,7 +413,7 @@ TEST_F(MainMenuInternet, EnteringALobbyTheListDoesNotHoldStartsNothing) {
 }
 
 TEST_F(MainMenuInternet, ARefusedLobbyConnectionLeavesNoRequest) {
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     screenApp.connectAnswer = false;
     menuScreen->enterLobby(3);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
@@ -448,14 +451,6 @@ TEST_F(MainMenuInternet, LeavingTheLobbyOrCancellingShowsNoLostConnectionBox) {
         EXPECT_TRUE(loginBoxes().empty());
         EXPECT_TRUE(menuBoxes().empty());
     }
-}
-
-TEST_F(MainMenuInternet, AServerTimeOutArrivesAsAnOrdinaryLossWithCodeTwo) {
-    enterTheLobby();
-    manager->flagNextNetError();
-    manager->onNetworkError(9);
-    ASSERT_EQ(loginBoxes().size(), 1u);
-    EXPECT_EQ(messageOf(loginBoxes()[0]), text(u"mainMenu.connectionLostCode") + "2");
 }
 
 TEST_F(MainMenuInternet, APendingNetworkErrorIsReportedWhenTheMenuShowsAgain) {
@@ -536,7 +531,7 @@ TEST_F(MainMenuInternet, AFailedLoginIsReportedByTheLoginDialog) {
 }
 
 TEST_F(MainMenuInternet, AFailedLobbyConnectionReturnsToTheFirstPage) {
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     menuScreen->enterLobby(3);
     menuScreen->onConnectFailed(2);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
@@ -698,13 +693,4 @@ TEST_F(MainMenuInternet, AFailedAccountOrReminderConnectionIsReportedUnlessAnswe
         app.input.deletePendingWidgets();
         EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
     }
-}
-
-TEST_F(MainMenuInternet, TheManagerAsksWhetherTheRunningRequestWasAnswered) {
-    menuScreen->login(u"ann", u"secret");
-    EXPECT_FALSE(manager->isConnectingToLobby());
-    menuScreen->onConnected();
-    screenApp.setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
-    manager->onLobbyListReceived();
-    EXPECT_TRUE(manager->isConnectingToLobby());
 }

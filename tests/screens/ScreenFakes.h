@@ -9,61 +9,7 @@
 #include "screens/GameChatPanel.h"
 #include "screens/LessonChecklistPanel.h"
 #include "screens/MenuLoginPanel.h"
-#include "screens/ScreenApplication.h"
 #include "screens/ScreenTutorial.h"
-#include "tests/support/RecordingDialogHost.h"
-
-// The application as the screens see it: every request is recorded as a line
-// of text ("requestLogin ann secret", "connectToLobby 10.0.0.7 4000", ...);
-// answers come from the public fields.
-class ScreenTestApp : public ScreenApplication {
-public:
-    void setInterfaceStarted() override { calls.push_back("setInterfaceStarted"); }
-    bool isStatisticsShown() const override { return statisticsShown; }
-    TString getStatisticsLine() const override { return u"stats"; }
-    void getPickRay(gfx::Vec3& origin, gfx::Vec3& direction, gfx::Vec3& cursorPoint) override {
-        origin = rayOrigin;
-        direction = rayDirection;
-        cursorPoint = rayCursor;
-        ++pickRays;
-    }
-    void exitGameEntirely() override { calls.push_back("exitGameEntirely"); }
-    DialogHost* getDialogHost() override { return &host; }
-    void requestLogin(const TString& userName, const TString& password) override {
-        calls.push_back("requestLogin " + userName.toUtf8() + " " + password.toUtf8());
-    }
-    void requestPasswordReminder(const TString& email) override {
-        calls.push_back("requestPasswordReminder " + email.toUtf8());
-    }
-    void requestCreateAccount(const TString& userName, const TString& password,
-                              const TString& email) override {
-        calls.push_back("requestCreateAccount " + userName.toUtf8() + " " + password.toUtf8() +
-                        " " + email.toUtf8());
-    }
-    bool connectToLobby(const TString& address, int32_t port) override {
-        calls.push_back("connectToLobby " + address.toUtf8() + " " + std::to_string(port));
-        return connectAnswer;
-    }
-    const CMNLobbyListMessage* getLobbyList() const override { return lobbyList.get(); }
-    bool isRegisteredUser() const override { return registeredUser; }
-
-    // A lobby list holding the lobbies given as (id, name, address, port).
-    void setLobbies(std::vector<CMNLobbyInfo> lobbies) {
-        lobbyList = std::make_unique<CMNLobbyListMessage>();
-        lobbyList->lobbies = std::move(lobbies);
-    }
-
-    std::vector<std::string> calls;
-    RecordingDialogHost host;
-    std::unique_ptr<CMNLobbyListMessage> lobbyList;
-    bool connectAnswer = true;
-    bool registeredUser = true;
-    bool statisticsShown = false;
-    gfx::Vec3 rayOrigin{1.0f, 2.0f, 3.0f};
-    gfx::Vec3 rayDirection{0.0f, -1.0f, 0.0f};
-    gfx::Vec3 rayCursor{40.0f, 0.0f, -50.0f};
-    int pickRays = 0;
-};
 
 // The login dialog's slot, recording what the main menu asks of it.
 class RecordingLoginPanel : public MenuLoginPanel {

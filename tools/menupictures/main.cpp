@@ -99,7 +99,9 @@ struct MenuTree {
         auto owned = std::make_unique<OVScreenMainMenu>();
         menu = owned.get();
         manager->setScreens(std::make_unique<OVScreen>(), std::move(owned), nullptr, nullptr);
-        manager->oneTimeSceneInitAll();
+        for (const auto& screen : manager->getChildren()) {
+            screen->oneTimeSceneInitAll();
+        }
         manager->initDeviceObjectsAll();
         manager->restoreDeviceObjectsAll();
         manager->switchToMainMenu(true);
