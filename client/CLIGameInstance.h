@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -121,6 +122,10 @@ public:
     void requestGameLoad();
     bool isLoaded() override { return loaded.load(std::memory_order_acquire); }
     void setLoaded(bool value) { loaded.store(value, std::memory_order_release); }
+    // Blocks until no load is pending or the time is up; true when loaded.
+    // For callers that must not run before the table exists (the network
+    // session's resynchronisation, tests).
+    bool waitUntilLoaded(uint32_t timeoutMs);
     // False when the loader thread could not be started (no build ever runs).
     bool hasLoaderThread() const { return loaderThreadStarted; }
     void showHoldButtonCountdown(double seconds);
@@ -494,6 +499,9 @@ public:
 protected:
     // The loader thread's body.
     void loadGameThreadProc();
+    // The table build's share for one player: character, piles, seat marker
+    // and frog.
+    void buildSeat(CMNPlayer& player);
     // True when the build in progress is to give up between its steps
     // (shutdown, or a reset on the window thread).
     bool shouldAbandonBuild();
@@ -510,6 +518,7 @@ protected:
     // Guards pendingLoads together with the writes of `loaded`: `loaded`
     // turns true only when the build that ends has seen every request.
     std::mutex loadStateLock;
+    std::condition_variable loadedChanged;
     int32_t pendingLoads = 0;
     mutable std::mutex cardPoolLock;
 };
