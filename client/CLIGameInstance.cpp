@@ -81,10 +81,9 @@ CLIGameInstance::~CLIGameInstance() {
     destroyLights();
     discardAnimatedMoves();
     frogPath.clear();
-    // Piles handed back by the reset are gone with the scene list; their
-    // cards came back to the pool on the way.
+    // Piles handed back by the reset go with the scene list, their cards
+    // back to the deck, which the rules free last.
     clearSceneObjects();
-    drainCardPool();
 }
 
 void CLIGameInstance::loadGameThreadProc() {
