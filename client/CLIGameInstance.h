@@ -292,8 +292,11 @@ public:
     void restoreDeviceObjects();
     int invalidateDeviceObjects();
     int deleteDeviceObjects();
+    // Nothing while a build runs: the scene list is the loader's then.
     void restoreSceneObjects();
     void invalidateSceneObjects();
+    // Puts the seven HUD quads where they start (texture, rectangle, rows).
+    void layoutHudQuads();
     void destroyLights();
     // The table's world box (SceneGame); false without a table model.
     bool getTableBox(gfx::Vec3& boxMin, gfx::Vec3& boxMax) override;
@@ -494,6 +497,9 @@ public:
 
     // Beyond the data model: what the threads and the tutorial need.
     double endStamp = 0.0;
+    // Whole seconds the shot clock showed when the clock was frozen; a
+    // resume rebuilds the deadline from them.
+    int32_t frozenSeconds = 0;
     CLITutorial* tutorial = nullptr;  // not owned; null: no lesson
     CLITutorial noLesson;
 
@@ -503,6 +509,8 @@ protected:
     // The table build's share for one player: character, piles, seat marker
     // and frog.
     void buildSeat(CMNPlayer& player);
+    // Every scene object gets the device and restores its device objects.
+    void restoreSceneList();
     // True when the build in progress is to give up between its steps
     // (shutdown, or a reset on the window thread).
     bool shouldAbandonBuild();
