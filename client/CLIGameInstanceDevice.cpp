@@ -16,9 +16,9 @@ struct HudQuadStart {
 };
 
 void forEachFont(CLIGameInstance& game, void (*action)(CD3DFont&, gfx::RenderDevice*)) {
-    for (CD3DFont* font : {game.fontF2F.get(), game.fontArial.get(), game.fontArialWhite.get(),
-                           game.fontMetroblackWhite.get(), game.fontMetroblack.get(),
-                           game.fontBauhaus.get()}) {
+    for (CD3DFont* font :
+         {game.fontF2F.get(), game.fontArial.get(), game.fontArialWhite.get(),
+          game.fontMetroblackWhite.get(), game.fontMetroblack.get(), game.fontBauhaus.get()}) {
         if (font != nullptr) {
             action(*font, game.device);
         }
@@ -134,21 +134,21 @@ void CLIGameInstance::layoutHudQuads() {
         float bottom = start.bottom;
         // The player list hangs below the strip, the footer below the rows
         // panel and all of its extra rows.
-        const int32_t above = index == kHudPlayerList      ? kHudStrip
+        const int32_t above = index == kHudPlayerList        ? kHudStrip
                               : index == kHudHighScoreFooter ? kHudHighScoreRows
                                                              : -1;
         if (above >= 0) {
             const UIQuadManager& upper = hudQuads[static_cast<size_t>(above)];
             const float height = bottom - top;
-            top = upper.getTop() +
-                  (upper.getBottom() - upper.getTop()) * static_cast<float>(upper.getExtraRows() + 1);
+            top = upper.getTop() + (upper.getBottom() - upper.getTop()) *
+                                       static_cast<float>(upper.getExtraRows() + 1);
             bottom = top + height;
         }
         const float shift = start.fromRight ? width : 0.0f;
         UIQuadManager& hud = hudQuads[static_cast<size_t>(index)];
         hud.device = device;
-        hud.setQuad(start.texture, shift + start.left, shift + start.right, top, bottom, 0.0f,
-                    1.0f, start.vFrom, start.vTo, start.extraRows);
+        hud.setQuad(start.texture, shift + start.left, shift + start.right, top, bottom, 0.0f, 1.0f,
+                    start.vFrom, start.vTo, start.extraRows);
     }
 }
 
