@@ -8,10 +8,12 @@
 #include "dialogs/DialogText.h"
 #include "dialogs/InputDlg.h"
 #include "dialogs/MessageBoxDlg.h"
+#include "dialogs/PlayNowDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "net/CMNLobbyMessages.h"
 #include "screens/OVScreenGame.h"
+#include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/screens/ScreenFakes.h"
 #include "tests/support/ClientGameFixture.h"
@@ -683,4 +685,49 @@ TEST_F(GameScreenWithoutTutorial, TheTutorialButtonSaysItIsNotThereYet) {
     EXPECT_EQ(messageOf(box), text(u"gameScreen.tutorialNotAvailable"));
     EXPECT_FALSE(screen->isTutorialPromptOpen());
     EXPECT_FALSE(game->tutorialMode);
+}
+
+// --- Quick start from the main menu --------------------------------------------------------------
+
+class MainMenuQuickStart : public ClientGameFixture {};
+
+TEST_F(MainMenuQuickStart, PlayNowStartsAnEasyUnlimitedKlondikeAndShowsTheGameScreen) {
+    struct Case {
+        int mode;
+        int32_t players;
+    };
+    for (const Case c :
+         {Case{PlayNowDlg::ePlayNowModeTrellane, 3}, Case{PlayNowDlg::ePlayNowModeSolitaire, 1}}) {
+        SCOPED_TRACE(c.players);
+        game->resetGame();  // as the game screen does when it is left
+        UIApplication ui;
+        RecordingScreenApplication screenApp;
+        OVScreenManager manager;
+        manager.setRect(0, 0, 767, 1023);
+        manager.setApp(&ui);
+        manager.screenApp = &screenApp;
+        auto owned = std::make_unique<OVScreenMainMenu>();
+        OVScreenMainMenu* menu = owned.get();
+        menu->clientGame = game.get();
+        auto gameScreen = std::make_unique<OVScreen>();
+        OVScreen* table = gameScreen.get();
+        manager.setScreens(std::make_unique<OVScreen>(), std::move(owned), nullptr,
+                           std::move(gameScreen));
+        menu->oneTimeSceneInitAll();
+        manager.switchToMainMenu(true);
+        manager.frameMove(0.0f);
+
+        menu->getPlayNowDlg()->setMode(c.mode);
+        menu->getPlayNowDlg()->onPlayButton();
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(game->getNumPlayers(), c.players);
+        EXPECT_EQ(game->getSettingsRef().requestedGameType, GameType::Klondike);
+        EXPECT_EQ(game->getSettingsRef().difficulty, eDifficultyEasy);
+        EXPECT_EQ(game->getSettingsRef().duration, eDurationUnlimited);
+        EXPECT_EQ(manager.getCurrentScreen(), table);
+        setTime(gAppTime.load() + 0.2);  // the fade to black ends
+        manager.frameMove(0.0f);
+        manager.frameMove(0.0f);
+        EXPECT_EQ(table->backScreen, menu);
+    }
 }
