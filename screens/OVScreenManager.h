@@ -107,6 +107,7 @@ public:
     EnteringFade getEnteringFade() const { return enteringFade; }
     LeavingFade getLeavingFade() const { return leavingFade; }
     const UIOverlayQuad& getFader() const { return fader; }
+    UIOverlayQuad& getFader() { return fader; }
 
     // --- Entry points: connection and lobby -------------------------------------------
     void onLobbyListReceived();
