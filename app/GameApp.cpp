@@ -245,7 +245,7 @@ int32_t GameApp::frameMove() {
         }
     }
 
-    const double now = getTimeInSeconds();
+    const double now = frameClock();
     gAppTime.store(now);
     gFrameDelta.store(lastFrameTime == 0 ? kFirstFrameDelta : now - lastFrameTime);
     lastFrameTime = static_cast<float>(now);

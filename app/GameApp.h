@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/AppClock.h"
 #include "core/TString.h"
 #include "dialogs/DialogHost.h"
 #include "engine/CD3DApplication.h"
@@ -197,6 +198,10 @@ public:
     // Any thread: done by the window thread at its next frame.
     void enableGameMenuButton();
     void updateOptionsPreviewCamera();
+
+    // The clock each frame reads gAppTime from: the process's monotonic clock,
+    // or a test's.
+    double (*frameClock)() = &getTimeInSeconds;
 
     // --- State tests and tools read -------------------------------------------------------
     OVScreenManager* getRootWidget() const { return rootWidget.get(); }
