@@ -52,6 +52,8 @@ GameApp::GameApp() {
     session = std::make_unique<CLIServerSession>();
     session->setApplication(this);
     session->createClient();
+    clientGame.largeFont = frameObjects->largeFont.get();
+    clientGame.smallBoldFont = frameObjects->smallBoldFont.get();
 
     config.windowTitle = getText(u"mainWindow.trellane");
     config.useDepthBuffer = true;
@@ -70,7 +72,10 @@ GameApp::~GameApp() {
     // The init thread's build calls this object's overrides: it ends first.
     stopInitThread();
     lobbyList.reset();
+    input.root = nullptr;
     rootWidget.reset();
+    clientGame.resetGame();
+    clientGame.session = nullptr;
     if (session) {
         session->destroyClient();
         session.reset();
@@ -85,10 +90,14 @@ GameApp::~GameApp() {
 int32_t GameApp::OneTimeSceneInit() {
     gEventLog.writeLine(u"GameApp::OneTimeSceneInit enter");
     gConfig.dumpConfig();
+    clientGame.app = this;
     if (gSoundManager) {
         gSoundManager->init();
     }
+    clientGame.particleManager = &particleManager;
+    clientGame.camera = &camera;
     particleManager.preallocateParticles();
+    clientGame.session = session.get();
 
     rootWidget = std::make_unique<OVScreenManager>();
     rootWidget->setApp(this);
@@ -97,6 +106,7 @@ int32_t GameApp::OneTimeSceneInit() {
     rootWidget->setSmallFont(frameObjects->smallFont.get());
     rootWidget->setMediumFont(frameObjects->mediumFont.get());
     rootWidget->setLargeFont(frameObjects->largeFont.get());
+    rootWidget->clientGame = &clientGame;
     rootWidget->particleManager = &particleManager;
     rootWidget->session = session.get();
     rootWidget->screenApp = this;
@@ -128,6 +138,7 @@ int32_t GameApp::restoreDeviceObjects() {
     camera.device = device.get();
     camera.update();
     particleManager.restoreDeviceObjects(device.get());
+    clientGame.device = device.get();
 
     const gfx::SurfaceDesc& back = getBackBufferDesc();
     projection = makeGameProjection(back.width, back.height);
@@ -201,9 +212,13 @@ int32_t GameApp::finalCleanup() {
     frameObjects->smallFont.reset();
     frameObjects->mediumFont.reset();
     frameObjects->largeFont.reset();
+    clientGame.largeFont = nullptr;
+    clientGame.smallBoldFont = nullptr;
+    clientGame.resetGame();
     if (session) {
         session->destroyClient();
     }
+    clientGame.session = nullptr;
     return 0;
 }
 
@@ -449,4 +464,24 @@ UIRect GameApp::windowRect() const {
     }
     const plat::WindowRect b = hWnd->bounds();
     return UIRect{b.left, b.top, b.right, b.bottom};
+}
+
+// --- What the client game reads -------------------------------------------------------------
+
+void GameApp::goBack() {
+    if (rootWidget) {
+        rootWidget->goBack();
+    }
+}
+
+void GameApp::getPickRay(ScenePointer& out) {
+    getPickRay(out.origin, out.direction, out.cursor);
+}
+
+int32_t GameApp::getBackBufferWidth() {
+    return static_cast<int32_t>(getBackBufferDesc().width);
+}
+
+int32_t GameApp::getBackBufferHeight() {
+    return static_cast<int32_t>(getBackBufferDesc().height);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "client/CLIApplication.h"
+#include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/TString.h"
 #include "dialogs/DialogHost.h"
@@ -59,7 +61,8 @@ class GameApp : public CD3DApplication,
                 public UIApplication,
                 public ScreenApplication,
                 public DialogHost,
-                public SessionApplication {
+                public SessionApplication,
+                public CLIApplication {
 public:
     static constexpr uint32_t kGameClearColour = 0xFF377A25u;
     static constexpr uint32_t kClearColour = 0xFFFFFFFFu;
@@ -134,6 +137,7 @@ public:
                    bool continueSeries) override;
     void switchToGameScreen(bool rememberWayBack) override;
     TString getCardBackTexture() const override { return cardBackTexture; }
+    TString getCardBackTexture() override { return cardBackTexture; }
     void setCardBackTexture(const TString& fileName) override;
     bool isWindowed() const override { return CD3DApplication::isWindowed(); }
     void readScreenSize() override { CD3DApplication::readScreenSize(); }
@@ -178,26 +182,33 @@ public:
     void setPlayerFlagC(int32_t playerId) override;
 
     // --- From the client game to the game screen ------------------------------------------
-    void setUndoEnabled(bool on);
-    void setHintEnabled(bool on);
-    void setGameMenuOpen(bool open);
-    void setChatEnabled(bool on);
-    void setTutorialEnabled(bool on);
+    void setUndoEnabled(bool on) override;
+    void setHintEnabled(bool on) override;
+    void setGameMenuOpen(bool open) override;
+    void setChatEnabled(bool on) override;
+    void setTutorialEnabled(bool on) override;
     void setUnusedActionEnabled(bool on);
-    void setHintButtonVisible(bool shown);
-    void setUndoButtonVisible(bool shown);
-    void setRestartPending(bool pending);
-    void hideThinkingBox();
-    void showHintResult(bool moveFound);
-    void showHoldButtonCountdown(double seconds);
-    void hideHoldButtonCountdown();
-    void setLessonDialogLeft(bool left);
-    void showHighScoreEntry();
-    void hideHighScoreEntry();
-    void disableGameMenuButton();
+    void setHintButtonVisible(bool shown) override;
+    void setUndoButtonVisible(bool shown) override;
+    void setRestartPending(bool pending) override;
+    void hideThinkingBox() override;
+    void showHintResult(bool moveFound) override;
+    void showHoldButtonCountdown(double seconds) override;
+    void hideHoldButtonCountdown() override;
+    void setLessonDialogLeft(bool left) override;
+    void showHighScoreEntry() override;
+    void hideHighScoreEntry() override;
+    void disableGameMenuButton() override;
     // Any thread: done by the window thread at its next frame.
-    void enableGameMenuButton();
+    void enableGameMenuButton() override;
     void updateOptionsPreviewCamera();
+    // Leaves the game screen for the one before it.
+    void goBack() override;
+    void getPickRay(ScenePointer& out) override;
+    int32_t getBackBufferWidth() override;
+    int32_t getBackBufferHeight() override;
+    void toggleMusicStyle() override { musicStyle ^= 1; }
+    int32_t getLeadingCommonCardCount() { return clientGame.getLeadingCommonCardCount(); }
 
     // The clock each frame reads gAppTime from: the process's monotonic clock,
     // or a test's.
@@ -206,6 +217,7 @@ public:
     // --- State tests and tools read -------------------------------------------------------
     OVScreenManager* getRootWidget() const { return rootWidget.get(); }
     CLIServerSession* getSession() const { return session.get(); }
+    CLIGameInstance& getClientGame() { return clientGame; }
     GameCamera& getCamera() { return camera; }
     ParticleManager& getParticleManager() { return particleManager; }
     const gfx::Matrix& getProjection() const { return projection; }
@@ -214,7 +226,6 @@ public:
     bool isInterfaceStarted() const { return uiReady; }
     bool isScreenshotRequested() const { return screenshotRequested; }
     int getMusicStyle() const { return musicStyle; }
-    void toggleAlternateSide() { musicStyle ^= 1; }
     int32_t getPendingRequest() const { return pendingRequest; }
     // The clear colour of the next frame.
     uint32_t clearColour() const;
@@ -236,6 +247,7 @@ private:
     ParticleManager particleManager;
     GameCamera camera;
     std::unique_ptr<CLIServerSession> session;
+    CLIGameInstance clientGame;
     float lastFrameTime = 0;
     std::unique_ptr<CMNLobbyListMessage> lobbyList;
     bool leftButtonDown = false;

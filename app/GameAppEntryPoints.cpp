@@ -328,24 +328,21 @@ void GameApp::updateOptionsPreviewCamera() {
 // --- Lobby flags of the current game -----------------------------------------------------------
 
 void GameApp::setPlayerFlagA(int32_t playerId) {
-    (void)playerId;  // the client game's, once it exists
+    clientGame.setPlayerFlagA(playerId);
 }
 
 void GameApp::setPlayerFlagB(int32_t playerId) {
-    (void)playerId;
+    clientGame.setPlayerFlagB(playerId);
 }
 
 void GameApp::setPlayerFlagC(int32_t playerId) {
-    (void)playerId;
+    clientGame.setPlayerFlagC(playerId);
 }
 
 // --- Local games ------------------------------------------------------------------------------
 
 void GameApp::setupGame(int players, int gameType, int& difficulty, int& duration,
                         bool continueSeries) {
-    (void)players;
-    (void)gameType;
-    (void)difficulty;
-    (void)duration;
-    (void)continueSeries;
+    clientGame.setupGame(players, static_cast<GameType>(gameType), difficulty, duration,
+                         continueSeries);
 }
