@@ -136,6 +136,10 @@ public:
     void onJoinGameFailed();
     void setDisconnectReason(int32_t reason) { disconnectReason = reason; }
     int32_t getDisconnectReason() const { return disconnectReason; }
+    // The name of the lobby being entered, for the lobby screen's title.
+    void setLobbyName(const TString& name) { lobbyName = name; }
+    const TString& getLobbyName() const { return lobbyName; }
+    ScreenApplication* getApplication() const { return screenApp; }
     bool isNextNetErrorTimeout() const { return nextNetErrorIsTimeout; }
     bool isConnectingToLobby();
     void updateOptionsPreviewCamera();
@@ -182,6 +186,7 @@ private:
     EnteringFade enteringFade = EnteringFade::None;
     LeavingFade leavingFade = LeavingFade::None;
     int32_t disconnectReason = 0;
+    TString lobbyName;
     // Counts the switches begun, so that frameMove notices one begun by the
     // screen it has just shown.
     uint32_t switchSerial = 0;
