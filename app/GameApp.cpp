@@ -302,7 +302,15 @@ void GameApp::runLoadingScreen() {
         loadingScreen = std::make_unique<LoadingScreen>(getLoadingLayout());
     }
     const double now = gAppTime.load();
-    loadingScreen->step(now, gLoadingProgressCount.load(), gLoadingProgressTotal.load());
+    const int32_t total = gLoadingProgressTotal.load();
+    int32_t count = gLoadingProgressCount.load();
+    // The expected total is an estimate of the steps the build counts; once
+    // the build has ended the bar is full whatever the count came to, so the
+    // animation never waits for steps that will not come.
+    if (!isLoading() && count < total) {
+        count = total;
+    }
+    loadingScreen->step(now, count, total);
     loadingScreen->scroll(now);
     applyLoadingQuads();
 }

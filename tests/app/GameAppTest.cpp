@@ -92,20 +92,29 @@ TEST_F(GameAppTest, TheWidgetTreeWaitsForTheLoadingAnimation) {
     app->OneTimeSceneInit();
     OVScreenManager* root = app->getRootWidget();
     ASSERT_NE(root, nullptr);
-    gLoadingProgressTotal = 10;
-    gLoadingProgressCount = 0;
-    for (double t = 5.0; t < 8.0; t += 0.1) {
+    // 0.15 s fade-in, a frame of progress, 0.7 s fade-out, 0.3 s slide.
+    for (double t = 5.0; t < 6.0; t += 0.05) {
         frameAt(t);
+        EXPECT_FALSE(app->isInterfaceStarted()) << "at " << t;
     }
-    // Loading never finished: no widget ran, the startup screen is still idle.
-    EXPECT_FALSE(app->isInterfaceStarted());
-    EXPECT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eProgress);
+    EXPECT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eSlide);
 
-    const double now = finishLoading(8.0);
+    const double now = finishLoading(6.0);
     EXPECT_FALSE(app->isInterfaceStarted());
     frameAt(now);
     // The startup screen's first idle frame starts the interface.
     EXPECT_TRUE(app->isInterfaceStarted());
+}
+
+TEST_F(GameAppTest, AFinishedBuildFillsTheBarWhateverItCounted) {
+    // The build counted fewer steps than expected; it has ended all the same.
+    gLoadingProgressTotal = 1382;
+    gLoadingProgressCount = 12;
+    frameAt(5.0);
+    frameAt(5.2);  // fade-in over
+    ASSERT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eProgress);
+    frameAt(5.3);
+    EXPECT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eFadeOut);
 }
 
 TEST_F(GameAppTest, FunctionKeysActOnlyWithAFocusWidget) {
