@@ -81,10 +81,9 @@ CLIGameInstance::~CLIGameInstance() {
     destroyLights();
     discardAnimatedMoves();
     frogPath.clear();
-    // Piles handed back by the reset are gone with the scene list; their
-    // cards came back to the pool on the way.
+    // Piles handed back by the reset go with the scene list, their cards
+    // back to the deck, which the rules free last.
     clearSceneObjects();
-    drainCardPool();
 }
 
 void CLIGameInstance::loadGameThreadProc() {
@@ -113,14 +112,16 @@ void CLIGameInstance::loadGameThreadProc() {
             std::lock_guard<std::mutex> requests(loadStateLock);
             finished = pendingLoads == 0;
             if (finished) {
+                // Told before `loaded`, so whoever sees the table loaded also
+                // finds the end of the build to hand to the game screen.
+                if (!shouldAbandonBuild()) {
+                    buildFinishedPending.store(true, std::memory_order_release);
+                }
                 setLoaded(true);
             }
         }
         if (finished) {
             loadedChanged.notify_all();
-        }
-        if (finished && !shouldAbandonBuild()) {
-            buildFinishedPending.store(true, std::memory_order_release);
         }
     }
     gLog.logMessage(eLogLevelInfo, u"CLIGameInstance::loadGameThreadProc() quit event notified");

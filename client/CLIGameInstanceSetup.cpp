@@ -319,7 +319,7 @@ void CLIGameInstance::loadGame() {
     }
 
     lowestMiddlePileCount = 13;
-    restoreSceneObjects();
+    restoreSceneList();
 }
 
 void CLIGameInstance::buildSeat(CMNPlayer& player) {
@@ -469,7 +469,9 @@ void CLIGameInstance::addSceneObject(std::unique_ptr<SceneObject> object) {
 }
 
 void CLIGameInstance::addSceneObject(SceneObject* object) {
-    if (object == nullptr) {
+    // A second build of the same table (two loads asked for in a row) meets
+    // the piles it placed the first time: each is listed once.
+    if (object == nullptr || isInScene(object)) {
         return;
     }
     SceneEntry entry;
