@@ -100,6 +100,8 @@ public:
     OVScreen* getMainMenuScreen() const { return mainMenuScreen; }
     OVScreen* getLobbyScreen() const { return lobbyScreen; }
     OVScreen* getGameScreen() const { return gameScreen; }
+    // 0 startup, 1 main menu, 2 Internet lobby, 3 game; -1 for none of them.
+    int32_t screenNumber(const OVScreen* screen) const;
     // The typed screens, null until built.
     OVScreenMainMenu* getMainMenu() const;
     OVScreenGame* getGame() const;
