@@ -1,5 +1,6 @@
 #include "screens/OVScreenManager.h"
 
+#include "core/OVLog.h"
 #include "engine/CD3DFont.h"
 #include "screens/OVScreen.h"
 #include "screens/ScreenApplication.h"
@@ -212,7 +213,19 @@ void OVScreenManager::completeSwitch() {
     if (app) {
         app->input.setKeyboardFocus(next, false);
     }
+    gLog.logMessage(eLogLevelInfo, u"OVScreenManager::completeSwitch--> screen [%d]",
+                    screenNumber(next));
     next->onScreenShown();
+}
+
+int32_t OVScreenManager::screenNumber(const OVScreen* screen) const {
+    const OVScreen* screens[] = {startupScreen, mainMenuScreen, lobbyScreen, gameScreen};
+    for (int32_t i = 0; i < 4; ++i) {
+        if (screen && screens[i] == screen) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void OVScreenManager::endSwitch() {

@@ -100,6 +100,8 @@ public:
     OVScreen* getMainMenuScreen() const { return mainMenuScreen; }
     OVScreen* getLobbyScreen() const { return lobbyScreen; }
     OVScreen* getGameScreen() const { return gameScreen; }
+    // 0 startup, 1 main menu, 2 Internet lobby, 3 game; -1 for none of them.
+    int32_t screenNumber(const OVScreen* screen) const;
     // The typed screens, null until built.
     OVScreenMainMenu* getMainMenu() const;
     OVScreenGame* getGame() const;
@@ -107,6 +109,7 @@ public:
     EnteringFade getEnteringFade() const { return enteringFade; }
     LeavingFade getLeavingFade() const { return leavingFade; }
     const UIOverlayQuad& getFader() const { return fader; }
+    UIOverlayQuad& getFader() { return fader; }
 
     // --- Entry points: connection and lobby -------------------------------------------
     void onLobbyListReceived();
@@ -135,6 +138,10 @@ public:
     void onJoinGameFailed();
     void setDisconnectReason(int32_t reason) { disconnectReason = reason; }
     int32_t getDisconnectReason() const { return disconnectReason; }
+    // The name of the lobby being entered, for the lobby screen's title.
+    void setLobbyName(const TString& name) { lobbyName = name; }
+    const TString& getLobbyName() const { return lobbyName; }
+    ScreenApplication* getApplication() const { return screenApp; }
     bool isNextNetErrorTimeout() const { return nextNetErrorIsTimeout; }
     bool isConnectingToLobby();
     void updateOptionsPreviewCamera();
@@ -181,6 +188,7 @@ private:
     EnteringFade enteringFade = EnteringFade::None;
     LeavingFade leavingFade = LeavingFade::None;
     int32_t disconnectReason = 0;
+    TString lobbyName;
     // Counts the switches begun, so that frameMove notices one begun by the
     // screen it has just shown.
     uint32_t switchSerial = 0;
