@@ -129,6 +129,10 @@ protected:
         sound.clear();
     }
     void TearDown() override {
+        // A new round the tutorial's end started may still be building; the
+        // forwarding application goes before the game does.
+        game->waitUntilLoaded(kLoadWaitMs);
+        game->app = &app;
         manager.reset();
         for (auto& f : fonts) {
             f->deleteDeviceObjects();
