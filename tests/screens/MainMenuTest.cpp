@@ -394,6 +394,7 @@ TEST_F(MainMenuInternet, EnteringALobbyConnectsToItsAddressAndShowsTheLobby) {
     menuScreen->enterLobby(4);
     EXPECT_EQ(manager->getDisconnectReason(), 0);
     EXPECT_EQ(screenApp.calls, std::vector<std::string>{"connectToLobby 10.0.0.7 4000"});
+    EXPECT_EQ(manager->getLobbyName(), TString(u"Sunday"));
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestEnterLobby);
     EXPECT_TRUE(busy()->visible);
     EXPECT_FALSE(login->buttonsEnabled);
