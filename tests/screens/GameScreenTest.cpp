@@ -5,6 +5,7 @@
 
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
+#include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/InputDlg.h"
 #include "dialogs/MessageBoxDlg.h"
@@ -12,6 +13,7 @@
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "net/CMNLobbyMessages.h"
+#include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
@@ -734,4 +736,42 @@ TEST_F(MainMenuQuickStart, PlayNowStartsAnEasyUnlimitedKlondikeAndShowsTheGameSc
         manager.frameMove(0.0f);
         EXPECT_EQ(table->backScreen, menu);
     }
+}
+
+// --- The checklist slot over the tutorial's checklist box
+// ---------------------------------------------
+
+TEST(ChecklistPanelSlot, PassesRowsCaptionsAndPlaceToTheChecklistBox) {
+    ResourceScope resources;
+    UIApplication ui;
+    OVWidget root;
+    root.setApp(&ui);
+    root.setDevice(&resources.device());
+    root.setRect(0, 0, 767, 1023);
+    auto owned = std::make_unique<ChecklistPanel>();
+    ChecklistPanel* panel = owned.get();
+    root.addChild(std::move(owned));
+    panel->setOkText(u"Start Lesson");
+    panel->oneTimeSceneInitAll();
+    int oks = 0;
+    struct Counter {
+        int* count;
+        void hit() { ++*count; }
+    } counter{&oks};
+    panel->setOnOk(makeCallback(&counter, &Counter::hit));
+
+    panel->setRect(200, 200, 600, 760);
+    EXPECT_EQ(panel->getChecklist()->rect.left, 200);
+    EXPECT_EQ(panel->getChecklist()->rect.bottom, 600);
+    panel->clear();
+    panel->addItem(u"1) Common stacks");
+    panel->addItem(u"2) Tableaus");
+    panel->advance();
+    panel->setTitle(u"Klondike Tutorial");
+    EXPECT_EQ(panel->getChecklist()->getItemCount(), 2);
+    EXPECT_EQ(panel->getChecklist()->getCurrentItem(), 0);
+    EXPECT_EQ(panel->getChecklist()->title, TString(u"Klondike Tutorial"));
+    EXPECT_EQ(panel->getChecklist()->getOkButton()->caption, TString(u"Start Lesson"));
+    panel->getChecklist()->onOkButton();
+    EXPECT_EQ(oks, 1);
 }
