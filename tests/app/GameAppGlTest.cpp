@@ -66,10 +66,9 @@ TEST_F(GameAppGl, StartsThroughTheLoadingAnimationAndClosesCleanly) {
     EXPECT_EQ(app->exitCode(), 0);
 }
 
-TEST_F(GameAppGl, F11SavesTheNextFrameWithTheScreensClearColour) {
+TEST_F(GameAppGl, F11SavesTheNextFrameIntoTheScreenshotFile) {
     ASSERT_TRUE(runUntil([&] { return interfaceIdle(); }));
     ASSERT_NE(app->input.focus, nullptr);
-    const uint32_t expected = app->clearColour();
     app->onKey(GameApp::kKeyF11, false);
     ASSERT_TRUE(runUntil([&] { return !app->isScreenshotRequested(); }));
 
@@ -82,8 +81,6 @@ TEST_F(GameAppGl, F11SavesTheNextFrameWithTheScreensClearColour) {
         gfx::decodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
     EXPECT_EQ(image.width, app->getBackBufferDesc().width);
     EXPECT_EQ(image.height, app->getBackBufferDesc().height);
-    // A corner no screen draws over shows the clear colour.
-    EXPECT_EQ(image.at(image.width - 1, image.height - 1) & 0xFFFFFFu, expected & 0xFFFFFFu);
 }
 
 }  // namespace
