@@ -695,3 +695,20 @@ TEST_F(MainMenuInternet, AFailedAccountOrReminderConnectionIsReportedUnlessAnswe
         EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
     }
 }
+
+TEST_F(MainMenuInternet, AServerTimeOutArrivesThroughTheManagerAsALossWithCodeTwo) {
+    enterTheLobby();
+    manager->flagNextNetError();
+    manager->onNetworkError(9);
+    ASSERT_EQ(loginBoxes().size(), 1u);
+    EXPECT_EQ(messageOf(loginBoxes()[0]), text(u"mainMenu.connectionLostCode") + "2");
+}
+
+TEST_F(MainMenuInternet, TheManagerAsksWhetherTheRunningRequestWasAnswered) {
+    menuScreen->login(u"ann", u"secret");
+    EXPECT_FALSE(manager->isConnectingToLobby());
+    menuScreen->onConnected();
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    manager->onLobbyListReceived();
+    EXPECT_TRUE(manager->isConnectingToLobby());
+}
