@@ -18,19 +18,19 @@ struct MusicClimb {
 
 bool climbFor(GameType gameType, MusicClimb& out) {
     switch (gameType) {
-    case GameType::Thirteen:
-        out = {{8, 6, 3}, true};
-        return true;
-    case GameType::Golf:
-        out = {{13, 28, 43}, false};
-        return true;
-    case GameType::Klondike:
-    case GameType::Freecell:
-    case GameType::SpeedFrog:
-        out = {{15, 30, 45}, false};
-        return true;
-    default:
-        return false;  // Spider keeps its music
+        case GameType::Thirteen:
+            out = {{8, 6, 3}, true};
+            return true;
+        case GameType::Golf:
+            out = {{13, 28, 43}, false};
+            return true;
+        case GameType::Klondike:
+        case GameType::Freecell:
+        case GameType::SpeedFrog:
+            out = {{15, 30, 45}, false};
+            return true;
+        default:
+            return false;  // Spider keeps its music
     }
 }
 

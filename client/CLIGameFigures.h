@@ -54,7 +54,7 @@ struct LandingEffects {
     bool fire = false;
     bool fountain = false;
     bool burst = false;
-    bool taunt = false;        // the mover's character taunts
+    bool taunt = false;             // the mover's character taunts
     bool celebrateOrTaunt = false;  // chosen by the run-time generator
 };
 LandingEffects landingEffects(PileKind sourceKind, PileKind destKind, Mover mover, int32_t points,

@@ -87,51 +87,51 @@ void CLIGameInstance::stepHint() {
     }
     const double now = gAppTime.load();
     switch (hintState) {
-    case 2: {
-        bool wasStockClick = false;
-        bool moved = false;
-        bool noMove = false;
-        {
-            NoMoveWatch watch;
-            moved = localPlayer->buildMovesList(wasStockClick);
-            noMove = watch.noMove;
-        }
-        if (moved) {
-            resetUndoRing();
-            if (app != nullptr) {
-                app->hideThinkingBox();
+        case 2: {
+            bool wasStockClick = false;
+            bool moved = false;
+            bool noMove = false;
+            {
+                NoMoveWatch watch;
+                moved = localPlayer->buildMovesList(wasStockClick);
+                noMove = watch.noMove;
             }
-            hintState = wasStockClick ? 3 : 5;
-        } else if (noMove || now - hintTime > kHintSearchLimit) {
+            if (moved) {
+                resetUndoRing();
+                if (app != nullptr) {
+                    app->hideThinkingBox();
+                }
+                hintState = wasStockClick ? 3 : 5;
+            } else if (noMove || now - hintTime > kHintSearchLimit) {
+                hintState = 0;
+                if (app != nullptr) {
+                    app->showHintResult(false);
+                }
+            }
+            break;
+        }
+        case 4:
+            hintState = 2;
+            break;
+        case 7:
+            hintState = 6;
+            hintChargeTime = now;
+            localPlayer->setPoints(localPlayer->getPoints() - getHelpCost());
+            countHint();
+            break;
+        case 6:
+            if (now - hintChargeTime > kHintChargeWait) {
+                hintState = 8;
+            }
+            break;
+        case 8:
+            if (app != nullptr) {
+                app->showHintResult(true);
+            }
             hintState = 0;
-            if (app != nullptr) {
-                app->showHintResult(false);
-            }
-        }
-        break;
-    }
-    case 4:
-        hintState = 2;
-        break;
-    case 7:
-        hintState = 6;
-        hintChargeTime = now;
-        localPlayer->setPoints(localPlayer->getPoints() - getHelpCost());
-        countHint();
-        break;
-    case 6:
-        if (now - hintChargeTime > kHintChargeWait) {
-            hintState = 8;
-        }
-        break;
-    case 8:
-        if (app != nullptr) {
-            app->showHintResult(true);
-        }
-        hintState = 0;
-        break;
-    default:
-        break;  // 0, 1, and the flights of 3 and 5, which their landing ends
+            break;
+        default:
+            break;  // 0, 1, and the flights of 3 and 5, which their landing ends
     }
 }
 
@@ -256,8 +256,8 @@ void CLIGameInstance::assignSeats() {
 }
 
 void CLIGameInstance::onPlayerStateChanged(int32_t playerId, int32_t playerState) {
-    const int32_t state = static_cast<int32_t>(getState());
-    if (state == 1 || state == 2) {
+    const int32_t gameState = static_cast<int32_t>(getState());
+    if (gameState == 1 || gameState == 2) {
         if (CMNLobbyPlayer* entry = lobbyGame.findPlayer(playerId)) {
             entry->playerState = playerState;
         }

@@ -48,7 +48,8 @@ void playMusic(int32_t id, int32_t repeats, int32_t transition) {
 }
 
 int32_t musicIdForLevel(int32_t level) {
-    return gSoundManager ? gSoundManager->musicForLevel(level) : SoundManager::musicForLevel(level, 0);
+    return gSoundManager ? gSoundManager->musicForLevel(level)
+                         : SoundManager::musicForLevel(level, 0);
 }
 
 // The card a hand lands on: the destination's top card, or the placeholder
@@ -285,9 +286,10 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
     if (result.points != 0 || !text.empty()) {
         raiseMusicAfterMove(player, source, dest, leadBefore);
         if (localMover) {
-            showFloatingPoints(result.points, dynamic_cast<SceneObject*>(dest) != nullptr
-                                                  ? dynamic_cast<SceneObject*>(dest)->getPosition()
-                                                  : gfx::Vec3{},
+            showFloatingPoints(result.points,
+                               dynamic_cast<SceneObject*>(dest) != nullptr
+                                   ? dynamic_cast<SceneObject*>(dest)->getPosition()
+                                   : gfx::Vec3{},
                                text);
             if (gameType == GameType::SpeedFrog && isLocalGame()) {
                 const int32_t count = player->getStreak() + 1;
@@ -335,30 +337,30 @@ void CLIGameInstance::raiseMusicAfterMove(CMNPlayer* player, CMNCardStack* sourc
     const GameType gameType = settings.gameType;
     int32_t level = musicLevel;
     switch (gameType) {
-    case GameType::Thirteen:
-        if (source->getKind() == PileKind::Thirteen) {
-            const int32_t left = source->getNumCards();
-            if (left < lowestMiddlePileCount) {
-                lowestMiddlePileCount = static_cast<int8_t>(left);
-                playMusic(eSound13imNewLow, 0, eMusicTransitionCut);
+        case GameType::Thirteen:
+            if (source->getKind() == PileKind::Thirteen) {
+                const int32_t left = source->getNumCards();
+                if (left < lowestMiddlePileCount) {
+                    lowestMiddlePileCount = static_cast<int8_t>(left);
+                    playMusic(eSound13imNewLow, 0, eMusicTransitionCut);
+                }
+                playEffect(eSoundPlayed13);
+                level = clientfig::musicLevelAfterMove(gameType, musicLevel, left);
             }
-            playEffect(eSoundPlayed13);
-            level = clientfig::musicLevelAfterMove(gameType, musicLevel, left);
-        }
-        break;
-    case GameType::Golf:
-        level = clientfig::musicLevelAfterMove(gameType, musicLevel, dest->getNumCards());
-        break;
-    case GameType::Klondike:
-    case GameType::Freecell:
-    case GameType::SpeedFrog:
-        if (player != nullptr && player->getCommonStackCount() > leadBefore) {
-            level =
-                clientfig::musicLevelAfterMove(gameType, musicLevel, player->getCommonStackCount());
-        }
-        break;
-    default:
-        break;
+            break;
+        case GameType::Golf:
+            level = clientfig::musicLevelAfterMove(gameType, musicLevel, dest->getNumCards());
+            break;
+        case GameType::Klondike:
+        case GameType::Freecell:
+        case GameType::SpeedFrog:
+            if (player != nullptr && player->getCommonStackCount() > leadBefore) {
+                level = clientfig::musicLevelAfterMove(gameType, musicLevel,
+                                                       player->getCommonStackCount());
+            }
+            break;
+        default:
+            break;
     }
     if (level != musicLevel) {
         setMusicLevel(level);
@@ -400,7 +402,8 @@ void CLIGameInstance::playLandingEffects(CMNPlayer* player, CMNCardStack* source
         character->setState(eCharacterTaunt, 0.0f);
     }
     if (character != nullptr && effects.celebrateOrTaunt) {
-        character->setState(plat::randomNext() % 2 == 0 ? eCharacterCelebrate : eCharacterTaunt, 0.0f);
+        character->setState(plat::randomNext() % 2 == 0 ? eCharacterCelebrate : eCharacterTaunt,
+                            0.0f);
     }
 }
 
@@ -582,8 +585,8 @@ void CLIGameInstance::drawLit3DText(const TString& text, bool large) {
     device->setRenderState(gfx::RenderState::Ambient, 0xFFFFFFFF);
     if (large) {
         if (largeFont != nullptr) {
-            largeFont->render3DText(text, kFont3DCentered | kFont3DTwoSided |
-                                              kFont3DFilterAnisotropic);
+            largeFont->render3DText(text,
+                                    kFont3DCentered | kFont3DTwoSided | kFont3DFilterAnisotropic);
         }
     } else if (fontBauhaus) {
         fontBauhaus->renderBitmap3DText(text, false);
@@ -597,8 +600,8 @@ void CLIGameInstance::drawText3D(const TString& text, int32_t style) {
     // bubbles and labels in the label font.
     if (style == SceneGame::kText3DLarge) {
         if (largeFont != nullptr) {
-            largeFont->render3DText(text, kFont3DCentered | kFont3DTwoSided |
-                                              kFont3DFilterAnisotropic);
+            largeFont->render3DText(text,
+                                    kFont3DCentered | kFont3DTwoSided | kFont3DFilterAnisotropic);
         }
     } else if (fontBauhaus) {
         fontBauhaus->renderBitmap3DText(text, false);
@@ -636,7 +639,7 @@ int32_t CLIGameInstance::getLeadingCommonCardCount() {
 
 void CLIGameInstance::confirmOwnMove(int32_t moveId, int32_t sourceId, int32_t destId,
                                      int32_t points, int32_t progress, double clockSeconds,
-                                     int32_t stallCount) {
+                                     int32_t serverStallCount) {
     CLIPendingMove* sent = nullptr;
     for (const auto& pending : sentMoves) {
         if (pending && pending->message && pending->message->requestNumber == moveId) {
@@ -644,12 +647,11 @@ void CLIGameInstance::confirmOwnMove(int32_t moveId, int32_t sourceId, int32_t d
             break;
         }
     }
-    if (sent != nullptr && localPlayer != nullptr &&
-        sent->message->type == eNetMsgMove) {
+    if (sent != nullptr && localPlayer != nullptr && sent->message->type == eNetMsgMove) {
         const CMNMoveMessage& message = *sent->message;
         localPlayer->setPoints(localPlayer->getPoints() + points - message.playerPoints);
-        const int64_t corrected = static_cast<int64_t>(localPlayer->getProgress()) + progress -
-                                  message.playerProgress;
+        const int64_t corrected =
+            static_cast<int64_t>(localPlayer->getProgress()) + progress - message.playerProgress;
         localPlayer->setProgressClamped(corrected, false);
     }
     CMNCardStack* source = findStack(sourceId);
@@ -663,7 +665,7 @@ void CLIGameInstance::confirmOwnMove(int32_t moveId, int32_t sourceId, int32_t d
         }
     }
     removeSentMove(moveId);
-    remoteStallCount = stallCount;
+    remoteStallCount = serverStallCount;
     shotClockDeadline = gAppTime.load() + clockSeconds;
     finishMove(source, dest);
 }
@@ -684,10 +686,10 @@ TString CLIGameInstance::getPlayerBeatYouText(const TString& name) {
 
 TString CLIGameInstance::getPlayerStateText(int32_t playerState) {
     static constexpr const char16_t* kKeys[] = {
-        u"cliGame.playerStateActive",   u"cliGame.playerStateUnconfirmed",
+        u"cliGame.playerStateActive",    u"cliGame.playerStateUnconfirmed",
         u"cliGame.playerStateRejoining", u"cliGame.playerStateQuit",
-        u"cliGame.playerStateKicked",   u"cliGame.playerStateLostNet",
-        u"cliGame.playerStateTimedOut", u"cliGame.playerStateRemoved",
+        u"cliGame.playerStateKicked",    u"cliGame.playerStateLostNet",
+        u"cliGame.playerStateTimedOut",  u"cliGame.playerStateRemoved",
     };
     if (playerState < 0 || playerState >= static_cast<int32_t>(std::size(kKeys))) {
         return TString(u"Player State Unknown");

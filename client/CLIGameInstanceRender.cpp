@@ -99,18 +99,18 @@ void CLIGameInstance::renderBoard() {
     skybox.render(device);
     const int32_t slot = camera != nullptr ? camera->currentSlot : 0;
     switch (slot) {
-    case 1:
-        highlightedSeat = 1;
-        break;
-    case 2:
-        highlightedSeat = 2;
-        break;
-    case 5:
-        highlightedSeat = 3;
-        break;
-    default:
-        highlightedSeat = getState() == GameState::Playing ? hoveredPlayer : -1;
-        break;
+        case 1:
+            highlightedSeat = 1;
+            break;
+        case 2:
+            highlightedSeat = 2;
+            break;
+        case 5:
+            highlightedSeat = 3;
+            break;
+        default:
+            highlightedSeat = getState() == GameState::Playing ? hoveredPlayer : -1;
+            break;
     }
     terrain.hoverSeat = highlightedSeat;
     terrain.render(device);
@@ -217,9 +217,9 @@ void CLIGameInstance::renderPlayerStats(CMNPlayer* player) {
     }
     if (settings.gameType == GameType::SpeedFrog && seat->getFrog() != nullptr) {
         const gfx::Vec3& frog = seat->getFrog()->getPosition();
-        setLabelTransform({frog.x - 3.0f * static_cast<float>(player->getSeat()), frog.y + 35.0f,
-                           frog.z},
-                          4.0f, false);
+        setLabelTransform(
+            {frog.x - 3.0f * static_cast<float>(player->getSeat()), frog.y + 35.0f, frog.z}, 4.0f,
+            false);
         setLabelMaterial(1, 1, 1, 1);
         if (fontBauhaus) {
             fontBauhaus->renderBitmap3DText(clientfig::cutLabelName(player->getName()), false);
@@ -282,8 +282,7 @@ FontExtent CLIGameInstance::measureBitmapText(const TString& text, bool doubleHe
 void CLIGameInstance::renderGameOver() {
     const float cx = static_cast<float>(screenWidth()) / 2.0f;
     const float height = static_cast<float>(screenHeight());
-    const TString title =
-        endStage == 7 ? TString(u"SERIES OVER") : lookUpText(u"cliGame.gameOver");
+    const TString title = endStage == 7 ? TString(u"SERIES OVER") : lookUpText(u"cliGame.gameOver");
     const FontExtent titleExtent = measure(largeFont, title);
     const float titleTop = height / 4.0f - static_cast<float>(titleExtent.cy) / 2.0f;
     drawText(fontF2F, cx - static_cast<float>(titleExtent.cx) / 2.0f, titleTop, kYellowTranslucent,
@@ -360,9 +359,8 @@ void CLIGameInstance::renderCountdown() {
     if (stage < 0) {
         return;
     }
-    static constexpr const char16_t* kBannerKeys[] = {nullptr, u"chooseGameDlg.one",
-                                                      u"chooseGameDlg.two", u"chooseGameDlg.three",
-                                                      u"cliGame.go"};
+    static constexpr const char16_t* kBannerKeys[] = {
+        nullptr, u"chooseGameDlg.one", u"chooseGameDlg.two", u"chooseGameDlg.three", u"cliGame.go"};
     const TString banner = lookUpText(kBannerKeys[stage]);
     FontExtent extent;
     if (stage == 4) {
@@ -370,7 +368,8 @@ void CLIGameInstance::renderCountdown() {
     } else {
         extent = measure(largeFont, banner);
     }
-    drawText(fontF2F, static_cast<float>(screenWidth()) / 2.0f - static_cast<float>(extent.cx) / 2.0f,
+    drawText(fontF2F,
+             static_cast<float>(screenWidth()) / 2.0f - static_cast<float>(extent.cx) / 2.0f,
              static_cast<float>(screenHeight()) / 3.0f - static_cast<float>(extent.cy) / 2.0f,
              kYellowTranslucent, banner);
 }
@@ -392,10 +391,10 @@ void CLIGameInstance::renderHud() {
     hudQuads[kHudPlayerList].render();
     const float width = static_cast<float>(screenWidth());
 
-    const TString typeName = gResourceManager != nullptr
-                                 ? gResourceManager->getGameTypeName(
-                                       static_cast<int>(settings.gameType))
-                                 : TString();
+    const TString typeName =
+        gResourceManager != nullptr
+            ? gResourceManager->getGameTypeName(static_cast<int>(settings.gameType))
+            : TString();
     const FontExtent typeExtent = measure(smallBoldFont, typeName);
     drawText(smallBoldFont, width - 54.0f - static_cast<float>(typeExtent.cx) / 2.0f, 1.0f,
              kWhiteTranslucent, typeName);
@@ -503,8 +502,7 @@ void CLIGameInstance::renderHighScores() {
                                     : kEntryCyan;
         const TString rank = intToTString(i + 1);
         const float centre = rowsTop + 15.0f + 30.0f * static_cast<float>(i);
-        const float top =
-            centre - static_cast<float>(measure(smallBoldFont, rank).cy) / 2.0f;
+        const float top = centre - static_cast<float>(measure(smallBoldFont, rank).cy) / 2.0f;
         drawText(smallBoldFont, 50.0f, top, colour, rank);
         drawText(smallBoldFont, 80.0f, top, colour, clientfig::cutLabelName(entry.getName()));
         drawText(smallBoldFont, 200.0f, top, colour, intToTString(entry.points));
@@ -520,8 +518,8 @@ void CLIGameInstance::renderSeriesStats() {
     const TString title = lookUpText(u"cliGame.seriesStats");
     const FontExtent titleExtent = measure(smallBoldFont, title);
     // The title font cannot measure: its width is estimated from the count.
-    const int32_t estimated = static_cast<int32_t>(
-        static_cast<double>(title.size()) * 2.2 + static_cast<double>(titleExtent.cx));
+    const int32_t estimated = static_cast<int32_t>(static_cast<double>(title.size()) * 2.2 +
+                                                   static_cast<double>(titleExtent.cx));
     drawText(fontArial, 848.0f - static_cast<float>(estimated) / 2.0f,
              259.0f - static_cast<float>(titleExtent.cy) / 2.0f, kYellow, title);
     drawText(smallBoldFont, 738.0f, 298.0f, kYellow, lookUpText(u"cliGame.name"));
@@ -573,9 +571,9 @@ void CLIGameInstance::layOutLeftoverCards(CMNPlayer* player) {
     if (result == nullptr) {
         return;
     }
-    const auto* firstTableau =
-        player->getNumTableaus() > 0 ? dynamic_cast<const SceneObject*>(player->getTableau(0))
-                                     : nullptr;
+    const auto* firstTableau = player->getNumTableaus() > 0
+                                   ? dynamic_cast<const SceneObject*>(player->getTableau(0))
+                                   : nullptr;
     const gfx::Vec3 origin = firstTableau != nullptr ? firstTableau->getPosition() : gfx::Vec3{};
     const bool local = player == localPlayer;
     const int32_t count = static_cast<int32_t>(result->pairs.size());

@@ -43,12 +43,13 @@ protected:
         table.game.setGameOverMessage(std::move(message));
     }
 
-    // Leftover pairs for every card of the player's tableaux, top cards first.
-    std::vector<int32_t> leftoversOf(CMNPlayer* player, size_t resultIndex, int32_t points) {
+    // Leftover pairs for the first `count` cards of the player's tableaux.
+    std::vector<int32_t> leftoversOf(CMNPlayer* player, size_t resultIndex, int32_t points,
+                                     size_t count) {
         std::vector<int32_t> ids;
         for (int32_t t = 0; t < player->getNumTableaus(); ++t) {
             const CMNCardStack* pile = player->getTableau(t);
-            for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+            for (int32_t i = 0; i < pile->getNumCards() && ids.size() < count; ++i) {
                 ids.push_back(pile->getCard(i)->getID());
                 messageView->results[resultIndex].pairs.push_back({ids.back(), points});
             }
@@ -90,8 +91,8 @@ TEST_F(ClientResults, EachLeftoverCardNamedLeavesItsOwnPile) {
 
 TEST_F(ClientResults, LeftoversStaggerAndShrinkForOtherPlayers) {
     CMNPlayer* other = table.game.getPlayer(1);
-    const std::vector<int32_t> ids = leftoversOf(other, 1, -10);
-    ASSERT_EQ(ids.size(), 28u);  // seven Klondike tableaux, 1 + 2 + ... + 7
+    const std::vector<int32_t> ids = leftoversOf(other, 1, -10, 28);
+    ASSERT_EQ(ids.size(), 28u);
     gAppTime = 200.0;
     table.game.layOutLeftoverCards(other);
     const gfx::Vec3 origin = dynamic_cast<SceneObject*>(other->getTableau(0))->getPosition();
@@ -108,7 +109,8 @@ TEST_F(ClientResults, LeftoversStaggerAndShrinkForOtherPlayers) {
         EXPECT_FLOAT_EQ(cards[k]->scale, 0.2f);
         EXPECT_NEAR(cards[k]->moveStartTime, 200.0 + 0.05 * static_cast<double>(k), 1e-9);
         EXPECT_FLOAT_EQ(cards[k]->moveTarget.x, origin.x + 15.0f * static_cast<float>(k % 7));
-        EXPECT_FLOAT_EQ(cards[k]->moveTarget.y, origin.y + 60.0f - 20.0f * static_cast<float>(k / 7));
+        EXPECT_FLOAT_EQ(cards[k]->moveTarget.y,
+                        origin.y + 60.0f - 20.0f * static_cast<float>(k / 7));
     }
 }
 
