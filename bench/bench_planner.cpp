@@ -9,7 +9,6 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
-#include <unordered_map>
 
 #include "ai/AIGameSnapShotFreecell.h"
 #include "ai/AISolver.h"
@@ -26,25 +25,12 @@
 namespace {
 void noSleep(uint32_t) {}
 
-// A game of the rules alone that owns its cards.
+// A game of the rules alone.
 class BenchGame : public CMNGameInstance {
 public:
     ~BenchGame() override { resetGame(); }
     void update(double) override {}
-    CMNCard* createCard() override {
-        auto card = std::make_unique<CMNCard>();
-        CMNCard* raw = card.get();
-        cards.emplace(raw, std::move(card));
-        return raw;
-    }
-    void releaseCard(CMNCard*& card) override {
-        cards.erase(card);
-        card = nullptr;
-    }
     void onPlayerStateChanged(int32_t, int32_t) override {}
-
-private:
-    std::unordered_map<CMNCard*, std::unique_ptr<CMNCard>> cards;
 };
 
 std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t seed) {

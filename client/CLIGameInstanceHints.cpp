@@ -185,7 +185,7 @@ void CLIGameInstance::setUndoAvailable(bool available) {
 
 void CLIGameInstance::getTimeLeft(int32_t& seconds) {
     if (getState() == GameState::Playing && isLocalGame() && isClockFrozen()) {
-        seconds = static_cast<int32_t>(std::trunc(lastTimeLeft));
+        seconds = frozenSeconds;
         return;
     }
     CMNGameInstance::getTimeLeft(seconds);
@@ -200,9 +200,7 @@ int32_t CLIGameInstance::getTimeLeft() {
 void CLIGameInstance::updateShotClock() {
     CMNGameInstance::updateShotClock();
     if (isClockFrozen()) {
-        int32_t seconds = 0;
-        CMNGameInstance::getTimeLeft(seconds);
-        lastTimeLeft = seconds;
+        CMNGameInstance::getTimeLeft(frozenSeconds);
     }
 }
 

@@ -134,7 +134,7 @@ struct ClientTable {
     // Empties a pile, giving its cards back.
     void empty(CMNCardStack* stack) {
         while (CMNCard* card = stack->removeTopCard()) {
-            game.giveBackCard(card);
+            game.releaseCard(card);
         }
     }
     CMNCard* push(CMNCardStack* stack, int32_t rank, Suit suit, bool faceUp = true) {

@@ -90,7 +90,7 @@ protected:
 
     void clear(CMNCardStack* s) {
         while (CMNCard* card = s->removeTopCard()) {
-            game->giveBackCard(card);
+            game->releaseCard(card);
         }
     }
     void clearTableaus() {

@@ -4,7 +4,8 @@
 #include "core/TextUtils.h"
 
 RecordingSceneGame::~RecordingSceneGame() {
-    // Piles and hands give their cards back while releaseCard still works.
+    // The scene's piles and hands give their cards back while the 3D piles
+    // and cards are still whole.
     scene.clear();
     piles.clear();
     resetGame();
@@ -31,16 +32,8 @@ std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(GameType gameType,
     return game;
 }
 
-CMNCard* RecordingSceneGame::createCard() {
-    auto card = std::make_unique<CLICard>();
-    CMNCard* raw = card.get();
-    cards.emplace(raw, std::move(card));
-    return raw;
-}
-
-void RecordingSceneGame::releaseCard(CMNCard*& card) {
-    cards.erase(card);
-    card = nullptr;
+std::unique_ptr<CMNCard> RecordingSceneGame::makeCard() {
+    return std::make_unique<CLICard>();
 }
 
 std::unique_ptr<CMNCardStack> RecordingSceneGame::createStack() {

@@ -4,20 +4,8 @@
 #include "core/TextUtils.h"
 
 RulesTestGame::~RulesTestGame() {
-    // While releaseCard still works.
+    // While the player-state notification still reaches this class.
     resetGame();
-}
-
-CMNCard* RulesTestGame::createCard() {
-    auto card = std::make_unique<CMNCard>();
-    CMNCard* raw = card.get();
-    cards.emplace(raw, std::move(card));
-    return raw;
-}
-
-void RulesTestGame::releaseCard(CMNCard*& card) {
-    cards.erase(card);
-    card = nullptr;
 }
 
 void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t newState) {
