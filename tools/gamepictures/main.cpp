@@ -76,8 +76,7 @@ public:
     void startCountdownAt(double seconds) { countdownStart = seconds; }
 };
 
-// The fonts and panels the client game's device set-up makes, for a build
-// where that set-up leaves them out.
+// The application's two system fonts the client game borrows.
 struct PictureFonts {
     explicit PictureFonts(RenderDevice& device) {
         for (CD3DFont* font : {&large, &smallBold}) {
@@ -89,19 +88,7 @@ struct PictureFonts {
     CD3DFont smallBold{u"Arial", 9, kFontBold};
 };
 
-std::unique_ptr<CD3DFont> bitmapFont(RenderDevice& device, const char16_t* texture,
-                                     const char16_t* glyphs) {
-    TString glyphPath = gResourceManager->getTextureDirectory();
-    if (!glyphPath.endsWith(u"/")) {
-        glyphPath += u"/";
-    }
-    glyphPath += glyphs;
-    auto font = std::make_unique<CD3DFont>(TString(texture), glyphPath);
-    font->initDeviceObjects(&device);
-    font->restoreDeviceObjects();
-    return font;
-}
-
+// The client game's own device set-up, as the game screen runs it.
 void prepareDevicePieces(PictureGame& game, RenderDevice& device, PictureFonts& fonts) {
     game.largeFont = &fonts.large;
     game.smallBoldFont = &fonts.smallBold;
@@ -109,41 +96,6 @@ void prepareDevicePieces(PictureGame& game, RenderDevice& device, PictureFonts& 
     game.oneTimeSceneInit();
     game.initDeviceObjects();
     game.restoreDeviceObjects();
-    if (!game.fontF2F) {
-        game.fontF2F = bitmapFont(device, u"fontF2FTagliatelleSugo.png", u"fontF2F.txt");
-        game.fontArial = bitmapFont(device, u"fontArial.png", u"fontArial.txt");
-        game.fontMetroblack = bitmapFont(device, u"fontMetroblack.png", u"fontMetroblack.txt");
-        game.fontMetroblackWhite =
-            bitmapFont(device, u"fontMetroblackWhite.png", u"fontMetroblack.txt");
-        game.fontBauhaus = bitmapFont(device, u"fontBauhaus.png", u"fontBauhaus.txt");
-    }
-    if (!game.hudQuads[CLIGameInstance::kHudStrip].isCreated()) {
-        struct QuadSpec {
-            const char16_t* texture;
-            float left, right, top, bottom, vFrom, vTo;
-            int extraRows, alpha;
-        };
-        const float w = static_cast<float>(kPictureWidth);
-        const QuadSpec specs[] = {
-            {u"ingamehud.png", w - 128, w, 0, 18, 0.0f, 0.14f, 0, 210},
-            {u"ingamehud.png", w - 128, w, 18, 36, 0.484375f, 0.624375f, 5, 210},
-            {u"highscore.png", 20, 276, 100, 140, 0.0f, 0.272f, 0, 240},
-            {u"highscore.png", 20, 276, 140, 170, 0.28f, 0.37f, 0, 240},
-            {u"highscore.png", 20, 276, 170, 210, 0.0f, 0.272f, 0, 240},
-            {u"highscore.png", 720, 976, 239, 280, 0.0f, 0.272f, 0, 240},
-            {u"highscore.png", 400, 656, 500, 530, 0.28f, 0.37f, 0, 240},
-        };
-        for (int i = 0; i < CLIGameInstance::kHudQuadCount; ++i) {
-            UIQuadManager& quad = game.hudQuads[static_cast<size_t>(i)];
-            const QuadSpec& s = specs[i];
-            quad.device = &device;
-            quad.alpha = s.alpha;
-            quad.initDeviceObjects();
-            quad.setQuad(s.texture, s.left, s.right, s.top, s.bottom, 0, 1, s.vFrom, s.vTo,
-                         s.extraRows);
-            quad.restoreDeviceObjects();
-        }
-    }
 }
 
 // A two-player local Klondike game (the local player against a computer).
