@@ -112,14 +112,16 @@ void CLIGameInstance::loadGameThreadProc() {
             std::lock_guard<std::mutex> requests(loadStateLock);
             finished = pendingLoads == 0;
             if (finished) {
+                // Told before `loaded`, so whoever sees the table loaded also
+                // finds the end of the build to hand to the game screen.
+                if (!shouldAbandonBuild()) {
+                    buildFinishedPending.store(true, std::memory_order_release);
+                }
                 setLoaded(true);
             }
         }
         if (finished) {
             loadedChanged.notify_all();
-        }
-        if (finished && !shouldAbandonBuild()) {
-            buildFinishedPending.store(true, std::memory_order_release);
         }
     }
     gLog.logMessage(eLogLevelInfo, u"CLIGameInstance::loadGameThreadProc() quit event notified");
