@@ -52,8 +52,8 @@ TEST_F(ClientGameDevice, OneTimeSetUpMakesTheTableLightAndPanelAlphas) {
     EXPECT_FLOAT_EQ(light.position.x, 0.0f);
     EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudStrip].alpha, 210);
     EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudPlayerList].alpha, 210);
-    for (int32_t quad = CLIGameInstance::kHudHighScoreTitle; quad <= CLIGameInstance::kHudSeriesRows;
-         ++quad) {
+    for (int32_t quad = CLIGameInstance::kHudHighScoreTitle;
+         quad <= CLIGameInstance::kHudSeriesRows; ++quad) {
         EXPECT_EQ(game->hudQuads[static_cast<size_t>(quad)].alpha, 240) << quad;
     }
 }
