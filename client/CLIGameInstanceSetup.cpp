@@ -553,7 +553,10 @@ void CLIGameInstance::preloadTableResources() {
     resources.loadXMeshResource(u"terrain.x");
     resources.loadXMeshResource(u"terrainSF.x");
 
-    const int32_t cardSet = tStringToInt(gConfig.getConfigValue(u"cfgCardSet", u"1"));
+    // The same default as the cards themselves, so the faces preloaded are
+    // the ones drawn.
+    const int32_t cardSet =
+        tStringToInt(gConfig.getConfigValue(u"cfgCardSet", intToTString(kDefaultCardSet)));
     TString prefix = u"card";
     if (cardSet > 1) {
         prefix += intToTString(cardSet);
