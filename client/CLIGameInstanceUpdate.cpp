@@ -289,9 +289,11 @@ std::unique_ptr<AnimatedMove> CLIGameInstance::createAnimatedMove(const Animated
         }
     }
 
-    const double arrival = move->startTime + move->duration;
+    // Never overtakes a flight onto the same pile (one landing at once is
+    // not in flight).
     for (const std::unique_ptr<AnimatedMove>& other : animatedMoves) {
-        if (other->dest == dest && other->startTime + other->duration > arrival) {
+        if (other->dest == dest && other->duration > 0 &&
+            other->startTime + other->duration >= move->startTime + move->duration) {
             move->duration = other->duration + kArrivalGap;
         }
     }
@@ -1084,6 +1086,9 @@ void CLIGameInstance::stepEndSequence() {
         case 4:
             if (since > (seats + 1) * 0.5) {
                 endStage = 5;
+                // The prompt waits its time from the results on.
+                continuePromptShown = false;
+                continuePromptTime = gAppTime.load();
                 celebrateWinner();
             }
             return;

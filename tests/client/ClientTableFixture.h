@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "rules/CMNGameSettings.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/TempHome.h"
 
 // An application that records the calls the client game's table input makes.
 class RecordingClientApp : public CLIApplication {
@@ -201,6 +202,7 @@ protected:
         return hand;
     }
 
+    TempHome home;  // the end of a game writes the high scores
     GameCamera camera;
     CLIServerSession session;
     RecordingClientApp app;
