@@ -9,46 +9,31 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
-#include <unordered_map>
 
 #include "ai/AIGameSnapShotFreecell.h"
 #include "ai/AISolver.h"
 #include "ai/AISolverManager.h"
 #include "core/AppClock.h"
 #include "core/OVTrace.h"
-#include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/ClassicFreecellDeal.h"
 
 namespace {
 void noSleep(uint32_t) {}
 
-// A game of the rules alone that owns its cards.
+// A game of the rules alone.
 class BenchGame : public CMNGameInstance {
 public:
     ~BenchGame() override { resetGame(); }
     void update(double) override {}
-    CMNCard* createCard() override {
-        auto card = std::make_unique<CMNCard>();
-        CMNCard* raw = card.get();
-        cards.emplace(raw, std::move(card));
-        return raw;
-    }
-    void releaseCard(CMNCard*& card) override {
-        cards.erase(card);
-        card = nullptr;
-    }
     void onPlayerStateChanged(int32_t, int32_t) override {}
-
-private:
-    std::unordered_map<CMNCard*, std::unique_ptr<CMNCard>> cards;
 };
 
 std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t seed) {
-    plat::randomSeed(seed);
     auto game = std::make_unique<BenchGame>();
     CMNGameSettings settings;
     settings.numCardsPerStockClick = 3;
@@ -56,12 +41,11 @@ std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t see
     settings.numPlayers = players;
     settings.numOpponents = players - 1;
     settings.difficulty = eDifficultyNormal;
-    game->setSettings(settings);
-    game->applyDifficulty();
+    std::vector<CMNNewPlayer> seats;
     for (int32_t i = 0; i < players; ++i) {
-        game->addPlayer(100 + i, TString(u"Player"), i, i > 0, 0);
+        seats.push_back({100 + i, TString(u"Player"), i, i > 0, 0});
     }
-    game->createSpeedFrogStacks();
+    setupNewGame(*game, settings, seats, seed);
     return game;
 }
 

@@ -1,11 +1,14 @@
 #include "client/CLIGameInstance.h"
 
+#include <chrono>
+
 #include "client/CLIApplication.h"
 #include "client/CLIPlayer.h"
 #include "core/OVLog.h"
 #include "engine/ResourceManager.h"
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
+#include "engine/scene/GameCamera.h"
 #include "engine/scene/SceneLight.h"
 #include "net/CLIServerSession.h"
 
@@ -78,10 +81,9 @@ CLIGameInstance::~CLIGameInstance() {
     destroyLights();
     discardAnimatedMoves();
     frogPath.clear();
-    // Piles handed back by the reset are gone with the scene list; their
-    // cards came back to the pool on the way.
+    // Piles handed back by the reset go with the scene list, their cards
+    // back to the deck, which the rules free last.
     clearSceneObjects();
-    drainCardPool();
 }
 
 void CLIGameInstance::loadGameThreadProc() {
@@ -110,11 +112,16 @@ void CLIGameInstance::loadGameThreadProc() {
             std::lock_guard<std::mutex> requests(loadStateLock);
             finished = pendingLoads == 0;
             if (finished) {
+                // Told before `loaded`, so whoever sees the table loaded also
+                // finds the end of the build to hand to the game screen.
+                if (!shouldAbandonBuild()) {
+                    buildFinishedPending.store(true, std::memory_order_release);
+                }
                 setLoaded(true);
             }
         }
-        if (finished && !shouldAbandonBuild()) {
-            buildFinishedPending.store(true, std::memory_order_release);
+        if (finished) {
+            loadedChanged.notify_all();
         }
     }
     gLog.logMessage(eLogLevelInfo, u"CLIGameInstance::loadGameThreadProc() quit event notified");
@@ -124,6 +131,13 @@ void CLIGameInstance::finishBuildOnWindowThread() {
     if (!buildFinishedPending.exchange(false, std::memory_order_acq_rel)) {
         return;
     }
+    // What the window thread draws every frame is changed here rather than
+    // on the loader: the camera, the head-up display and the table model.
+    if (camera != nullptr) {
+        camera->currentSlot = 0;
+        camera->update();
+    }
+    layoutHudAndTerrain();
     if (app) {
         app->enableGameMenuButton();
     }
@@ -145,8 +159,15 @@ void CLIGameInstance::cancelPendingLoads() {
             setLoaded(true);
         }
     }
+    loadedChanged.notify_all();
     abandonBuild.store(false);
     buildFinishedPending.store(false);
+}
+
+bool CLIGameInstance::waitUntilLoaded(uint32_t timeoutMs) {
+    std::unique_lock<std::mutex> requests(loadStateLock);
+    return loadedChanged.wait_for(requests, std::chrono::milliseconds(timeoutMs),
+                                  [this] { return isLoaded(); });
 }
 
 void CLIGameInstance::requestGameLoad() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -64,15 +65,16 @@ otherwise (no session counts as Internet: nothing local-only runs).
 Threads. The window thread runs everything except loadGame, which runs on the
 loader thread between requestGameLoad and the moment `loaded` is set again.
 While `loaded` is false the window thread leaves the players, piles, cards and
-the scene list alone (update, input and render check isLoaded). The card pool
-takes a lock of its own, since both threads deal and release cards.
+the scene list alone (update, input and render check isLoaded); the cards
+are dealt by the loader then, and released by the window thread only while
+loaded.
 resetGame and the destructor first stop a build in progress: loadGame checks
 between its steps whether it is to give up, and they wait for it.
 
 Ownership. The scene list owns what it was given as owned (hands, characters,
 markers, frogs, labels, piles the rules handed back through destroyStack); a
 pile the rules still own is only borrowed by the list. Every card is owned by
-the game: pooled cards in `cardPool`, dealt ones in `dealtCards`.
+the rules' card deck, spares (the card pool) and dealt ones alike.
 
   CLIGameInstance game;
   game.app = &application; game.session = &session; game.camera = &camera; ...
@@ -121,6 +123,10 @@ public:
     void requestGameLoad();
     bool isLoaded() override { return loaded.load(std::memory_order_acquire); }
     void setLoaded(bool value) { loaded.store(value, std::memory_order_release); }
+    // Blocks until no load is pending or the time is up; true when loaded.
+    // For callers that must not run before the table exists (the network
+    // session's resynchronisation, tests).
+    bool waitUntilLoaded(uint32_t timeoutMs);
     // False when the loader thread could not be started (no build ever runs).
     bool hasLoaderThread() const { return loaderThreadStarted; }
     void showHoldButtonCountdown(double seconds);
@@ -304,8 +310,11 @@ public:
     void restoreDeviceObjects();
     int invalidateDeviceObjects();
     int deleteDeviceObjects();
+    // Nothing while a build runs: the scene list is the loader's then.
     void restoreSceneObjects();
     void invalidateSceneObjects();
+    // Puts the seven HUD quads where they start (texture, rectangle, rows).
+    void layoutHudQuads();
     void destroyLights();
     // The table's world box (SceneGame); false without a table model.
     bool getTableBox(gfx::Vec3& boxMin, gfx::Vec3& boxMax) override;
@@ -383,13 +392,15 @@ public:
     std::unique_ptr<CMNCardStack> createStack() override;
     std::unique_ptr<CMNPlayer> createPlayer() override;
     void destroyStack(std::unique_ptr<CMNCardStack> stack) override;
-    CMNCard* createCard() override;
-    void releaseCard(CMNCard*& card) override;
+    // The card factory: a 3D card. The game's deck owns it; createCard takes
+    // a spare of the deck first, releaseCard resets a card and keeps it.
+    std::unique_ptr<CMNCard> makeCard() override;
     int32_t getThirteenPileCount(CMNPlayer* player) override;
+    // Construction: the deck starts with kCardPoolSize spare 3D cards.
     void fillCardPool();
-    void drainCardPool();
-    int32_t getCardsAllocated() const;
-    size_t getCardPoolSize() const;
+    // Every card made and not freed: spares and cards on the table.
+    int32_t getCardsAllocated() const { return static_cast<int32_t>(cardDeck.size()); }
+    size_t getCardPoolSize() const { return cardDeck.spareCount(); }
     int32_t countFrogsAt(int32_t step) override;
     gfx::Vec3 getFrogPathPoint(int32_t step, int32_t level) override;
     void findFrogLandingPoint(int32_t step, gfx::Vec3& target, int32_t& level,
@@ -411,8 +422,8 @@ public:
     // ================================================================================
     bool reloadAfterUndo = false;
     bool undoReloadActive = false;
-    int32_t cardsAllocated = 0;
-    std::deque<std::unique_ptr<CLICard>> cardPool;
+    // The card pool is the rules' card deck (cardDeck): its spares are the
+    // pooled cards, its size the cards allocated.
     plat::Event loadEvent{plat::Event::Reset::Auto};
     plat::Event quitEvent{plat::Event::Reset::Manual};
     plat::Thread loaderThread;
@@ -506,14 +517,20 @@ public:
     double endStamp = 0.0;
     // A game received as a full state reports its finished load once.
     bool reportLoaded = false;
+    // Whole seconds the shot clock showed when the clock was frozen; a
+    // resume rebuilds the deadline from them.
+    int32_t frozenSeconds = 0;
     CLITutorial* tutorial = nullptr;  // not owned; null: no lesson
     CLITutorial noLesson;
-    // Cards dealt and not yet released; the game owns them.
-    std::unordered_map<CMNCard*, std::unique_ptr<CLICard>> dealtCards;
 
 protected:
     // The loader thread's body.
     void loadGameThreadProc();
+    // The table build's share for one player: character, piles, seat marker
+    // and frog.
+    void buildSeat(CMNPlayer& player);
+    // Every scene object gets the device and restores its device objects.
+    void restoreSceneList();
     // True when the build in progress is to give up between its steps
     // (shutdown, or a reset on the window thread).
     bool shouldAbandonBuild();
@@ -530,6 +547,6 @@ protected:
     // Guards pendingLoads together with the writes of `loaded`: `loaded`
     // turns true only when the build that ends has seen every request.
     std::mutex loadStateLock;
+    std::condition_variable loadedChanged;
     int32_t pendingLoads = 0;
-    mutable std::mutex cardPoolLock;
 };

@@ -55,66 +55,14 @@ void CLIGameInstance::destroyStack(std::unique_ptr<CMNCardStack> stack) {
 // ---------------------------------------------------------------------------
 // Card pool
 
-CMNCard* CLIGameInstance::createCard() {
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    std::unique_ptr<CLICard> card;
-    if (!cardPool.empty()) {
-        card = std::move(cardPool.front());
-        cardPool.pop_front();
-    } else {
-        card = std::make_unique<CLICard>();
-        ++cardsAllocated;
-    }
-    CLICard* raw = card.get();
-    dealtCards.emplace(raw, std::move(card));
-    return raw;
-}
-
-void CLIGameInstance::releaseCard(CMNCard*& card) {
-    if (card == nullptr) {
-        return;
-    }
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    auto found = dealtCards.find(card);
-    if (found == dealtCards.end()) {
-        gLog.logMessage(eLogLevelInfo,
-                        u"CLIGameInstance::releaseCard--> card [%d] is not one of this game's",
-                        card->getID());
-        card = nullptr;
-        return;
-    }
-    std::unique_ptr<CLICard> released = std::move(found->second);
-    dealtCards.erase(found);
-    released->init();
-    cardPool.push_back(std::move(released));
-    card = nullptr;
+std::unique_ptr<CMNCard> CLIGameInstance::makeCard() {
+    return std::make_unique<CLICard>();
 }
 
 void CLIGameInstance::fillCardPool() {
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    cardsAllocated = static_cast<int32_t>(dealtCards.size());
     for (int32_t i = 0; i < kCardPoolSize; ++i) {
-        cardPool.push_back(std::make_unique<CLICard>());
-        ++cardsAllocated;
+        cardDeck.addSpare(makeCard());
     }
-}
-
-void CLIGameInstance::drainCardPool() {
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    while (!cardPool.empty()) {
-        cardPool.pop_front();
-        --cardsAllocated;
-    }
-}
-
-int32_t CLIGameInstance::getCardsAllocated() const {
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    return cardsAllocated;
-}
-
-size_t CLIGameInstance::getCardPoolSize() const {
-    std::lock_guard<std::mutex> pool(cardPoolLock);
-    return cardPool.size();
 }
 
 int32_t CLIGameInstance::getThirteenPileCount(CMNPlayer* player) {

@@ -1,11 +1,28 @@
+#include "ai/AISolverManager.h"
 #include "client/CLIGameInstance.h"
+#include "core/AppClock.h"
+#include "engine/SoundManager.h"
 #include "net/CMNNetMessage.h"
 
 // The end of a game and the clean-up of the network bookkeeping. The
 // handling of the server's messages is still to come.
 
 void CLIGameInstance::endGame(EndReason endReason) {
+    continuePromptShown = false;
+    endStamp = gAppTime.load();
+    returnHeldHand(true);
+    rollBackAnimatedMoves(false, true);
+    if (isLocalGame() && gAISolverManager != nullptr) {
+        gAISolverManager->stopGame();
+    }
+    if (gSoundManager) {
+        gSoundManager->setMasterTempo(1.0f);
+    }
+    if (tutorialMode && !getClientTutorial().allowGameEnd(static_cast<int32_t>(endReason))) {
+        return;
+    }
     CMNGameInstance::endGame(endReason);
+    announceResults();
 }
 
 void CLIGameInstance::clearSentMoves() {

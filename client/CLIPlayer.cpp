@@ -25,6 +25,13 @@ CLIPlayer::~CLIPlayer() {
     }
 }
 
+void CLIPlayer::setCharacterObject(CharacterObject* avatar) {
+    if (characterObject != nullptr && characterObject != avatar) {
+        characterObject->dead = true;
+    }
+    characterObject = avatar;
+}
+
 CLIGameInstance* CLIPlayer::getClientGame() const {
     return dynamic_cast<CLIGameInstance*>(game);
 }
@@ -121,6 +128,12 @@ void CLIPlayer::createFrog(gfx::RenderDevice* renderDevice) {
             other->frog->getState() == eFrogIdle && other->frog->getCurrentStep() == 0) {
             ++frogsAtStart;
         }
+    }
+    if (frog != nullptr) {
+        // The table is built again: the old frog goes with the next update.
+        frog->dead = true;
+        frog->clearOwner();
+        frog = nullptr;
     }
     auto made = std::make_unique<FrogObject>(this);
     made->game = client;

@@ -57,9 +57,15 @@ public:
 
     PlayerZone* getSeatMarker() const { return seatMarker; }
     CharacterObject* getCharacterObject() const { return characterObject; }
-    void setCharacterObject(CharacterObject* avatar) { characterObject = avatar; }
+    // A character replaced by another (the table built again) is marked dead.
+    void setCharacterObject(CharacterObject* avatar);
     FrogObject* getFrog() const { return frog; }
     CLIGameInstance* getClientGame() const;
+
+    // The lobby's three per-player flags, kept across a round of an Internet game.
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    uint8_t flagC = 0;
 
 private:
     PlayerZone* seatMarker = nullptr;            // the scene's

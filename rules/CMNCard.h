@@ -31,9 +31,10 @@ enum class Suit : int32_t {
 ================================================================================
 CMNCard
 
-One playing card of the shared rules. Stacks hold cards, the game's card
-factory makes them and its release operation takes them back: a card is never
-created by the rules with a plain constructor. The client's 3D card derives
+One playing card of the shared rules. The game's card factory makes it and
+the game's card deck owns it; stacks refer to it, and a card given back is
+reset (init) and reused: a card is never created by the rules with a plain
+constructor. The client's 3D card derives
 from it and overrides the slots to animate, calling the base.
 
 The scoring flags (uncovered, played to tableau, played to common) make a

@@ -140,12 +140,12 @@ CMNCardStack::~CMNCardStack() {
         return;
     }
     if (baseCard != nullptr) {
-        game->giveBackCard(baseCard);
+        game->releaseCard(baseCard);
     }
     while (!cards.empty()) {
         CMNCard* card = cards.back();
         cards.pop_back();
-        game->giveBackCard(card);
+        game->releaseCard(card);
     }
 }
 

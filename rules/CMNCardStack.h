@@ -43,9 +43,10 @@ The kind selects two rules (see canStackOn and canAccept):
   sequence rule    which card may lie directly on which
   acceptance rule  which hand the pile takes
 
-Cards are made by the game's card factory and given back to it: the stack
-holds them but does not own them; destroying the stack gives its placeholder
-and then every card, top first, back to the game.
+Cards belong to the game's card deck: the stack refers to them and does not
+own them; destroying the stack gives its placeholder and then every card, top
+first, back to the game for reuse. A stack without a game has no card it
+could give back: whatever it refers to stays with the deck that made it.
 
   std::unique_ptr<CMNCardStack> hand = tableau->splitAt(tableau->getNumCards() - 1);
   if (!waste->canAccept(*hand)) tableau->appendStack(*hand);   // put it back
@@ -146,12 +147,12 @@ public:
 protected:
     uint8_t index = 0;
     PileKind kind = PileKind::Deck;
-    std::vector<CMNCard*> cards;  // held, not owned: given back to the game
+    std::vector<CMNCard*> cards;  // the game's deck owns them
     bool kingsOnly = true;
     bool secondFlag = false;
     CMNCardStack* sourceStack = nullptr;  // a hand's origin; not owned
     int32_t pendingMoveId = -1;
-    CMNCard* baseCard = nullptr;  // held like the cards
+    CMNCard* baseCard = nullptr;  // owned by the deck like the cards
     int32_t id = -1;
     CMNGameInstance* game = nullptr;
     CMNPlayer* owner = nullptr;

@@ -35,22 +35,24 @@ CMNCardStack* stackWithId(const List& list, int32_t stackId) {
 CMNGameInstance::CMNGameInstance() = default;
 
 CMNGameInstance::~CMNGameInstance() {
-    // The derived game is gone by now, and with it its card release: cards
-    // still on the table are freed directly.
-    destroying = true;
+    // The derived game is gone by now: the piles go through this class's own
+    // destroyStack, and their cards back to the deck, which outlives them.
     CMNGameInstance::resetGame();
 }
 
-void CMNGameInstance::giveBackCard(CMNCard*& card) {
-    if (card == nullptr) {
-        return;
+std::unique_ptr<CMNCard> CMNGameInstance::makeCard() {
+    return std::make_unique<CMNCard>();
+}
+
+CMNCard* CMNGameInstance::createCard() {
+    if (CMNCard* spare = cardDeck.takeSpare()) {
+        return spare;
     }
-    if (destroying) {
-        delete card;
-        card = nullptr;
-        return;
-    }
-    releaseCard(card);
+    return cardDeck.adopt(makeCard());
+}
+
+void CMNGameInstance::releaseCard(CMNCard*& card) {
+    cardDeck.giveBack(card);
     card = nullptr;
 }
 
@@ -75,22 +77,14 @@ void CMNGameInstance::destroyAllStacks() {
         while (!list.empty()) {
             std::unique_ptr<CMNCardStack> stack = std::move(list.front());
             list.erase(list.begin());
-            if (destroying) {
-                stack.reset();
-            } else {
-                destroyStack(std::move(stack));
-            }
+            destroyStack(std::move(stack));
         }
     };
     drain(commonStacks);
     drain(extraStacks);
     drain(speedFrogCommonStacks);
     if (speedFrogDeck != nullptr) {
-        if (destroying) {
-            speedFrogDeck.reset();
-        } else {
-            destroyStack(std::move(speedFrogDeck));
-        }
+        destroyStack(std::move(speedFrogDeck));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/TString.h"
 #include "net/CMNGameResults.h"
 #include "rules/CMNCard.h"
+#include "rules/CMNCardDeck.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameSettings.h"
 #include "rules/CMNHighScoreTable.h"
@@ -69,20 +70,22 @@ deck and its common stacks, the settings, the state and clocks, the series
 results and the winner's high-score entry.
 
 The client game derives from it and overrides slots to animate, then calls
-the base. The card factory, its release, the per-frame update and the
-player-state notification are pure: a rules-only build supplies them (see
-tests/support/RulesTestGame.h). A derived game must call resetGame() in its
-own destructor, while its card release still works.
+the base. The per-frame update and the player-state notification are pure: a
+rules-only build supplies them (see tests/support/RulesTestGame.h).
+
+The game's card deck owns every card it ever made; piles and hands only
+refer to them. createCard takes a spare card from the deck, or has the card
+factory (makeCard, which the client overrides for its 3D cards) make a new
+one; releaseCard resets a card and keeps it for reuse. The cards are freed
+with the game. A derived game whose piles or players use its own overrides
+while they go calls resetGame() in its own destructor.
 
 Every stack, card and local player takes its id from one counter; the first
 id handed out is 0.
 
 A new local game is set up in this order:
   setupGameSettings(type, settings); settings.numPlayers = ...; ...
-  game.setSettings(settings);
-  game.applyDifficulty();
-  game.addPlayer(...) for every player in seat order;
-  game.createSpeedFrogStacks();
+  setupNewGame(game, settings, players, seed);   // rules/CMNGameSetup.h
   player->raiseLowCards(position) for every player (Easy and Normal);
   game.startSeries(duration, numPlayers) when a series starts.
 
@@ -135,20 +138,22 @@ public:
     virtual bool isShotClockShortened() { return shotClockShortened; }
     virtual void setShotClockShortened(bool value) { shotClockShortened = value; }
     virtual bool isLoaded() { return true; }
-    // Card factory. The game keeps ownership of the card: give it back
-    // through releaseCard.
-    virtual CMNCard* createCard() = 0;
-    // Takes a card back and clears the caller's pointer.
-    virtual void releaseCard(CMNCard*& card) = 0;
+    // The card factory: a new card of the game's own class, for the deck.
+    virtual std::unique_ptr<CMNCard> makeCard();
     virtual int32_t getThirteenPileCount(CMNPlayer* player);
     // Player index = position in the list.
     virtual void assignSeats();
     virtual void unusedHook(int32_t) {}
     virtual void onPlayerStateChanged(int32_t playerId, int32_t state) = 0;
 
-    // Hands a card back to releaseCard, or frees it once the game itself is
-    // being destroyed and the derived release no longer exists.
-    void giveBackCard(CMNCard*& card);
+    // A card for a pile: a spare one of the deck, else a new one from the
+    // factory. The deck keeps ownership; give the card back through
+    // releaseCard. Null only when the factory makes none.
+    CMNCard* createCard();
+    // Takes a card back into the deck for reuse and clears the caller's
+    // pointer; null is ignored.
+    void releaseCard(CMNCard*& card);
+    const CMNCardDeck& getCardDeck() const { return cardDeck; }
 
     int32_t getNextObjectID() { return ++nextObjectId; }
 
@@ -257,6 +262,9 @@ protected:
     void prepareHighScore(CMNGameOverMessage& message, CMNPlayer& winner, EndReason endReason);
     void addToSeries(const CMNPlayer* winner);
 
+    // First, so that it goes last: piles and players give their cards back
+    // to it while they go.
+    CMNCardDeck cardDeck;
     int32_t gameId = -1;
     double countdownStart = 0.0;
     double countdownEnd = 0.0;
@@ -287,5 +295,4 @@ protected:
     bool clockFrozen = false;
     int32_t stallCount = 0;
     bool shotClockShortened = false;
-    bool destroying = false;
 };

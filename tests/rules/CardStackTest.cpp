@@ -292,7 +292,7 @@ TEST(CardStack, FreecellLimitsRunsByFreeSpaces) {
     CMNCardStack* dest = player->getTableau(0);
     while (!dest->isEmpty()) {
         CMNCard* card = dest->removeTopCard();
-        game->giveBackCard(card);
+        game->releaseCard(card);
     }
     pushCard(*dest, 9, Suit::Spades);
     auto hand = makePile(*game, PileKind::Tableau);

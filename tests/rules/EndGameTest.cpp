@@ -38,12 +38,12 @@ protected:
     void emptyAll(CMNPlayer* p) {
         for (CMNCardStack* s : {p->getStock(), p->getWaste()}) {
             while (CMNCard* card = s->removeTopCard()) {
-                game->giveBackCard(card);
+                game->releaseCard(card);
             }
         }
         for (int32_t i = 0; i < p->getNumTableaus(); ++i) {
             while (CMNCard* card = p->getTableau(i)->removeTopCard()) {
-                game->giveBackCard(card);
+                game->releaseCard(card);
             }
         }
     }

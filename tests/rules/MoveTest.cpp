@@ -23,7 +23,7 @@ protected:
 
     void clear(CMNCardStack* pile) {
         while (CMNCard* card = pile->removeTopCard()) {
-            game->giveBackCard(card);
+            game->releaseCard(card);
         }
     }
 
@@ -178,7 +178,7 @@ TEST_F(Moves, ThirteenInTheMiddle) {
     // Down to the last card of the middle pile.
     while (middle->getNumCards() > 1) {
         CMNCard* card = middle->removeTopCard();
-        game->giveBackCard(card);
+        game->releaseCard(card);
     }
     clear(p->getTableau(1));
     EXPECT_EQ(move(middle, p->getTableau(1)), 4250);

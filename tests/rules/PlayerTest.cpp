@@ -16,7 +16,7 @@ namespace {
 
 void emptyPile(CMNGameInstance& game, CMNCardStack* pile) {
     while (CMNCard* card = pile ? pile->removeTopCard() : nullptr) {
-        game.giveBackCard(card);
+        game.releaseCard(card);
     }
 }
 

@@ -17,7 +17,7 @@ protected:
 
     void clear(RulesTestGame& game, CMNCardStack* pile) {
         while (CMNCard* card = pile != nullptr ? pile->removeTopCard() : nullptr) {
-            game.giveBackCard(card);
+            game.releaseCard(card);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/AppClock.h"
 #include "platform/Random.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNMovePlanner.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
@@ -78,11 +79,10 @@ protected:
         settings.numPlayers = 2;
         settings.numOpponents = 1;
         settings.difficulty = eDifficultyNormal;
-        game->setSettings(settings);
-        game->applyDifficulty();
-        game->addPlayer(100, TString(u"Local"), 0, false, 0);
-        game->addPlayer(101, TString(u"Computer"), 1, true, 0);
-        game->createSpeedFrogStacks();
+        setupNewGame(
+            *game, settings,
+            {{100, TString(u"Local"), 0, false, 0}, {101, TString(u"Computer"), 1, true, 0}},
+            std::nullopt);
         game->setState(GameState::Playing);
         cpu = game->getPlayer(1);
         cpu->setHold(false);
@@ -90,7 +90,7 @@ protected:
 
     void clear(CMNCardStack* s) {
         while (CMNCard* card = s->removeTopCard()) {
-            game->giveBackCard(card);
+            game->releaseCard(card);
         }
     }
     void clearTableaus() {

@@ -2,9 +2,12 @@
 
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
+#include "rules/CMNGameSetup.h"
+#include "tests/support/RulesTestGame.h"
 
 RecordingSceneGame::~RecordingSceneGame() {
-    // Piles and hands give their cards back while releaseCard still works.
+    // The scene's piles and hands give their cards back while the 3D piles
+    // and cards are still whole.
     scene.clear();
     piles.clear();
     resetGame();
@@ -13,34 +16,14 @@ RecordingSceneGame::~RecordingSceneGame() {
 std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(GameType gameType,
                                                              int32_t numPlayers) {
     auto game = std::make_unique<RecordingSceneGame>();
-    CMNGameSettings settings;
-    settings.numCardsPerStockClick = 3;
-    setupGameSettings(gameType, settings);
-    settings.numPlayers = numPlayers;
-    settings.numOpponents = numPlayers - 1;
-    settings.difficulty = eDifficultyNormal;
-    settings.duration = eDurationOneGame;
-    game->setSettings(settings);
-    game->applyDifficulty();
-    for (int32_t i = 0; i < numPlayers; ++i) {
-        TString name = u"Player ";
-        name += intToTString(i);
-        game->addPlayer(100 + i, name, i, false, 0);
-    }
+    setupNewGame(*game, testGameSettings(gameType, numPlayers), testSeats(numPlayers, false),
+                 std::nullopt);
     game->localPlayer = game->getPlayer(0);
     return game;
 }
 
-CMNCard* RecordingSceneGame::createCard() {
-    auto card = std::make_unique<CLICard>();
-    CMNCard* raw = card.get();
-    cards.emplace(raw, std::move(card));
-    return raw;
-}
-
-void RecordingSceneGame::releaseCard(CMNCard*& card) {
-    cards.erase(card);
-    card = nullptr;
+std::unique_ptr<CMNCard> RecordingSceneGame::makeCard() {
+    return std::make_unique<CLICard>();
 }
 
 std::unique_ptr<CMNCardStack> RecordingSceneGame::createStack() {

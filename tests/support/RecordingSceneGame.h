@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/CLICard.h"
@@ -44,8 +43,7 @@ public:
 
     // --- Rules ------------------------------------------------------------------------
     void update(double) override {}
-    CMNCard* createCard() override;
-    void releaseCard(CMNCard*& card) override;
+    std::unique_ptr<CMNCard> makeCard() override;
     void onPlayerStateChanged(int32_t, int32_t) override {}
     std::unique_ptr<CMNCardStack> createStack() override;
     CMNMoveResult moveCards(const CMNMoveRequest& move, int32_t count) override;
@@ -129,7 +127,7 @@ public:
     CLIStack* makePile(PileKind kind, const gfx::Vec3& at);
     // A new card of the pile put on top of it.
     CLICard* deal(CLIStack& pile, int32_t rank, Suit suit, bool faceUp);
-    size_t liveCards() const { return cards.size(); }
+    size_t liveCards() const { return getCardDeck().liveCount(); }
 
     struct HandMove {
         CLIStack* source;
@@ -156,6 +154,5 @@ public:
     int dropQueries = 0;
 
 private:
-    std::unordered_map<CMNCard*, std::unique_ptr<CMNCard>> cards;
     std::vector<std::unique_ptr<CMNCardStack>> piles;
 };
