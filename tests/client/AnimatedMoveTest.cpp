@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <numbers>
 
-#include "tests/client/ClientTableFixture.h"
+#include "tests/client/FlightTableFixture.h"
 #include "tests/support/RulesPrinters.h"
 #include "tests/support/SoundRecorder.h"
 
 namespace {
 
-class AnimatedMoves : public ClientTableTest {
+class AnimatedMoves : public FlightTableTest {
 protected:
     // A pile of the kind owned by the player (null: nobody's), in the scene.
     CLIStack* makePile(PileKind kind, CMNPlayer* owner) {

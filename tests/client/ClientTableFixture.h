@@ -1,210 +1,152 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <deque>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
 #include "client/CLIPlayer.h"
 #include "core/AppClock.h"
-#include "engine/scene/CLICard.h"
-#include "engine/scene/CLIStack.h"
-#include "engine/scene/GameCamera.h"
+#include "core/TextUtils.h"
+#include "engine/scene/SceneObject.h"
 #include "net/CLIServerSession.h"
-#include "platform/Random.h"
-#include "rules/CMNGameSettings.h"
-#include "rules/CMNPlayer.h"
-#include "tests/support/TempHome.h"
+#include "net/CMNGameOverMessage.h"
+#include "rules/CMNMovePlanner.h"
 
-// An application that records the calls the client game's table input makes.
+// An application that records what the client game asks of it.
 class RecordingClientApp : public CLIApplication {
 public:
-    void setUndoEnabled(bool) override {}
+    void setUndoEnabled(bool enabled) override { undoEnabled = enabled; }
     void setHintEnabled(bool) override {}
     void setGameMenuOpen(bool) override {}
     void setChatEnabled(bool) override {}
     void setTutorialEnabled(bool) override {}
     void setHintButtonVisible(bool) override {}
     void setUndoButtonVisible(bool) override {}
-    void setRestartPending(bool pending) override { calls.push_back(pending ? "restart" : "-"); }
+    void setRestartPending(bool) override {}
     void disableGameMenuButton() override {}
     void enableGameMenuButton() override {}
-    void hideThinkingBox() override {}
-    void showHintResult(bool) override {}
+    void hideThinkingBox() override { ++thinkingBoxHidden; }
+    void showHintResult(bool moveFound) override { hintResults.push_back(moveFound); }
     void showHoldButtonCountdown(double) override {}
     void hideHoldButtonCountdown() override {}
     void setLessonDialogLeft(bool) override {}
-    void showHighScoreEntry() override {}
+    void showHighScoreEntry() override { ++highScoreEntries; }
     void hideHighScoreEntry() override {}
-    void goBack() override { calls.push_back("goBack"); }
+    void goBack() override {}
     void getPickRay(ScenePointer&) override {}
-    int32_t getBackBufferWidth() override { return 800; }
-    int32_t getBackBufferHeight() override { return 600; }
-    TString getCardBackTexture() override { return u"back.png"; }
+    int32_t getBackBufferWidth() override { return 1024; }
+    int32_t getBackBufferHeight() override { return 768; }
+    TString getCardBackTexture() override { return TString(); }
     void toggleMusicStyle() override {}
 
-    std::vector<std::string> calls;
+    bool undoEnabled = false;
+    int thinkingBoxHidden = 0;
+    std::vector<bool> hintResults;
+    int highScoreEntries = 0;
 };
 
-// The client game with the rules' clocks and series open to the tests.
-class TestClientGame : public CLIGameInstance {
+// A planner that hands out the moves a test queues, one per request, then
+// "nothing yet" (255) or, once told, "no move at all" (0).
+class QueuedPlanner : public CMNMovePlanner {
 public:
-    using CMNGameInstance::gameEndTime;
-    using CMNGameInstance::seriesResults;
-    using CMNGameInstance::shotClockDeadline;
+    struct Move {
+        uint8_t source, destination, count;
+    };
+    QueuedPlanner() { setMovePlanner(this); }
+    ~QueuedPlanner() override { setMovePlanner(nullptr); }
+    QueuedPlanner(const QueuedPlanner&) = delete;
+    QueuedPlanner& operator=(const QueuedPlanner&) = delete;
+
+    void takeNextMove(uint8_t, uint8_t& source, uint8_t& destination, uint8_t& count) override {
+        ++requests;
+        if (moves.empty()) {
+            count = noMoveLeft ? 0 : 255;
+            return;
+        }
+        source = moves.front().source;
+        destination = moves.front().destination;
+        count = moves.front().count;
+        moves.pop_front();
+    }
+    void replan(uint8_t) override { ++replans; }
+
+    static uint8_t pile(PileKind kind, uint8_t index) {
+        return static_cast<uint8_t>(static_cast<uint8_t>(kind) | (index << 4));
+    }
+
+    std::deque<Move> moves;
+    bool noMoveLeft = false;
+    int requests = 0;
+    int replans = 0;
 };
 
-// A client game of a local session (a server session that is not logged in)
-// dealt by the rules, every pile in the scene, looked at by a camera straight
-// above the table. Piles start far apart, one row per seat; tests move the
-// piles they use. The clock is gAppTime, stepped by frame().
-class ClientTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gAppTime = 100.0;
-        plat::randomSeed(11);
-        CameraSlot& view = camera.slots[0];
-        view.eye = view.referenceEye = {0, 800, 0.5f};
-        view.lookAt = view.referenceLookAt = {0, 0, 0};
-        camera.currentSlot = 0;
+// A client game whose finished game a test can hand in, as a server's
+// game-over message would.
+class ClientTableGame : public CLIGameInstance {
+public:
+    void setGameOverMessage(std::unique_ptr<CMNGameOverMessage> message) {
+        gameOverMessage = std::move(message);
     }
-    void TearDown() override {
-        game.reset();
-        gAppTime = 0.0;
+    void setWinner(int32_t playerId) {
+        winnerId = playerId;
+        hasWinner = true;
     }
+    void setCountdownStart(double seconds) { countdownStart = seconds; }
+    void setPlayStart(double seconds) { playStartTime = seconds; }
+    const CMNHighScoreEntry& winnersEntry() const { return winnerEntry; }
+};
 
-    void makeGame(GameType type, int32_t numPlayers, bool computers = true) {
-        game = std::make_unique<TestClientGame>();
-        game->session = &session;
-        game->camera = &camera;
-        game->app = &app;
+// A local game of one type on the client game, dealt and seated, without a
+// device (nothing draws): players 100, 101, ... with player 100 the local one.
+struct ClientTable {
+    ClientTable(GameType type, int32_t numPlayers, int32_t difficulty = eDifficultyNormal) {
+        gAppTime = 100.0;
+        game.app = &app;
+        game.session = &session;  // not logged in: a local game
         CMNGameSettings settings;
-        settings.numCardsPerStockClick = 3;
+        settings.numCardsPerStockClick = 1;
         setupGameSettings(type, settings);
         settings.numPlayers = numPlayers;
         settings.numOpponents = numPlayers - 1;
-        settings.difficulty = eDifficultyNormal;
+        settings.difficulty = difficulty;
         settings.duration = eDurationOneGame;
-        game->setSettings(settings);
-        game->applyDifficulty();
+        game.setSettings(settings);
+        game.applyDifficulty();
         for (int32_t i = 0; i < numPlayers; ++i) {
             TString name = u"Player ";
-            name += static_cast<char16_t>(u'0' + i);
-            game->addPlayer(100 + i, name, i, computers && i > 0, 0);
+            name += intToTString(i);
+            game.addPlayer(100 + i, name, i, i > 0, 0);
         }
-        game->createSpeedFrogStacks();
-        game->localPlayer = static_cast<CLIPlayer*>(game->getPlayer(0));
-        int32_t column = 0;
-        auto enter = [&](CMNCardStack* stack, int32_t row) {
-            CLIStack* visual = dynamic_cast<CLIStack*>(stack);
-            if (visual == nullptr) {
-                return;
-            }
-            visual->setPosition(static_cast<float>(column++) * 120.0f, 0.0f,
-                                static_cast<float>(row) * 2000.0f);
-            visual->restoreDeviceObjects();  // the cards' boxes, as the table build does
-            game->addSceneObject(static_cast<SceneObject*>(visual));
-        };
+        game.createSpeedFrogStacks();
+        game.assignSeats();
+        int32_t duration = eDurationOneGame;
+        game.startSeries(duration, numPlayers);
         for (int32_t i = 0; i < numPlayers; ++i) {
-            CMNPlayer* player = game->getPlayer(i);
-            column = 0;
-            for (CMNCardStack* stack : {player->getStock(), player->getWaste(),
-                                        player->getThirteenPile(), player->getSpiderStock()}) {
-                enter(stack, i + 1);
-            }
-            for (int32_t t = 0; t < player->getNumTableaus(); ++t) {
-                enter(player->getTableau(t), i + 1);
-            }
-            for (int32_t f = 0; f < player->getNumFreeCells(); ++f) {
-                enter(player->getFreeCell(f), i + 1);
-            }
+            game.dealCards(game.getPlayer(i));
         }
-        column = 0;
-        for (int32_t c = 0; c < game->getNumCommonStacks(); ++c) {
-            enter(game->getCommonStack(c), -1);
-        }
-        for (int32_t c = 0; c < game->getNumSpeedFrogCommonStacks(); ++c) {
-            enter(game->getSpeedFrogCommonStack(c), -2);
-        }
-        enter(game->getSpeedFrogDeck(), -3);
-        game->setState(GameState::Playing);
-        game->shotClockDeadline = gAppTime.load() + 1000.0;
     }
+    ~ClientTable() { gAppTime = 0.0; }
 
-    CMNPlayer* player(int32_t index) const { return game->getPlayer(index); }
-    static CLIStack* pile(CMNCardStack* stack) { return dynamic_cast<CLIStack*>(stack); }
-    CLIStack* tableau(int32_t playerIndex, int32_t t) const {
-        return pile(player(playerIndex)->getTableau(t));
-    }
-    CLIStack* common(int32_t index) const { return pile(game->getCommonStack(index)); }
+    CLIPlayer* local() { return game.getLocalClientPlayer(); }
 
-    void clearPile(CLIStack& stack) {
-        while (CMNCard* card = stack.removeTopCard(true)) {
-            game->releaseCard(card);
+    // Empties a pile, giving its cards back.
+    void empty(CMNCardStack* stack) {
+        while (CMNCard* card = stack->removeTopCard()) {
+            game.releaseCard(card);
         }
     }
-    // Every pile of the player empty.
-    void clearPlayer(int32_t index) {
-        CMNPlayer* p = player(index);
-        for (CMNCardStack* stack :
-             {p->getStock(), p->getWaste(), p->getThirteenPile(), p->getSpiderStock()}) {
-            if (CLIStack* visual = pile(stack)) {
-                clearPile(*visual);
-            }
-        }
-        for (int32_t t = 0; t < p->getNumTableaus(); ++t) {
-            clearPile(*pile(p->getTableau(t)));
-        }
-        for (int32_t f = 0; f < p->getNumFreeCells(); ++f) {
-            clearPile(*pile(p->getFreeCell(f)));
-        }
-    }
-    CLICard* deal(CLIStack& stack, int32_t rank, Suit suit, bool faceUp) {
-        CLICard* card = static_cast<CLICard*>(stack.createCard());
+    CMNCard* push(CMNCardStack* stack, int32_t rank, Suit suit, bool faceUp = true) {
+        CMNCard* card = game.createCard();
         card->setRank(rank);
         card->setSuit(suit);
         card->setFaceUp(faceUp);
-        card->restoreDeviceObjects();
-        stack.addCard(card);
+        stack->addCard(card);
         return card;
     }
-    static void place(CLIStack& stack, float x, float z) {
-        stack.setPosition(x, 0.0f, z);
-        stack.layoutCards(false);
-    }
-    // One frame of the given length.
-    void frame(double seconds = 1.0 / 60.0) {
-        gAppTime = gAppTime.load() + seconds;
-        game->update(seconds);
-    }
-    void frames(double seconds) {
-        const double end = gAppTime.load() + seconds;
-        while (gAppTime.load() < end) {
-            frame();
-        }
-    }
-    // A pick ray straight down onto (x, z).
-    static ScenePointer rayAt(float x, float z) {
-        ScenePointer pointer;
-        pointer.origin = {x, 700, z};
-        pointer.direction = {0, -1, 0};
-        return pointer;
-    }
-    // A hand of the pile's top `count` cards, in the scene, as the stacks
-    // and the rules make one.
-    CLIStack* splitHand(CLIStack& source, int32_t count) {
-        std::unique_ptr<CMNCardStack> split = source.splitAt(source.getNumCards() - count);
-        CLIStack* hand = dynamic_cast<CLIStack*>(split.release());
-        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
-        return hand;
-    }
 
-    TempHome home;  // the end of a game writes the high scores
-    GameCamera camera;
-    CLIServerSession session;
     RecordingClientApp app;
-    std::unique_ptr<TestClientGame> game;
+    CLIServerSession session;
+    ClientTableGame game;
 };

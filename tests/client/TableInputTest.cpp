@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/PlayerZone.h"
-#include "tests/client/ClientTableFixture.h"
+#include "tests/client/FlightTableFixture.h"
 #include "tests/support/RulesPrinters.h"
 
 namespace {
@@ -11,7 +11,7 @@ public:
     bool checkZoomStart(CMNPlayer*) override { return false; }
 };
 
-class TableInput : public ClientTableTest {
+class TableInput : public FlightTableTest {
 protected:
     // The local player's first tableau at the origin holding 9 of spades
     // face down, 8 of hearts and 7 of clubs face up.
