@@ -328,6 +328,9 @@ TEST_F(TableInput, ClicksAfterTheGameWaitForTheResultsThenContinueOrLeave) {
     game->onLeftMouseDown(rayAt(0, 0));
     EXPECT_EQ(app.calls, std::vector<std::string>{"restart"});
 
+    // The next round is built on the loader thread.
+    ASSERT_TRUE(game->waitUntilLoaded(30000));
+    game->setState(GameState::Over);
     app.calls.clear();
     game->seriesResults.duration = 1;
     game->seriesResults.numPlayers = 2;
