@@ -1,5 +1,7 @@
 #include "client/AnimatedMove.h"
 
+#include <algorithm>
+
 #include "client/CLIPlayer.h"
 #include "engine/scene/CLIStack.h"
 
@@ -20,6 +22,10 @@ void unlock(CLIStack& pile) {
 void AnimatedMove::release() {
     if (hand != nullptr) {
         hand->dead = true;
+    }
+    if (countedDest != nullptr) {
+        countedDest->movesInFlight = std::max(0, countedDest->movesInFlight - 1);
+        countedDest = nullptr;
     }
     if (!releasesLocks) {
         return;

@@ -235,6 +235,8 @@ std::unique_ptr<AnimatedMove> CLIGameInstance::createAnimatedMove(const Animated
     lockForMove(*dest);
     makeUnpickable(*source);
     makeUnpickable(*dest);
+    ++dest->movesInFlight;
+    move->countedDest = dest;
     if (spec.turnMove) {
         source->turnPending = true;
     }
