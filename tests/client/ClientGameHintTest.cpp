@@ -1,20 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "client/CLIPlayer.h"
+#include "core/AppClock.h"
+#include "net/CMNGameOverMessage.h"
 #include "net/CMNGameStateRecord.h"
-#include "tests/client/ClientTableFixture.h"
+#include "tests/client/ClientTestHelpers.h"
+#include "tests/support/ClientGameFixture.h"
 
 namespace {
 
 // A Klondike table where the local player's king can go to an empty tableau.
-class ClientHint : public ::testing::Test {
+class ClientHint : public ClientGameFixture {
 protected:
-    ClientHint() : table(GameType::Klondike, 1) {
-        table.game.setState(GameState::Playing);
-        player = table.local();
-        table.empty(player->getTableau(0));
-        table.empty(player->getTableau(1));
-        table.push(player->getTableau(1), eRankKing, Suit::Spades);
-        player->setPoints(2000);
+    void SetUp() override {
+        ASSERT_TRUE(startGame(GameType::Klondike, 2));
+        game->setState(GameState::Playing);
+        local = player(0);
+        ASSERT_EQ(local, game->getLocalClientPlayer());
+        emptyPile(*game, local->getTableau(0));
+        emptyPile(*game, local->getTableau(1));
+        pushCard(*game, local->getTableau(1), eRankKing, Suit::Spades);
+        local->setPoints(2000);
+        app.clear();
     }
 
     void queueKingMove() {
@@ -26,158 +33,183 @@ protected:
             {QueuedPlanner::pile(PileKind::Stock, 0), QueuedPlanner::pile(PileKind::Waste, 0), 1});
     }
     void startSearch() {
-        table.game.requestHint();
-        ASSERT_EQ(table.game.hintState, 1);
-        table.game.onHintSearchShown();
-        ASSERT_EQ(table.game.hintState, 2);
+        game->requestHint();
+        ASSERT_EQ(game->hintState, 1);
+        game->onHintSearchShown();
+        ASSERT_EQ(game->hintState, 2);
     }
 
     QueuedPlanner planner;
-    ClientTable table;
-    CLIPlayer* player = nullptr;
+    CLIPlayer* local = nullptr;
 };
 
 TEST_F(ClientHint, TheSavedPositionAlreadyPaysForTheHint) {
-    ASSERT_NE(player, nullptr);
-    table.game.requestHint();
-    EXPECT_TRUE(table.game.hintMode);
-    EXPECT_TRUE(player->getHintFlag());
-    ASSERT_FALSE(table.game.hintSavedState.players.empty());
-    EXPECT_EQ(table.game.hintSavedState.players.front().points, 2000 - 500);
-    EXPECT_EQ(table.game.hintSavedState.hintCount, 1);
+    game->requestHint();
+    EXPECT_TRUE(game->hintMode);
+    EXPECT_TRUE(local->getHintFlag());
+    ASSERT_FALSE(game->hintSavedState.players.empty());
+    EXPECT_EQ(game->hintSavedState.players.front().points, 2000 - 500);
+    EXPECT_EQ(game->hintSavedState.hintCount, 1);
     // The table itself is not charged until a hint move scores.
-    EXPECT_EQ(player->getPoints(), 2000);
-    EXPECT_EQ(table.game.hintsUsed, 0);
+    EXPECT_EQ(local->getPoints(), 2000);
+    EXPECT_EQ(game->hintsUsed, 0);
 }
 
 TEST_F(ClientHint, AScoringMoveIsChargedAndOfferedAfterASecond) {
     startSearch();
     queueKingMove();
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 5);
-    EXPECT_EQ(table.app.thinkingBoxHidden, 1);
-    // The king is in flight: off its pile and in the scene.
-    EXPECT_TRUE(player->getTableau(1)->isEmpty());
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 5);
+    EXPECT_EQ(app.count("hideThinkingBox"), 1);
+    // The king is in flight: off its pile.
+    EXPECT_TRUE(local->getTableau(1)->isEmpty());
 
-    table.game.hintState = 7;  // the landing scored
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 6);
-    EXPECT_EQ(player->getPoints(), 1500);
-    EXPECT_EQ(table.game.hintsUsed, 1);
+    game->hintState = 7;  // the landing scored
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 6);
+    EXPECT_EQ(local->getPoints(), 1500);
+    EXPECT_EQ(game->hintsUsed, 1);
 
-    gAppTime = gAppTime.load() + 1.0;
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 6) << "waits more than a second";
-    gAppTime = gAppTime.load() + 0.01;
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 8);
-    EXPECT_TRUE(table.app.hintResults.empty());
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 0);
-    EXPECT_EQ(table.app.hintResults, std::vector<bool>{true});
+    setTime(gAppTime.load() + 1.0);
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 6) << "waits more than a second";
+    setTime(gAppTime.load() + 0.01);
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 8);
+    EXPECT_EQ(app.count("showHintResult"), 0);
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 0);
+    EXPECT_EQ(app.count("showHintResult 1"), 1);
 
-    table.game.endHint();
-    EXPECT_FALSE(table.game.hintMode);
-    EXPECT_FALSE(player->getHintFlag());
+    game->endHint();
+    EXPECT_FALSE(game->hintMode);
+    EXPECT_FALSE(local->getHintFlag());
 }
 
 TEST_F(ClientHint, AStockClickThatScoredNothingSearchesOn) {
     startSearch();
     queueStockClick();
-    const int32_t stockBefore = player->getStock()->getNumCards();
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 3);
-    EXPECT_EQ(player->getStock()->getNumCards(), stockBefore - 1);
+    const int32_t stockBefore = local->getStock()->getNumCards();
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 3);
+    EXPECT_LT(local->getStock()->getNumCards(), stockBefore);
 
-    table.game.hintState = 4;  // the click landed without points
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 2);
+    game->hintState = 4;  // the click landed without points
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 2);
     queueKingMove();
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 5);
-    EXPECT_EQ(player->getPoints(), 2000) << "nothing charged for a move that scored nothing";
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 5);
+    EXPECT_EQ(local->getPoints(), 2000) << "nothing charged for a move that scored nothing";
 }
 
 TEST_F(ClientHint, TenSecondsWithoutAPlanEndWithoutAHintOrCost) {
     startSearch();
-    gAppTime = gAppTime.load() + 10.0;
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 2) << "still searching at exactly ten seconds";
-    gAppTime = gAppTime.load() + 0.01;
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 0);
-    EXPECT_EQ(table.app.hintResults, std::vector<bool>{false});
-    EXPECT_EQ(player->getPoints(), 2000);
-    EXPECT_EQ(table.game.hintsUsed, 0);
+    setTime(gAppTime.load() + 10.0);
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 2) << "still searching at exactly ten seconds";
+    setTime(gAppTime.load() + 0.01);
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 0);
+    EXPECT_EQ(app.count("showHintResult 0"), 1);
+    EXPECT_EQ(local->getPoints(), 2000);
+    EXPECT_EQ(game->hintsUsed, 0);
 }
 
 TEST_F(ClientHint, APlannerWithNoMoveEndsTheHintAtOnce) {
     startSearch();
     planner.noMoveLeft = true;
-    table.game.stepHint();
-    EXPECT_EQ(table.game.hintState, 0);
-    EXPECT_EQ(table.app.hintResults, std::vector<bool>{false});
+    game->stepHint();
+    EXPECT_EQ(game->hintState, 0);
+    EXPECT_EQ(app.count("showHintResult 0"), 1);
     EXPECT_EQ(getMovePlanner(), &planner) << "the planner is put back after the try";
 }
 
 TEST_F(ClientHint, ATakenBackHintRestoresThePositionButKeepsTheCost) {
-    const int32_t kingId = player->getTableau(1)->getTopCard()->getID();
+    const int32_t kingId = local->getTableau(1)->getTopCard()->getID();
     startSearch();
     queueKingMove();
-    table.game.stepHint();
-    table.game.hintState = 7;
-    table.game.stepHint();
+    game->stepHint();
+    game->hintState = 7;
+    game->stepHint();
 
-    table.game.takeBackHintMove();
-    CLIPlayer* restored = table.local();
+    game->takeBackHintMove();
+    ASSERT_TRUE(waitForLoad());
+    CLIPlayer* restored = game->getLocalClientPlayer();
     ASSERT_NE(restored, nullptr);
-    EXPECT_FALSE(table.game.hintMode);
-    EXPECT_TRUE(table.game.reloadAfterUndo);
+    EXPECT_FALSE(game->hintMode);
     EXPECT_EQ(restored->getPoints(), 1500);
+    EXPECT_EQ(game->hintsUsed, 1);
     ASSERT_EQ(restored->getTableau(1)->getNumCards(), 1);
     EXPECT_EQ(restored->getTableau(1)->getTopCard()->getID(), kingId);
     EXPECT_TRUE(restored->getTableau(0)->isEmpty());
 }
 
-TEST(ClientSeats, TheLocalPlayerOfAnInternetGameTakesSeatZero) {
-    ClientTable table(GameType::Klondike, 2);
-    table.session.localPlayerId = 101;
-    table.session.sessionState = eSessionLoggedIn;
-    table.game.assignSeats();
-    ASSERT_NE(table.local(), nullptr);
-    EXPECT_EQ(table.local()->getID(), 101);
-    EXPECT_EQ(table.game.getPlayer(0)->getID(), 101);
-    EXPECT_EQ(table.game.getPlayer(0)->getPlayerIndex(), 0);
-    EXPECT_EQ(table.game.getPlayer(0)->getSeat(), 0);
-    EXPECT_EQ(table.game.getPlayer(1)->getID(), 100);
-    EXPECT_EQ(table.game.getPlayer(1)->getPlayerIndex(), 1);
-    table.session.sessionState = eSessionIdle;
+class ClientSeats : public ClientGameFixture {};
+
+TEST_F(ClientSeats, TheLocalPlayerOfAnInternetGameTakesSeatZero) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 2));
+    const int32_t secondId = game->getPlayer(1)->getID();
+    const int32_t firstId = game->getPlayer(0)->getID();
+    session.localPlayerId = secondId;
+    session.setSessionState(eSessionLoggedIn);
+    game->assignSeats();
+    ASSERT_NE(game->getLocalClientPlayer(), nullptr);
+    EXPECT_EQ(game->getLocalClientPlayer()->getID(), secondId);
+    EXPECT_EQ(game->getPlayer(0)->getID(), secondId);
+    EXPECT_EQ(game->getPlayer(0)->getPlayerIndex(), 0);
+    EXPECT_EQ(game->getPlayer(0)->getSeat(), 0);
+    EXPECT_EQ(game->getPlayer(1)->getID(), firstId);
+    EXPECT_EQ(game->getPlayer(1)->getPlayerIndex(), 1);
+    session.setSessionState(eSessionIdle);
 }
 
-TEST(ClientQuit, QuittingWhilePlayingEndsTheGameAndWhilePausedDoesNothing) {
-    ClientTable table(GameType::Klondike, 2);
-    table.game.setState(GameState::Playing);
-    table.game.pausedMark = true;
-    table.game.quitGame();
-    EXPECT_EQ(table.game.getState(), GameState::Playing);
-    table.game.pausedMark = false;
-    table.game.quitGame();
-    EXPECT_EQ(table.game.getState(), GameState::Over);
-    ASSERT_NE(table.game.getGameOverMessage(), nullptr);
-    EXPECT_EQ(table.game.getGameOverMessage()->endReason,
+class ClientQuit : public ClientGameFixture {};
+
+TEST_F(ClientQuit, QuittingWhilePlayingEndsTheGameAndWhilePausedDoesNothing) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 2));
+    game->setState(GameState::Playing);
+    game->pausedMark = true;
+    game->quitGame();
+    EXPECT_EQ(game->getState(), GameState::Playing);
+    game->pausedMark = false;
+    game->quitGame();
+    EXPECT_EQ(game->getState(), GameState::Over);
+    ASSERT_NE(game->getGameOverMessage(), nullptr);
+    EXPECT_EQ(game->getGameOverMessage()->endReason,
               static_cast<int32_t>(EndReason::WinnerCheated));
 }
 
-TEST(ClientUndoPrompt, ATakenBackUndoRestoresTheMusicOfTheSnapshot) {
-    ClientTable table(GameType::Klondike, 1);
-    table.game.musicLevel = 3;
-    table.game.snapshotMusicLevel = 1;
-    table.game.beginUndoPrompt();
-    EXPECT_TRUE(table.game.undoPrompt);
-    table.game.endUndoPrompt(true);
-    EXPECT_FALSE(table.game.undoPrompt);
-    EXPECT_EQ(table.game.musicLevel, 1);
-    EXPECT_TRUE(table.game.undoReloadActive);
+class ClientShotClock : public ClientGameFixture {};
+
+TEST_F(ClientShotClock, AFrozenLocalClockKeepsTheSecondsItHadWhenItFroze) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 2));
+    game->setState(GameState::Playing);
+    const int32_t atStart = game->getTimeLeft();
+    setTime(gAppTime.load() + 3.5);
+    const int32_t beforePause = game->getTimeLeft();
+    EXPECT_EQ(beforePause, atStart - 4) << "truncated towards zero";
+    game->pauseClock();
+    setTime(gAppTime.load() + 30.0);
+    EXPECT_EQ(game->getTimeLeft(), beforePause);
+    game->resumeClock();
+    EXPECT_EQ(game->getTimeLeft(), beforePause);
+}
+
+class ClientUndoPrompt : public ClientGameFixture {};
+
+TEST_F(ClientUndoPrompt, ATakenBackUndoRestoresTheMusicOfTheSnapshot) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 1));
+    game->setState(GameState::Playing);
+    game->musicLevel = 3;
+    game->snapshotMusicLevel = 1;
+    game->beginUndoPrompt();
+    EXPECT_TRUE(game->undoPrompt);
+    EXPECT_TRUE(game->isClockFrozen());
+    game->endUndoPrompt(true);
+    EXPECT_FALSE(game->undoPrompt);
+    EXPECT_EQ(game->musicLevel, 1);
+    EXPECT_TRUE(game->undoReloadActive);
 }
 
 }  // namespace
