@@ -663,6 +663,7 @@ bool CLIGameInstance::completeAnimatedMove(AnimatedMove& move, bool& endsGameNow
             return true;
         }
         finalMovePlaying = false;
+        move.endsGame = false;  // a record that lands again never ends the game twice
         CMNPlayer* mover = move.player != nullptr ? move.player : source->getOwner();
         // A going-out move that flew back leaves the player with cards.
         if (isLocalGame() && (mover == nullptr || !mover->hasGoneOut())) {
