@@ -7,6 +7,7 @@
 #include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ std::vector<int32_t> tableauSizes(const CMNPlayer* player) {
 
 class GameInstance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(11);
-        gAppTime = 100.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(11); }
+    AppClockScope clock{100.0};
 };
 
 }  // namespace

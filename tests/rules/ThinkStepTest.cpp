@@ -9,6 +9,7 @@
 #include "rules/CMNMovePlanner.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -63,13 +64,9 @@ class ThinkStep : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::randomSeed(5);
-        gAppTime = 100.0;
         setMovePlanner(&planner);
     }
-    void TearDown() override {
-        setMovePlanner(nullptr);
-        gAppTime = 0.0;
-    }
+    void TearDown() override { setMovePlanner(nullptr); }
 
     void start(GameType type) {
         game = std::make_unique<RefusingGame>();
@@ -104,6 +101,7 @@ protected:
     ScriptedPlanner planner;
     std::unique_ptr<RefusingGame> game;
     CMNPlayer* cpu = nullptr;
+    AppClockScope clock{100.0};
 };
 
 }  // namespace
