@@ -225,7 +225,6 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
     bool bonusEarned = false;
     if (localMover && isLocalGame()) {
         if (gameType == GameType::Klondike || gameType == GameType::Freecell) {
-            bool newPending = false;
             if (bonusCardPending && dest->getKind() == PileKind::Common &&
                 firstHandCard == bonusCard) {
                 bonusEarned = true;
@@ -242,10 +241,8 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
                     shortcutMarkedCards.insert(firstHandCard->getID());
                     bonusCardPending = true;
                     bonusCard = left;
-                    newPending = true;
                 }
             }
-            (void)newPending;
         } else if (gameType == GameType::Thirteen) {
             middleStreak = source->getKind() == PileKind::Thirteen ? middleStreak + 1 : 0;
             bonusEarned = middleStreak > 0 && middleStreak % 5 == 0;
@@ -328,7 +325,7 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
         }
     }
 
-    // 14.
+    // 14. The rules' answer.
     return result;
 }
 

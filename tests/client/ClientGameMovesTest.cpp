@@ -94,6 +94,31 @@ TEST_F(ClientMoves, AnOpponentTakingACardTheLocalPlayerHadGroansButAnAceDoesNot)
     EXPECT_FLOAT_EQ(texts.back()->getPosition().y, at.y + 20.0f);
 }
 
+TEST_F(ClientMoves, UncoveringTheTwinOfTheCardPlayedOnEarnsBonusSuitsWhenItGoesUpNext) {
+    CMNCardStack* from = local->getTableau(0);
+    CMNCardStack* to = local->getTableau(1);
+    CMNCardStack* common = game->getCommonStack(0);
+    emptyPile(*game, from);
+    emptyPile(*game, to);
+    emptyPile(*game, common);
+    for (int32_t rank = eRankAce; rank <= 6; ++rank) {
+        pushCard(*game, common, rank, Suit::Hearts);
+    }
+    pushCard(*game, to, 7, Suit::Diamonds);
+    CMNCard* twin = pushCard(*game, from, 7, Suit::Hearts);
+    pushCard(*game, from, 6, Suit::Spades);
+
+    // The six goes on the red seven of the other tableau and uncovers a red seven.
+    ASSERT_TRUE(land(*game, local, from, to).made);
+    EXPECT_TRUE(game->bonusCardPending);
+    EXPECT_EQ(game->bonusCard, twin);
+    EXPECT_TRUE(sceneObjectsOf<FlyingSuitObject>(*game).empty());
+
+    ASSERT_TRUE(land(*game, local, from, common).made);
+    EXPECT_FALSE(game->bonusCardPending);
+    EXPECT_EQ(sceneObjectsOf<FlyingSuitObject>(*game).size(), 5u);
+}
+
 TEST_F(ClientMoves, ARefusedMoveMakesNoEffects) {
     CMNCardStack* from = local->getTableau(0);
     CMNCardStack* to = local->getTableau(1);
