@@ -92,6 +92,9 @@ struct AnimatedMove {
     bool announceValid = false;
     double serverClockSeconds = -1.0;
     int32_t beatenById = -1;
+    // The pile whose count of moves in flight this record raised (the
+    // destination it was made with; a reversal does not move the count).
+    CLIStack* countedDest = nullptr;
 
     void pause() { paused = true; }
     void resume(double pausedSeconds) {

@@ -254,6 +254,24 @@ public:
     void onFinalMoveLanded();
     void applyReceivedClocks();
     void update(double seconds) override;
+    // Takes the record out of animatedMoves (null when it is not there).
+    std::unique_ptr<AnimatedMove> takeAnimatedMove(const AnimatedMove* move);
+    // The next card of a cascade leaves the source; it goes into cascadeMoves.
+    void spawnCascadeFollower(AnimatedMove& move);
+    // The rules judge and score a landed hand; the planner hears of it.
+    bool landWithRules(AnimatedMove& move, int32_t cardsInHand, bool firstCard);
+    void tellPlannerOfMove(const AnimatedMove& move, int32_t count);
+    // Lands one record without a flight (finishAnimatedMoves).
+    void landAtOnce(AnimatedMove& move, bool lastOntoDest);
+    // Steps of the frame update.
+    void stepFlights();
+    void playSharedDeck();
+    void stepFireworks();
+    void stepEndSequence();
+    void showEndStageSeat(int32_t slot, int32_t seat);
+    void celebrateWinner();
+    void removeDeadObjects();
+    void stepContinuePrompt();
 
     // ================================================================================
     // Moves, turns and scoring effects (CLIGameInstanceMoves.cpp)
@@ -535,6 +553,8 @@ public:
 
     // Beyond the data model: what the threads and the tutorial need.
     double endStamp = 0.0;
+    // A game received as a full state reports its finished load once.
+    bool reportLoaded = false;
     // Whole seconds the shot clock showed when the clock was frozen; a
     // resume rebuilds the deadline from them.
     int32_t frozenSeconds = 0;
