@@ -15,10 +15,10 @@
 #include "ai/AISolverManager.h"
 #include "core/AppClock.h"
 #include "core/OVTrace.h"
-#include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/ClassicFreecellDeal.h"
 
@@ -34,7 +34,6 @@ public:
 };
 
 std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t seed) {
-    plat::randomSeed(seed);
     auto game = std::make_unique<BenchGame>();
     CMNGameSettings settings;
     settings.numCardsPerStockClick = 3;
@@ -42,12 +41,11 @@ std::unique_ptr<BenchGame> dealGame(GameType type, int32_t players, uint32_t see
     settings.numPlayers = players;
     settings.numOpponents = players - 1;
     settings.difficulty = eDifficultyNormal;
-    game->setSettings(settings);
-    game->applyDifficulty();
+    std::vector<CMNNewPlayer> seats;
     for (int32_t i = 0; i < players; ++i) {
-        game->addPlayer(100 + i, TString(u"Player"), i, i > 0, 0);
+        seats.push_back({100 + i, TString(u"Player"), i, i > 0, 0});
     }
-    game->createSpeedFrogStacks();
+    setupNewGame(*game, settings, seats, seed);
     return game;
 }
 

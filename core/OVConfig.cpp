@@ -67,7 +67,10 @@ struct LoadRule {
 };
 
 // The keys loading reads, in order, with what it stores when the settings file
-// exists but lacks the value.
+// exists but lacks the value. The volumes and the card set are the defaults
+// every reader uses, spelled as text; the asserts keep the two together.
+static_assert(kDefaultMusicVolumePercent == 90 && kDefaultEffectsVolumePercent == 100 &&
+              kDefaultCardSet == 2);
 constexpr LoadRule kLoadRules[] = {
     {u"playername", nullptr, LoadRewrite::None},
     {u"cfgUseStencilShadow", nullptr, LoadRewrite::None},

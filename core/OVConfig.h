@@ -16,11 +16,12 @@ inline constexpr const char16_t* kGuestPasswordDefault = u"tulip";
 inline constexpr const char16_t* kNetPasswordKey = u"netpassword";
 
 // The volumes (percent) and card set played while the player has chosen none:
-// the sound manager, the options panel and the settings' load defaults all
-// use these, so what the sliders show is what is heard, on every run.
+// the sound manager, the table's cards, the options panel and the settings'
+// load defaults all use these, so what the panel shows is what is heard and
+// drawn, on every run.
 inline constexpr int kDefaultMusicVolumePercent = 90;
 inline constexpr int kDefaultEffectsVolumePercent = 100;
-inline constexpr int kDefaultCardSet = 1;
+inline constexpr int kDefaultCardSet = 2;
 
 /*
 ================================================================================

@@ -58,10 +58,6 @@ const GameTypeLook* lookOf(int type) {
     }
 }
 
-int backBufferWidth(const gfx::RenderDevice* device) {
-    return device ? static_cast<int>(device->backBufferDesc().width) : 0;
-}
-
 }  // namespace
 
 ChooseGameDlg::ChooseGameDlg() : playText(dialogText(u"playNowDlg.playNow")) {
@@ -195,19 +191,15 @@ void ChooseGameDlg::initDeviceObjects() {
 }
 
 void ChooseGameDlg::onRectChanged() {
-    if (!restoring) {
+    if (!frame.isPlacingPanel()) {
         restoreDeviceObjectsAll();
     }
 }
 
 void ChooseGameDlg::restoreDeviceObjects() {
-    restoring = true;
-    setRect(kTop, DialogFrame::kSlideLeft, kBottom, backBufferWidth(device) - 20);
-    restoring = false;
-    if (!frame.exists()) {
+    if (!frame.restorePanel(*this, kTop, kBottom)) {
         return;
     }
-    frame.fill(rect);
     if (!playButton || !picture || !descriptionBox || !playersLabel) {
         return;
     }

@@ -75,5 +75,4 @@ private:
     OVDropDown* durationDropDown = nullptr;
     OVLabel* durationLabel = nullptr;
     DialogHost* host = nullptr;  // not owned
-    bool restoring = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "engine/SoundTypes.h"
+#include "ui/OVWidget.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ void DialogFrame::fill(const UIRect& r) {
     writeShapes(buffer.get(), 0, q.data(), static_cast<uint32_t>(q.size()));
 }
 
-void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& title) const {
+void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& title,
+                       uint32_t textColour) const {
     if (buffer) {
         beginShapes(d, true);
         d.setStreamSource(0, buffer.get(), sizeof(ShapeVertex));
@@ -125,7 +127,7 @@ void DialogFrame::draw(gfx::RenderDevice& d, CD3DFont* font, const TString& titl
     FontExtent extent;
     font->getTextExtent(title, extent);
     const UIPoint at = titlePosition(extent.cy);
-    font->drawText(static_cast<float>(at.x), static_cast<float>(at.y), kTitleTextColour, title, 0);
+    font->drawText(static_cast<float>(at.x), static_cast<float>(at.y), textColour, title, 0);
 }
 
 UIPoint DialogFrame::titlePosition(int textHeight) const {
@@ -176,6 +178,22 @@ void DialogFrame::flashStep() {
     }
     applyFlashColour();
     flashStart = now;
+}
+
+// --- Main-menu panels --------------------------------------------------------------------
+
+bool DialogFrame::restorePanel(OVWidget& panel, int top, int bottom) {
+    const int width = panel.device ? static_cast<int>(panel.device->backBufferDesc().width) : 0;
+    // Setting the rectangle calls the panel's onRectChanged, which would
+    // restore the panel again from inside this restore.
+    placingPanel = true;
+    panel.setRect(top, kSlideLeft, bottom, width - 20);
+    placingPanel = false;
+    if (!exists()) {
+        return false;
+    }
+    fill(panel.rect);
+    return true;
 }
 
 // --- Slide-in ----------------------------------------------------------------------------

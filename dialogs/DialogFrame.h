@@ -78,8 +78,9 @@ public:
     bool exists() const { return buffer != nullptr; }
     void fill(const UIRect& r);
     // The frame and, when `title` is set and the panel is not sliding, the
-    // title line in `font`.
-    void draw(gfx::RenderDevice& device, CD3DFont* font, const TString& title) const;
+    // title line in `font` and `textColour`.
+    void draw(gfx::RenderDevice& device, CD3DFont* font, const TString& title,
+              uint32_t textColour = kTitleTextColour) const;
     // Where the title line's text goes for a text `textHeight` high.
     UIPoint titlePosition(int textHeight) const;
 
@@ -89,6 +90,14 @@ public:
     void flashStep();
     bool isFlashing() const { return flashing; }
     int getFlashToggles() const { return flashToggles; }
+
+    // Main-menu panels: sets the panel's own rectangle (left kSlideLeft, the
+    // given top and bottom, right 20 pixels short of the drawing area's width)
+    // and fills the frame for it. The panel's onRectChanged asks
+    // isPlacingPanel() and does not restore again meanwhile. False when the
+    // frame does not exist: the panel then lays nothing out.
+    bool restorePanel(OVWidget& panel, int top, int bottom);
+    bool isPlacingPanel() const { return placingPanel; }
 
     // Slide-in: the owner hides its children from start until the step that
     // returns true, and then shows them.
@@ -117,4 +126,5 @@ private:
     int slideLeft = 0, slideTop = 0, slideRight = 0, slideBottom = 0;
     bool sliding = false;
     double slideStart = 0.0;
+    bool placingPanel = false;
 };

@@ -59,10 +59,6 @@ void saveSetting(const TString& key, const TString& value) {
     gConfig.saveConfigValue(key);
 }
 
-int backBufferWidth(const gfx::RenderDevice* device) {
-    return device ? static_cast<int>(device->backBufferDesc().width) : 0;
-}
-
 }  // namespace
 
 OptionsDlg::OptionsDlg(const TString& panelTitle) : title(panelTitle) {
@@ -312,19 +308,15 @@ void OptionsDlg::initDeviceObjects() {
 }
 
 void OptionsDlg::onRectChanged() {
-    if (!restoring) {
+    if (!frame.isPlacingPanel()) {
         restoreDeviceObjectsAll();
     }
 }
 
 void OptionsDlg::restoreDeviceObjects() {
-    restoring = true;
-    setRect(kTop, DialogFrame::kSlideLeft, kBottom, backBufferWidth(device) - 20);
-    restoring = false;
-    if (!frame.exists()) {
+    if (!frame.restorePanel(*this, kTop, kBottom)) {
         return;
     }
-    frame.fill(rect);
     if (cardBackList) {
         layout();
     }

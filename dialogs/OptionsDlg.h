@@ -111,5 +111,4 @@ private:
     OVPanel* musicPanel = nullptr;
     std::unique_ptr<CharacterPreview> preview;
     DialogHost* host = nullptr;  // not owned
-    bool restoring = false;
 };

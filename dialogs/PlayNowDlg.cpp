@@ -11,10 +11,6 @@ namespace {
 constexpr int kButtonStylePlay = 4;
 constexpr uint32_t kDescriptionColour = 0xFF105E7Du;
 
-int backBufferWidth(const gfx::RenderDevice* device) {
-    return device ? static_cast<int>(device->backBufferDesc().width) : 0;
-}
-
 }  // namespace
 
 PlayNowDlg::PlayNowDlg(const TString& panelTitle)
@@ -104,20 +100,15 @@ void PlayNowDlg::initDeviceObjects() {
 }
 
 void PlayNowDlg::onRectChanged() {
-    if (!restoring) {
+    if (!frame.isPlacingPanel()) {
         restoreDeviceObjectsAll();
     }
 }
 
 void PlayNowDlg::restoreDeviceObjects() {
-    // The panel's own rectangle comes first; setting it must not restore again.
-    restoring = true;
-    setRect(kTop, DialogFrame::kSlideLeft, kBottom, backBufferWidth(device) - 20);
-    restoring = false;
-    if (!frame.exists()) {
+    if (!frame.restorePanel(*this, kTop, kBottom)) {
         return;
     }
-    frame.fill(rect);
     if (playButton) {
         playButton->setRect(rect.bottom - 43, rect.left + 21, rect.bottom - 20, rect.left + 161);
     }

@@ -62,5 +62,4 @@ private:
     OVImage* picture = nullptr;
     OVTextBox* descriptionBox = nullptr;
     int mode = ePlayNowModeTrellane;
-    bool restoring = false;
 };

@@ -85,10 +85,7 @@ id handed out is 0.
 
 A new local game is set up in this order:
   setupGameSettings(type, settings); settings.numPlayers = ...; ...
-  game.setSettings(settings);
-  game.applyDifficulty();
-  game.addPlayer(...) for every player in seat order;
-  game.createSpeedFrogStacks();
+  setupNewGame(game, settings, players, seed);   // rules/CMNGameSetup.h
   player->raiseLowCards(position) for every player (Easy and Normal);
   game.startSeries(duration, numPlayers) when a series starts.
 

@@ -248,7 +248,7 @@ TString CLICard::faceTextureName() const {
         return u"cardWC.png";
     }
     // "1" is the classic set, whose pictures carry no set number.
-    const TString set = gConfig.getConfigValue(u"cfgCardSet", u"2");
+    const TString set = gConfig.getConfigValue(u"cfgCardSet", intToTString(kDefaultCardSet));
     TString prefix = u"card";
     if (set != u"1") {
         prefix += set;

@@ -9,6 +9,7 @@
 #include "ai/AIStackOrder.h"
 #include "ai/AIStackOrderPair.h"
 #include "rules/CMNCardStack.h"
+#include "tests/support/PlannerTestKit.h"
 
 namespace {
 void fill(AICardStack& stack, std::initializer_list<uint8_t> cards) {
@@ -22,13 +23,6 @@ std::vector<uint8_t> cardsOf(const AICardStack& stack) {
     return std::vector<uint8_t>(stack.cardBytes(), stack.cardBytes() + stack.getCount());
 }
 
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-constexpr uint8_t down(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, false);
-}
-constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
 }  // namespace
 
 TEST(AICard, BytesHoldFaceSuitAndRank) {

@@ -12,23 +12,10 @@
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/PlannerTestKit.h"
 #include "tests/support/RulesTestGame.h"
 
 namespace {
-constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-constexpr uint8_t down(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, false);
-}
-
-void setCards(AICardStack* stack, const std::vector<uint8_t>& cards) {
-    stack->setCount(0);
-    for (uint8_t card : cards) {
-        AICardStack::pushCard(card, *stack);
-    }
-}
 
 // A solver of one game type over the settings the game itself uses, with
 // access to seat 1's base snapshot and the search it starts from there.

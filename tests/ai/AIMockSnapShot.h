@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 #include "ai/AICardStack.h"
@@ -299,14 +298,6 @@ public:
             foundations[p]->copyCards(*other.foundations[p]);
         }
         *pair->keys[0] = *otherPair->keys[0];
-    }
-
-    // Fills a base snapshot's pile, bottom card first.
-    static void setCards(AICardStack* stack, std::initializer_list<uint8_t> cards) {
-        stack->setCount(0);
-        for (uint8_t card : cards) {
-            AICardStack::pushCard(card, *stack);
-        }
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "ai/AISolverManager.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNCardStack.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/RulesTestGame.h"
 
@@ -23,20 +24,9 @@ public:
     static std::unique_ptr<AIPlannedGame> make(AISolverManager& planner, GameType gameType,
                                                int32_t numPlayers) {
         auto game = std::make_unique<AIPlannedGame>(planner);
-        CMNGameSettings settings;
-        settings.numCardsPerStockClick = 3;
-        setupGameSettings(gameType, settings);
-        settings.numPlayers = numPlayers;
-        settings.numOpponents = numPlayers - 1;
-        settings.difficulty = eDifficultyNormal;
-        settings.duration = eDurationOneGame;
-        game->setSettings(settings);
-        game->applyDifficulty();
-        for (int32_t i = 0; i < numPlayers; ++i) {
-            // The local seat (0) stays idle; every other seat is a computer.
-            game->addPlayer(100 + i, TString(u"Player"), i, i > 0, 0);
-        }
-        game->createSpeedFrogStacks();
+        // The local seat (0) stays idle; every other seat is a computer.
+        setupNewGame(*game, testGameSettings(gameType, numPlayers), testSeats(numPlayers, true),
+                     std::nullopt);
         return game;
     }
 

@@ -4,32 +4,21 @@
 
 #include "ai/AISolver.h"
 #include "tests/ai/AIMockSnapShot.h"
+#include "tests/support/PlannerTestKit.h"
 #include "tests/support/RulesTestGame.h"
 
 namespace {
-constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-constexpr uint8_t down(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, false);
-}
-
 using Solver = AISolver<AIMockSnapShot>;
 
 class AISolverGameMoveTest : public ::testing::Test {
 protected:
     void start(GameType gameType, int32_t players = 3) {
-        CMNGameSettings s;
-        s.gameType = gameType;
-        s.numPlayers = players;
-        s.numOpponents = players - 1;
-        s.numCommonStacksPerPlayer = 2;
-        s.numTableaus = 4;
-        s.numSpeedFrogTableaus = 4;
-        s.numSpeedFrogCommonStacks = 4;
-        s.numCardsPerStockClick = 3;
-        ASSERT_TRUE(manager.applyGameSettings(s));
+        ASSERT_TRUE(manager.applyGameSettings(plannerSettings(gameType, players,
+                                                              {.commonStacksPerPlayer = 2,
+                                                               .tableaus = 4,
+                                                               .freeCells = 0,
+                                                               .golfTableaus = 0,
+                                                               .speedFrogTableaus = 4})));
         solver = std::make_unique<Solver>(manager);
         solver->initSolver();
     }
@@ -46,8 +35,8 @@ protected:
 
 TEST_F(AISolverGameMoveTest, MoveBetweenOwnPilesChangesOnlyTheMover) {
     start(GameType::Klondike);
-    AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 3), {down(2, kClubs), up(5, kHearts)});
-    AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 1), {up(6, kSpades)});
+    setCards(pile(1, eStackTypeTableau, 3), {down(2, kClubs), up(5, kHearts)});
+    setCards(pile(1, eStackTypeTableau, 1), {up(6, kSpades)});
     solver->applyGameMove(AIMoveRecord{0x32, 0x12, 1, 1});
     EXPECT_EQ(pile(1, eStackTypeTableau, 1)->getCount(), 2);
     EXPECT_EQ(pile(1, eStackTypeTableau, 3)->topCard(), up(2, kClubs));  // uncovered
@@ -58,7 +47,7 @@ TEST_F(AISolverGameMoveTest, MoveBetweenOwnPilesChangesOnlyTheMover) {
 
 TEST_F(AISolverGameMoveTest, MoveOntoACommonPileReachesEverySeat) {
     start(GameType::Klondike);
-    AIMockSnapShot::setCards(pile(2, eStackTypeWaste, 0), {up(1, kDiamonds)});
+    setCards(pile(2, eStackTypeWaste, 0), {up(1, kDiamonds)});
     solver->applyGameMove(AIMoveRecord{0x04, 0x53, 1, 2});
     for (uint8_t seat = 0; seat < 3; ++seat) {
         EXPECT_EQ(pile(seat, eStackTypeCommon, 5)->topCard(), up(1, kDiamonds)) << int(seat);
@@ -81,8 +70,8 @@ TEST_F(AISolverGameMoveTest, CardPutOnOnePileGoesOntoItForEverySeat) {
 
 TEST_F(AISolverGameMoveTest, StockClicksDealAndTurnOver) {
     start(GameType::Klondike);
-    AIMockSnapShot::setCards(pile(0, eStackTypeStock, 0),
-                             {down(3, kClubs), down(4, kClubs), down(5, kClubs), down(6, kClubs)});
+    setCards(pile(0, eStackTypeStock, 0),
+             {down(3, kClubs), down(4, kClubs), down(5, kClubs), down(6, kClubs)});
     solver->applyGameMove(AIMoveRecord{0x01, 0x04, 3, 0});
     EXPECT_EQ(pile(0, eStackTypeStock, 0)->getCount(), 1);
     EXPECT_EQ(pile(0, eStackTypeWaste, 0)->getCount(), 3);
@@ -95,7 +84,7 @@ TEST_F(AISolverGameMoveTest, StockClicksDealAndTurnOver) {
 
 TEST_F(AISolverGameMoveTest, RecordsThatDoNotFitAreLeftOut) {
     start(GameType::Klondike);
-    AIMockSnapShot::setCards(pile(1, eStackTypeTableau, 0), {up(5, kHearts)});
+    setCards(pile(1, eStackTypeTableau, 0), {up(5, kHearts)});
     const AIMoveRecord bad[] = {
         {0x02, 0x12, 2, 1},  // more cards than the pile holds
         {0x02, 0x12, 0, 1},  // no card
@@ -132,8 +121,8 @@ TEST_F(AISolverGameMoveTest, GolfCountsPlaysOntoTheWaste) {
 
 TEST_F(AISolverGameMoveTest, SpeedFrogCountsPlaysOntoOneCommonStack) {
     start(GameType::SpeedFrog);
-    AIMockSnapShot::setCards(pile(0, eStackTypeSpeedFrogTableau, 0),
-                             {up(9, kClubs), up(8, kClubs), up(7, kClubs), up(6, kClubs)});
+    setCards(pile(0, eStackTypeSpeedFrogTableau, 0),
+             {up(9, kClubs), up(8, kClubs), up(7, kClubs), up(6, kClubs)});
     solver->setStreakCount(1, (5 << 2) | 2);
     solver->setStreakCount(2, (5 << 2) | 1);
     const uint8_t expected[] = {6, 10, 14};
@@ -151,7 +140,7 @@ TEST_F(AISolverGameMoveTest, SpeedFrogCountsPlaysOntoOneCommonStack) {
 
     // At 63 the count stays.
     solver->setStreakCount(0, (63 << 2) | 1);
-    AIMockSnapShot::setCards(pile(0, eStackTypeSpeedFrogTableau, 0), {up(9, kClubs)});
+    setCards(pile(0, eStackTypeSpeedFrogTableau, 0), {up(9, kClubs)});
     solver->applyGameMove(AIMoveRecord{0x0a, 0x1b, 1, 0});
     EXPECT_EQ(solver->getStreakCount(0), (63 << 2) | 1);
 

@@ -6,31 +6,10 @@
 #include "ai/AICardStack.h"
 #include "ai/AISolverManager.h"
 #include "rules/CMNCardStack.h"
+#include "tests/support/PlannerTestKit.h"
 #include "tests/support/RulesPrinters.h"
 
 namespace {
-constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-constexpr uint8_t down(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, false);
-}
-
-CMNGameSettings settingsFor(GameType gameType, int32_t players) {
-    CMNGameSettings s;
-    s.gameType = gameType;
-    s.numPlayers = players;
-    s.numOpponents = players - 1;
-    s.numCommonStacksPerPlayer = 4;
-    s.numTableaus = 7;
-    s.numFreeCells = 4;
-    s.numGolfTableaus = 7;
-    s.numSpeedFrogTableaus = 7;
-    s.numSpeedFrogCommonStacks = 4;
-    s.numCardsPerStockClick = 3;
-    return s;
-}
 
 AICardStack* pile(std::deque<AICardStack>& store, uint8_t kind,
                   std::initializer_list<uint8_t> cards) {
@@ -154,7 +133,7 @@ TEST(AISolverManagerBudgets, PerGameTypeDividedByOpponents) {
     };
     for (const Case& c : cases) {
         AISolverManager manager;
-        ASSERT_TRUE(manager.applyGameSettings(settingsFor(c.gameType, c.players)));
+        ASSERT_TRUE(manager.applyGameSettings(plannerSettings(c.gameType, c.players)));
         EXPECT_EQ(manager.getBudgetPerPass(), c.perPass) << c.gameType << "/" << c.players;
         EXPECT_EQ(manager.getNodeBudget(1), c.perPass);
         EXPECT_EQ(manager.getNodeBudget(0), 2 * c.perPass);
@@ -165,8 +144,8 @@ TEST(AISolverManagerBudgets, PerGameTypeDividedByOpponents) {
 
 TEST(AISolverManagerBudgets, TypeWithoutSolverKeepsBudgets) {
     AISolverManager manager;
-    ASSERT_TRUE(manager.applyGameSettings(settingsFor(GameType::Klondike, 4)));
-    ASSERT_TRUE(manager.applyGameSettings(settingsFor(GameType::Spider, 1)));
+    ASSERT_TRUE(manager.applyGameSettings(plannerSettings(GameType::Klondike, 4)));
+    ASSERT_TRUE(manager.applyGameSettings(plannerSettings(GameType::Spider, 1)));
     EXPECT_EQ(manager.getSettings().gameType, GameType::Spider);
     EXPECT_EQ(manager.getBudgetPerPass(), 33u);
     EXPECT_FALSE(AISolverManager::isPlannedGameType(GameType::Spider));
@@ -175,9 +154,9 @@ TEST(AISolverManagerBudgets, TypeWithoutSolverKeepsBudgets) {
 
 TEST(AISolverManagerBudgets, SettingsThePlannerCannotNameAreRefused) {
     AISolverManager manager;
-    CMNGameSettings tooMany = settingsFor(GameType::Klondike, 5);
+    CMNGameSettings tooMany = plannerSettings(GameType::Klondike, 5);
     EXPECT_FALSE(manager.applyGameSettings(tooMany));
-    CMNGameSettings hugeTableaus = settingsFor(GameType::Freecell, 2);
+    CMNGameSettings hugeTableaus = plannerSettings(GameType::Freecell, 2);
     hugeTableaus.numTableaus = 17;
     EXPECT_FALSE(manager.applyGameSettings(hugeTableaus));
     EXPECT_EQ(manager.getSettings().numPlayers, 0);  // nothing changed
@@ -185,7 +164,7 @@ TEST(AISolverManagerBudgets, SettingsThePlannerCannotNameAreRefused) {
 
 class CanMakeMoveTest : public ::testing::Test {
 protected:
-    void play(GameType gameType) { manager.applyGameSettings(settingsFor(gameType, 2)); }
+    void play(GameType gameType) { manager.applyGameSettings(plannerSettings(gameType, 2)); }
     AICardStack* make(uint8_t kind, std::initializer_list<uint8_t> cards) {
         return pile(store, kind, cards);
     }

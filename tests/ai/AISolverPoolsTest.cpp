@@ -4,30 +4,15 @@
 
 #include "ai/AISolver.h"
 #include "tests/ai/AIMockSnapShot.h"
+#include "tests/support/PlannerTestKit.h"
 
 namespace {
-constexpr uint8_t kClubs = 3, kHearts = 2;
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-
 using Solver = AISolver<AIMockSnapShot>;
 
 class AISolverPoolsTest : public ::testing::Test {
 protected:
     void start(GameType gameType) {
-        CMNGameSettings s;
-        s.gameType = gameType;
-        s.numPlayers = 2;
-        s.numOpponents = 1;
-        s.numCommonStacksPerPlayer = 4;
-        s.numTableaus = 4;
-        s.numFreeCells = 4;
-        s.numGolfTableaus = 7;
-        s.numSpeedFrogTableaus = 7;
-        s.numSpeedFrogCommonStacks = 4;
-        s.numCardsPerStockClick = 3;
-        ASSERT_TRUE(manager.applyGameSettings(s));
+        ASSERT_TRUE(manager.applyGameSettings(plannerSettings(gameType, 2, {.tableaus = 4})));
         solver = std::make_unique<Solver>(manager);
         solver->initSolver();
     }

@@ -6,16 +6,9 @@
 
 #include "ai/AISolver.h"
 #include "tests/ai/AIMockSnapShot.h"
+#include "tests/support/PlannerTestKit.h"
 
 namespace {
-constexpr uint8_t kDiamonds = 1, kHearts = 2, kClubs = 3, kSpades = 4;
-constexpr uint8_t up(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, true);
-}
-constexpr uint8_t down(uint8_t rank, uint8_t suit) {
-    return aiCardByte(rank, suit, false);
-}
-
 using Solver = AISolver<AIMockSnapShot>;
 
 std::vector<uint32_t> gSleeps;
@@ -42,18 +35,8 @@ protected:
     }
 
     void start(GameType gameType = GameType::Klondike, int32_t players = 2) {
-        CMNGameSettings s;
-        s.gameType = gameType;
-        s.numPlayers = players;
-        s.numOpponents = players - 1;
-        s.numCommonStacksPerPlayer = 4;
-        s.numTableaus = 4;
-        s.numFreeCells = 4;
-        s.numGolfTableaus = 7;
-        s.numSpeedFrogTableaus = 4;
-        s.numSpeedFrogCommonStacks = 4;
-        s.numCardsPerStockClick = 3;
-        ASSERT_TRUE(manager.applyGameSettings(s));
+        ASSERT_TRUE(manager.applyGameSettings(
+            plannerSettings(gameType, players, {.tableaus = 4, .speedFrogTableaus = 4})));
         solver = std::make_unique<Solver>(manager);
         solver->initSolver();
     }
@@ -111,7 +94,7 @@ protected:
 // Waste: the ace of clubs; tableau 2: clubs king down to two, face up. The
 // plan is 13 moves: the ace, then the twelve tableau cards.
 void dealClubsLadder(AIMockSnapShot& s) {
-    AIMockSnapShot::setCards(s.waste, {up(1, kClubs)});
+    setCards(s.waste, {up(1, kClubs)});
     s.tableaus[2]->setCount(0);
     for (uint8_t rank = 13; rank >= 2; --rank) {
         AICardStack::pushCard(up(rank, kClubs), *s.tableaus[2]);
@@ -140,9 +123,8 @@ bool shuffleCards(Solver& solver, AISearchNode* node, AIMockSnapShot& s) {
 }
 
 void dealShuffle(AIMockSnapShot& s) {
-    AIMockSnapShot::setCards(
-        s.stock, {down(1, kClubs), down(2, kHearts), down(3, kSpades), down(4, kDiamonds),
-                  down(5, kClubs), down(6, kHearts), down(7, kSpades), down(8, kDiamonds)});
+    setCards(s.stock, {down(1, kClubs), down(2, kHearts), down(3, kSpades), down(4, kDiamonds),
+                       down(5, kClubs), down(6, kHearts), down(7, kSpades), down(8, kDiamonds)});
 }
 }  // namespace
 
@@ -180,8 +162,7 @@ TEST_F(AISolverTest, HintSeatGetsTheWholePlan) {
 TEST_F(AISolverTest, PlanOfStockClicksOnlyIsKeptForComputersButNotForTheHint) {
     start();
     for (uint8_t seat : {0, 1}) {
-        AIMockSnapShot::setCards(base(seat).stock,
-                                 {down(5, kClubs), down(6, kHearts), down(7, kSpades)});
+        setCards(base(seat).stock, {down(5, kClubs), down(6, kHearts), down(7, kSpades)});
         sortBase(seat);
     }
     AIMockSnapShot::cost = [](const AIMockSnapShot& s, const AISearchNode&) {
@@ -229,7 +210,7 @@ TEST_F(AISolverTest, PassThatImprovesOnTheRootEndsTheSearch) {
 
 TEST_F(AISolverTest, ExhaustedOpenListQueuesNoPlanWithoutFurtherPasses) {
     start();
-    AIMockSnapShot::setCards(base(1).stock, {down(5, kClubs)});
+    setCards(base(1).stock, {down(5, kClubs)});
     AIMockSnapShot::generator = [](Solver&, AISearchNode*, AIMockSnapShot&) { return false; };
     solver->getNextMovesForPlayer(1);
     EXPECT_EQ(AIMockSnapShot::expansions, 1);
@@ -249,7 +230,7 @@ TEST_F(AISolverTest, SolvedRootQueuesNoPlanAndMakesNoNode) {
 
 TEST_F(AISolverTest, SolvedChildEndsTheSearchEvenAtAHigherCost) {
     start();
-    AIMockSnapShot::setCards(base(1).waste, {up(1, kClubs)});
+    setCards(base(1).waste, {up(1, kClubs)});
     AIMockSnapShot::cost = [](const AIMockSnapShot& s, const AISearchNode&) {
         return s.isSolved() ? 50 : 10;
     };
@@ -265,7 +246,7 @@ TEST_F(AISolverTest, SolvedChildEndsTheSearchEvenAtAHigherCost) {
 
 TEST_F(AISolverTest, KnownPositionAtNoLowerCostIsDropped) {
     start();
-    AIMockSnapShot::setCards(base(1).waste, {up(1, kClubs)});
+    setCards(base(1).waste, {up(1, kClubs)});
     ASSERT_TRUE(solver->initSearch(1));
     AISearchNode* root = solver->getRootNode();
     AIMockSnapShot& r = *snap(root);
@@ -280,9 +261,9 @@ TEST_F(AISolverTest, KnownPositionAtNoLowerCostIsDropped) {
 
 TEST_F(AISolverTest, TwoMoveOrdersShareOneNodeAndTheCheaperPathWins) {
     start();
-    AIMockSnapShot::setCards(base(1).waste, {up(1, kClubs)});
-    AIMockSnapShot::setCards(base(1).tableaus[0], {up(1, kDiamonds)});
-    AIMockSnapShot::setCards(base(1).stock, {down(9, kClubs)});
+    setCards(base(1).waste, {up(1, kClubs)});
+    setCards(base(1).tableaus[0], {up(1, kDiamonds)});
+    setCards(base(1).stock, {down(9, kClubs)});
     sortBase(1);
     ASSERT_TRUE(solver->initSearch(1));
     AISearchNode* root = solver->getRootNode();
@@ -324,8 +305,8 @@ TEST_F(AISolverTest, TwoMoveOrdersShareOneNodeAndTheCheaperPathWins) {
 
 TEST_F(AISolverTest, ClosedNodeReachedMoreCheaplyIsReopened) {
     start();
-    AIMockSnapShot::setCards(base(1).waste, {up(1, kClubs)});
-    AIMockSnapShot::setCards(base(1).stock, {down(9, kClubs)});
+    setCards(base(1).waste, {up(1, kClubs)});
+    setCards(base(1).stock, {down(9, kClubs)});
     ASSERT_TRUE(solver->initSearch(1));
     AISearchNode* root = solver->getRootNode();
     AIMockSnapShot& r = *snap(root);
@@ -348,8 +329,8 @@ TEST_F(AISolverTest, EmptiedSourceAndDestinationKeepTheirOwnIndices) {
     // Tableau 0: five of clubs face down under the four of hearts; tableau 1:
     // five of clubs face up. Moving the four uncovers tableau 0's five, so its
     // new stack is the very stack tableau 1 held.
-    AIMockSnapShot::setCards(base(1).tableaus[0], {down(5, kClubs), up(4, kHearts)});
-    AIMockSnapShot::setCards(base(1).tableaus[1], {up(5, kClubs)});
+    setCards(base(1).tableaus[0], {down(5, kClubs), up(4, kHearts)});
+    setCards(base(1).tableaus[1], {up(5, kClubs)});
     sortBase(1);
     ASSERT_TRUE(solver->initSearch(1));
     AISearchNode* root = solver->getRootNode();

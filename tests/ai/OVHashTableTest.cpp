@@ -6,6 +6,7 @@
 #include "ai/OVHashTable.h"
 #include "core/AppClock.h"
 #include "core/OVTrace.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 struct Item {
@@ -30,12 +31,7 @@ using Table = OVHashTable<Item, Owner, CountingEqual>;
 
 class OVHashTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedTime = gAppTime.load();
-        gAppTime = 0.0;
-        gEqualityTests = 0;
-    }
-    void TearDown() override { gAppTime = savedTime; }
+    void SetUp() override { gEqualityTests = 0; }
 
     // A fresh item that lives as long as the test.
     Item* make(int value) {
@@ -63,7 +59,7 @@ protected:
     Owner owner;
     std::deque<Item> items;
     int nextValue = 0;
-    double savedTime = 0.0;
+    AppClockScope clock{0.0};
 };
 }  // namespace
 

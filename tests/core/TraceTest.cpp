@@ -6,6 +6,7 @@
 #include "core/AppClock.h"
 #include "core/OVTrace.h"
 #include "core/TextUtils.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(TraceTest, UnknownEndAndFullPoolDoNothing) {
 }
 
 TEST_F(TraceTest, XmlDump) {
-    gAppTime = 12.9;
+    AppClockScope clock(12.9);
     timedCall(trace, u"a<\"&", 0.5, 1);
     trace.beginSample(u"open", 20);  // begun, never ended
     const std::string want =
@@ -112,7 +113,6 @@ TEST_F(TraceTest, XmlDump) {
     TempHome home;
     ASSERT_TRUE(trace.dumpToFile());
     EXPECT_EQ(readFileText(home.path() + "/state/trellane-tables/ovTrace.xml"), want);
-    gAppTime = 0.0;
 }
 
 TEST(Trace, SafeFromSeveralThreads) {

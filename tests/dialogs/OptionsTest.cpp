@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/OVConfig.h"
 #include "core/TFormat.h"
+#include "dialogs/CharacterObjectPreview.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
+#include "engine/scene/CLICard.h"
+#include "engine/scene/SkinnedMeshModel.h"
+#include "platform/Places.h"
+#include "rules/CMNCard.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/RecordingDialogHost.h"
 #include "ui/OVCheckBox.h"
@@ -46,11 +53,11 @@ protected:
         gConfig.clearConfig();
         DialogFixture::TearDown();
     }
-    OptionsDlg* open() {
+    OptionsDlg* open(std::unique_ptr<CharacterPreview> preview = nullptr) {
         auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
         OptionsDlg* panel = owned.get();
         panel->setHost(&host);
-        panel->setPreview(std::make_unique<PreviewLog>(previewLog));
+        panel->setPreview(preview ? std::move(preview) : std::make_unique<PreviewLog>(previewLog));
         root->addChild(std::move(owned));
         panel->oneTimeSceneInitAll();
         panel->initDeviceObjectsAll();
@@ -97,6 +104,37 @@ TEST_F(OptionsTest, FirstRunShowsWhatIsPlayed) {
     EXPECT_EQ(panel->getCardFrontList()->selectedKey, kDefaultCardSet);
     EXPECT_EQ(panel->getCardFrontImage()->imageName, OptionsDlg::cardSetPreview(kDefaultCardSet));
     EXPECT_EQ(panel->getCharacterList()->selectedKey, 1);
+}
+
+// The king of clubs the table would draw now.
+TString tableKingOfClubs() {
+    CLICard card;
+    card.setSuit(Suit::Clubs);
+    card.setRank(13);
+    return card.faceTextureName();
+}
+
+// On a first run (no settings file) and with a settings file that lacks the
+// key, the panel shows and selects the set the table draws.
+TEST_F(OptionsTest, ThePanelAndTheTableAgreeOnTheCardSetNobodyChose) {
+    for (const bool fileWithoutTheKey : {false, true}) {
+        SCOPED_TRACE(fileWithoutTheKey ? "a settings file without the key" : "no settings file");
+        gConfig.clearConfig();
+        if (fileWithoutTheKey) {
+            std::filesystem::create_directories(
+                std::filesystem::path(plat::settingsFilePath()).parent_path());
+            std::ofstream(plat::settingsFilePath()) << "playername=Mary\n";
+        }
+        gConfig.loadConfig();
+        EXPECT_EQ(gConfig.getConfigValue(u"cfgCardSet", u"") == u"", !fileWithoutTheKey);
+
+        OptionsDlg* panel = open();
+        EXPECT_EQ(panel->getCardFrontImage()->imageName, tableKingOfClubs());
+        EXPECT_EQ(OptionsDlg::cardSetPreview(panel->getCardFrontList()->selectedKey),
+                  tableKingOfClubs());
+        EXPECT_EQ(tableKingOfClubs(), TString(u"card2CK.png"));
+        root->removeChild(panel);
+    }
 }
 
 TEST_F(OptionsTest, VolumesAreStoredWithSixDecimalsAndReadBackAsIntegers) {
@@ -150,6 +188,62 @@ TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
     panel->getFullscreenBox()->setChecked(false, false);
     EXPECT_TRUE(host.windowed);
     EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"0"));
+}
+
+// The preview over the table's own character object: the panel's character
+// in the pool's model, at the preview's scale and place, animated by the
+// panel's choices, drawn over the panel, and given back while hidden.
+TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
+    scope.manager().setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
+    gConfig.setConfigValue(u"localCharacter", u"2");
+    auto owned = std::make_unique<CharacterObjectPreview>(nullptr, nullptr, nullptr);
+    const CharacterObject& character = owned->getCharacter();
+    OptionsDlg* panel = open(std::move(owned));
+
+    ASSERT_NE(character.getSkinnedModel(), nullptr);
+    EXPECT_EQ(character.getSkinModelType(), eSkinModelTypeSurfer);
+    EXPECT_FLOAT_EQ(character.getSkinnedModel()->scaleFactor, 0.4f);
+    EXPECT_FALSE(character.followsRaisedAreas);
+    // Full screen: the fixed place.
+    EXPECT_EQ(character.getPosition().x, 240.0f);
+    EXPECT_EQ(character.getPosition().y, 70.0f);
+    EXPECT_EQ(character.getPosition().z, 2.0f);
+    EXPECT_EQ(character.getState(), eCharacterWalk);
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimWalk);
+
+    panel->frameMoveAll(0.1f);
+    scope.recording().forgetCalls();
+    panel->renderOverlay();
+    EXPECT_FALSE(scope.recording().draws().empty());
+
+    panel->getAnimationList()->selectKey(3);  // fall
+    panel->onAnimationChanged();
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimFall);
+    panel->getCharacterList()->selectKey(1);
+    panel->onCharacterChanged();
+    EXPECT_EQ(character.getSkinModelType(), eSkinModelTypeLizard);
+    EXPECT_EQ(character.getSkinnedModel()->currentAnimation(), eAnimWalk);
+    EXPECT_FLOAT_EQ(character.getSkinnedModel()->scaleFactor, 0.4f);
+
+    // Windowed, the place follows the window's size.
+    host.windowed = true;
+    host.window = {0, 0, 799, 599};  // left, top, right, bottom
+    panel->placePreview();
+    EXPECT_FLOAT_EQ(character.getPosition().x, 454.0f + 5000.0f / 599.0f - 0.2f * 799.0f);
+    EXPECT_FLOAT_EQ(character.getPosition().y, 0.2f * 599.0f - 90.0f);
+
+    panel->hide();
+    EXPECT_EQ(character.getModel(), nullptr);
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 0u);
+    scope.recording().forgetCalls();
+    panel->renderOverlay();
+    EXPECT_TRUE(scope.recording().draws().empty());
+    panel->show();
+    EXPECT_NE(character.getSkinnedModel(), nullptr);
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 1u);
+
+    panel->deleteDeviceObjectsAll();
+    EXPECT_EQ(scope.manager().getUsedCharacterModelCount(), 0u);
 }
 
 }  // namespace

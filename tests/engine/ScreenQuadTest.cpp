@@ -4,6 +4,7 @@
 #include "engine/ScreenVertex.h"
 #include "engine/UIOverlayQuad.h"
 #include "engine/UIQuadManager.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 
 namespace {
@@ -14,9 +15,6 @@ const ScreenVertex& vertexOf(const gfx::RecordingDevice::Draw& draw, size_t i) {
 
 class ScreenQuadTest : public ::testing::Test {
 protected:
-    void SetUp() override { gAppTime.store(10.0); }
-    void TearDown() override { gAppTime.store(0.0); }
-
     // Init, restore and draw a quad; the draw it made.
     const gfx::RecordingDevice::Draw* drawQuad(UIQuadManager& quad) {
         quad.device = &scope.device();
@@ -28,6 +26,7 @@ protected:
     }
 
     ResourceScope scope;
+    AppClockScope clock{10.0};
 };
 
 }  // namespace

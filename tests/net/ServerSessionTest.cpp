@@ -6,6 +6,7 @@
 #include "net/CMNSessionMessages.h"
 #include "net/NewsManager.h"
 #include "net/OVClientTCP2.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/FakeLobbyServer.h"
 #include "tests/support/RecordingSessionPeers.h"
 #include "tests/support/WireSamples.h"
@@ -36,7 +37,6 @@ std::unique_ptr<CMNChatMessage> chatFrom(int32_t sender, const char16_t* text, i
 class ServerSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gAppTime = 50.0;
         session.setApplication(&app);
         session.setClientGame(&game);
         session.setNewsManager(&news);
@@ -44,10 +44,7 @@ protected:
         session.localPlayerId = 7;
         game.knownStacks = {15, 50};
     }
-    void TearDown() override {
-        gAppTime = 0.0;
-        gConfig.clearConfig();
-    }
+    void TearDown() override { gConfig.clearConfig(); }
     void deliver(std::unique_ptr<CMNNetMessage> message) {
         session.pushMessage(std::move(message));
         session.pumpMessages();
@@ -58,6 +55,7 @@ protected:
     NewsManager news;
     CLIServerSession session;
     int sleeps = 0;
+    AppClockScope clock{50.0};
 };
 }  // namespace
 

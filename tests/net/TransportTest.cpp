@@ -14,6 +14,7 @@
 #include "net/CMNSessionMessages.h"
 #include "net/OVClientTCP2.h"
 #include "tests/net/RecordingSession.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/FakeLobbyServer.h"
 #include "tests/support/TempHome.h"
 
@@ -53,17 +54,13 @@ int32_t closedPort() {
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gAppTime = 100.0;
         ASSERT_TRUE(server.isListening());
         ASSERT_TRUE(session.createClient());
         session.protocolByte = 1;
         session.clientVersion = u"1.60";
         session.setUserAndPassword(u"a", u"");
     }
-    void TearDown() override {
-        session.destroyClient();
-        gAppTime = 0.0;
-    }
+    void TearDown() override { session.destroyClient(); }
 
     void round() {
         server.step();
@@ -92,6 +89,7 @@ protected:
 
     FakeLobbyServer server;
     RecordingSession session;
+    AppClockScope clock{100.0};
 };
 }  // namespace
 

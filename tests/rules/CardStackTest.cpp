@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -414,7 +415,7 @@ TEST(CardStack, RecordRoundTrip) {
     pushCard(*pile, 9, 4, false);
     CMNCard* top = pushCard(*pile, 8, 2);
     top->setPlayedToTableau(true);
-    gAppTime = 10.0;
+    AppClockScope clock(10.0);
     pile->setChangeTime(7.5);
 
     CMNStackRecord record;
@@ -438,7 +439,6 @@ TEST(CardStack, RecordRoundTrip) {
         EXPECT_EQ(copy->getCard(i)->getHoldingStack(), copy.get());
     }
     EXPECT_TRUE(copy->getCard(1)->isPlayedToTableau());
-    gAppTime = 0.0;
 }
 
 TEST(CardStack, DestroyingAPileGivesEveryCardBack) {

@@ -4,6 +4,7 @@
 #include "net/CMNCardRecord.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(Card, RecordRoundTripGoesThroughTheSlots) {
 
     CountingCard copy;
     copy.setLastMoverId(9);
-    gAppTime = 12.0;
+    AppClockScope clock(12.0);
     copy.setRecord(record);
     EXPECT_EQ(copy.faceCalls, 1);
     EXPECT_EQ(copy.idCalls, 1);
@@ -67,7 +68,6 @@ TEST(Card, RecordRoundTripGoesThroughTheSlots) {
     EXPECT_EQ(copy.getHoldingStack(), nullptr);
     EXPECT_EQ(copy.getChangeTime(), 0.0);
     EXPECT_EQ(copy.getLastMoverId(), 9);
-    gAppTime = 0.0;
 }
 
 TEST(Card, LastCommonPlayerIsForgottenWhenThePlayerLeaves) {

@@ -10,6 +10,7 @@
 #include "rules/CLIHighScoreFile.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -18,15 +19,11 @@ class EndGame : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::randomSeed(17);
-        gAppTime = 10.0;
         store.setDirectory(TString::fromUtf8(plat::dataWriteDirectory()));
         store.openFile();
         gHighScoreStore = &store;
     }
-    void TearDown() override {
-        gHighScoreStore = nullptr;
-        gAppTime = 0.0;
-    }
+    void TearDown() override { gHighScoreStore = nullptr; }
 
     void start(GameType type, int32_t players, bool computers = false) {
         game = RulesTestGame::make(type, players, eDifficultyNormal, computers);
@@ -60,6 +57,7 @@ protected:
     TempHome home;
     CLIHighScoreFile store;
     std::unique_ptr<RulesTestGame> game;
+    AppClockScope clock{10.0};
 };
 
 }  // namespace

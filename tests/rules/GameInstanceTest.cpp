@@ -4,8 +4,10 @@
 
 #include "core/AppClock.h"
 #include "platform/Random.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -27,11 +29,8 @@ std::vector<int32_t> tableauSizes(const CMNPlayer* player) {
 
 class GameInstance : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(11);
-        gAppTime = 100.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(11); }
+    AppClockScope clock{100.0};
 };
 
 }  // namespace
@@ -158,6 +157,42 @@ TEST_F(GameInstance, AddPlayerRefusesADuplicateId) {
     EXPECT_FALSE(game->addPlayer(100, u"again", 0, false, 0));
     EXPECT_EQ(game->getNumPlayers(), 1);
     EXPECT_EQ(game->getNumCommonStacks(), 4);
+}
+
+TEST_F(GameInstance, SetupNewGameDealsBySeedAndStopsAtARefusedPlayer) {
+    CMNGameSettings settings;
+    setupGameSettings(GameType::Klondike, settings);
+    settings.numPlayers = 2;
+    settings.numOpponents = 1;
+    settings.difficulty = eDifficultyHard;
+    // The deck order of every card a seat was dealt, bottom first.
+    auto dealt = [](const CMNPlayer* player) {
+        std::vector<int32_t> order;
+        for (int32_t t = 0; t < player->getNumTableaus(); ++t) {
+            for (const CMNCard* card : player->getTableau(t)->getCards()) {
+                order.push_back(card->getRank() * 10 + static_cast<int32_t>(card->getSuit()));
+            }
+        }
+        return order;
+    };
+    const std::vector<CMNNewPlayer> seats = {{100, u"Ann", 0, false, 0}, {101, u"Bob", 1, true, 0}};
+    RulesTestGame first;
+    RulesTestGame second;
+    ASSERT_TRUE(setupNewGame(first, settings, seats, 7u));
+    plat::randomSeed(99);  // overruled by the seed
+    ASSERT_TRUE(setupNewGame(second, settings, seats, 7u));
+    EXPECT_EQ(dealt(first.getPlayer(0)), dealt(second.getPlayer(0)));
+    EXPECT_EQ(dealt(first.getPlayer(1)), dealt(second.getPlayer(1)));
+    EXPECT_EQ(first.getPlayer(1)->getName(), u"Bob");
+    EXPECT_TRUE(first.getPlayer(1)->isComputer());
+    EXPECT_EQ(first.getSettingsRef().difficulty, eDifficultyHard);
+    EXPECT_DOUBLE_EQ(first.getStackLockTime(), 0.5);  // the difficulty applied
+
+    RulesTestGame refused;
+    const std::vector<CMNNewPlayer> twice = {
+        {100, u"Ann", 0, false, 0}, {100, u"Ann again", 1, false, 0}, {102, u"Cy", 2, true, 0}};
+    EXPECT_FALSE(setupNewGame(refused, settings, twice, std::nullopt));
+    EXPECT_EQ(refused.getNumPlayers(), 1);
 }
 
 TEST_F(GameInstance, StockClicksDealAndRecycle) {

@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ void expectSamePlayers(const CMNGameInstance& a, const CMNGameInstance& b) {
 
 class GameStateRecord : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(31);
-        gAppTime = 200.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(31); }
+    AppClockScope clock{200.0};
 };
 
 }  // namespace

@@ -4,16 +4,13 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
 class Moves : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(21);
-        gAppTime = 50.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(21); }
 
     void start(GameType type, int32_t players = 1, int32_t difficulty = eDifficultyNormal) {
         game = RulesTestGame::make(type, players, difficulty);
@@ -62,6 +59,7 @@ protected:
     CMNPlayer* p = nullptr;
     TString text;
     uint32_t lastFactor = 0;
+    AppClockScope clock{50.0};
 };
 
 }  // namespace

@@ -4,16 +4,13 @@
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
 class ShotClock : public ::testing::Test {
 protected:
-    void SetUp() override {
-        plat::randomSeed(4);
-        gAppTime = 100.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { plat::randomSeed(4); }
 
     void clear(RulesTestGame& game, CMNCardStack* pile) {
         while (CMNCard* card = pile != nullptr ? pile->removeTopCard() : nullptr) {
@@ -33,6 +30,7 @@ protected:
         game.updateShotClock();
         return game.getShotClockDeadline() - gAppTime.load();
     }
+    AppClockScope clock{100.0};
 };
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "core/AppClock.h"
 #include "platform/Random.h"
+#include "rules/CMNGameSetup.h"
 #include "rules/CMNMovePlanner.h"
 #include "rules/CMNPlayer.h"
 #include "tests/rules/RulesTestHelpers.h"
+#include "tests/support/AppClockScope.h"
 
 namespace {
 
@@ -62,13 +64,9 @@ class ThinkStep : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::randomSeed(5);
-        gAppTime = 100.0;
         setMovePlanner(&planner);
     }
-    void TearDown() override {
-        setMovePlanner(nullptr);
-        gAppTime = 0.0;
-    }
+    void TearDown() override { setMovePlanner(nullptr); }
 
     void start(GameType type) {
         game = std::make_unique<RefusingGame>();
@@ -78,11 +76,10 @@ protected:
         settings.numPlayers = 2;
         settings.numOpponents = 1;
         settings.difficulty = eDifficultyNormal;
-        game->setSettings(settings);
-        game->applyDifficulty();
-        game->addPlayer(100, TString(u"Local"), 0, false, 0);
-        game->addPlayer(101, TString(u"Computer"), 1, true, 0);
-        game->createSpeedFrogStacks();
+        setupNewGame(
+            *game, settings,
+            {{100, TString(u"Local"), 0, false, 0}, {101, TString(u"Computer"), 1, true, 0}},
+            std::nullopt);
         game->setState(GameState::Playing);
         cpu = game->getPlayer(1);
         cpu->setHold(false);
@@ -104,6 +101,7 @@ protected:
     ScriptedPlanner planner;
     std::unique_ptr<RefusingGame> game;
     CMNPlayer* cpu = nullptr;
+    AppClockScope clock{100.0};
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
+#include "rules/CMNGameSetup.h"
+#include "tests/support/RulesTestGame.h"
 
 RecordingSceneGame::~RecordingSceneGame() {
     // The scene's piles and hands give their cards back while the 3D piles
@@ -14,20 +16,8 @@ RecordingSceneGame::~RecordingSceneGame() {
 std::unique_ptr<RecordingSceneGame> RecordingSceneGame::make(GameType gameType,
                                                              int32_t numPlayers) {
     auto game = std::make_unique<RecordingSceneGame>();
-    CMNGameSettings settings;
-    settings.numCardsPerStockClick = 3;
-    setupGameSettings(gameType, settings);
-    settings.numPlayers = numPlayers;
-    settings.numOpponents = numPlayers - 1;
-    settings.difficulty = eDifficultyNormal;
-    settings.duration = eDurationOneGame;
-    game->setSettings(settings);
-    game->applyDifficulty();
-    for (int32_t i = 0; i < numPlayers; ++i) {
-        TString name = u"Player ";
-        name += intToTString(i);
-        game->addPlayer(100 + i, name, i, false, 0);
-    }
+    setupNewGame(*game, testGameSettings(gameType, numPlayers), testSeats(numPlayers, false),
+                 std::nullopt);
     game->localPlayer = game->getPlayer(0);
     return game;
 }

@@ -2,6 +2,7 @@
 
 #include "core/TString.h"
 #include "core/TextUtils.h"
+#include "rules/CMNGameSetup.h"
 
 RulesTestGame::~RulesTestGame() {
     // While the player-state notification still reaches this class.
@@ -12,9 +13,7 @@ void RulesTestGame::onPlayerStateChanged(int32_t playerId, int32_t newState) {
     stateChanges.push_back({playerId, newState});
 }
 
-std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t numPlayers,
-                                                   int32_t difficulty, bool computers) {
-    auto game = std::make_unique<RulesTestGame>();
+CMNGameSettings testGameSettings(GameType gameType, int32_t numPlayers, int32_t difficulty) {
     CMNGameSettings settings;
     settings.numCardsPerStockClick = 3;
     setupGameSettings(gameType, settings);
@@ -22,13 +21,23 @@ std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t nu
     settings.numOpponents = numPlayers - 1;
     settings.difficulty = difficulty;
     settings.duration = eDurationOneGame;
-    game->setSettings(settings);
-    game->applyDifficulty();
+    return settings;
+}
+
+std::vector<CMNNewPlayer> testSeats(int32_t numPlayers, bool computers) {
+    std::vector<CMNNewPlayer> seats;
     for (int32_t i = 0; i < numPlayers; ++i) {
         TString name = u"Player ";
         name += intToTString(i);
-        game->addPlayer(100 + i, name, i, computers && i > 0, 0);
+        seats.push_back({100 + i, name, i, computers && i > 0, 0});
     }
-    game->createSpeedFrogStacks();
+    return seats;
+}
+
+std::unique_ptr<RulesTestGame> RulesTestGame::make(GameType gameType, int32_t numPlayers,
+                                                   int32_t difficulty, bool computers) {
+    auto game = std::make_unique<RulesTestGame>();
+    setupNewGame(*game, testGameSettings(gameType, numPlayers, difficulty),
+                 testSeats(numPlayers, computers), std::nullopt);
     return game;
 }

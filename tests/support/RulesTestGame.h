@@ -5,7 +5,17 @@
 
 #include "rules/CMNCard.h"
 #include "rules/CMNGameInstance.h"
+#include "rules/CMNGameSetup.h"
 #include "tests/support/RulesPrinters.h"
+
+// The settings of a local test game: the layout of the type, three cards per
+// stock click, the players (one local, the rest opponents), the difficulty
+// and one game.
+CMNGameSettings testGameSettings(GameType gameType, int32_t numPlayers,
+                                 int32_t difficulty = eDifficultyNormal);
+// Seats for a test game: ids 100, 101, ..., names "Player 0", "Player 1",
+// ..., character = seat; every seat but the first a computer when asked.
+std::vector<CMNNewPlayer> testSeats(int32_t numPlayers, bool computers);
 
 // A game of the rules alone: plain cards from the base factory (the deck
 // counts those out on the table, so a test can see that none is lost), ticks

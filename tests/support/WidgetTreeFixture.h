@@ -8,6 +8,7 @@
 #include "core/AppClock.h"
 #include "engine/CD3DFont.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 #include "ui/OVWidget.h"
 #include "ui/ShapeVertex.h"
@@ -21,7 +22,6 @@ template <class App = UIApplication>
 class WidgetTreeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        gAppTime.store(100.0);
         for (auto& f : fonts) {
             f->initDeviceObjects(&scope.device());
             f->restoreDeviceObjects();
@@ -36,10 +36,7 @@ protected:
         root->setLargeFont(fonts[3].get());
         app.input.root = root.get();
     }
-    void TearDown() override {
-        root.reset();
-        gAppTime.store(0.0);
-    }
+    void TearDown() override { root.reset(); }
 
     // The draws the widget and its children make in one frame.
     std::vector<gfx::RecordingDevice::Draw> drawsOf(OVWidget* widget) {
@@ -59,4 +56,5 @@ protected:
                                           std::make_unique<CD3DFont>(u"Arial", 10, kFontBold),
                                           std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
     std::unique_ptr<OVWidget> root;
+    AppClockScope clock{100.0};
 };

@@ -1,54 +1,54 @@
-// dialog_pictures: draws a message box and the main menu's options panel
-// offscreen through the GL render device, with the generated data and the
-// English texts, and writes them as PNG files:
+// dialog_pictures: draws dialogs offscreen through the GL render device, with
+// the generated data and the English texts, and writes them as PNG files:
+// a message box, the main menu's options panel with its character preview,
+// the tutorial's lesson box and its lesson checklist.
 //
 //   dialog_pictures [--out DIR]
 //
 // The program sits beside the data directory (bin/); the pictures go to
 // ../pictures unless told otherwise.
 
-#include <png.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "core/OVConfig.h"
+#include "dialogs/CharacterObjectPreview.h"
+#include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/LessonDlg.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/ResourceManager.h"
+#include "engine/scene/SkinnedMeshModel.h"
 #include "platform/Places.h"
-#include "platform/gfx/GlRenderDevice.h"
+#include "tools/offscreen/OffscreenPictures.h"
 #include "ui/UIApplication.h"
 
 namespace {
 
 using namespace gfx;
 
-constexpr uint32_t kWidth = 1024, kHeight = 768;
+constexpr const char* kProgram = "dialog_pictures";
 
-bool writePng(const std::string& path, const Image& frame) {
-    std::vector<uint8_t> rgba(frame.pixels.size() * 4);
-    for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        const uint32_t p = frame.pixels[i];
-        rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+// The 3D scene behind the main menu as its camera sees it (the view along +z
+// at height 100), lit like the table, so the options panel's character
+// shows where the game draws it.
+void mainMenuScene(RenderDevice& device) {
+    device.setTransform(TransformKind::View,
+                        lookAtLH({120, 100, -250}, {120, 100.001f, 0}, {0, 1, 0}));
+    device.setTransform(
+        TransformKind::Projection,
+        perspectiveFovLH(1.0471976f, float(kPictureWidth) / float(kPictureHeight), 1, 3500));
+    device.setRenderState(RenderState::CullMode, Cull::CounterClockwise);
+    device.setRenderState(RenderState::Ambient, 0xFF606060u);
+    Light light;
+    light.type = LightType::Directional;
+    light.diffuse = {1, 1, 1, 0};
+    light.direction = {0.3f, -0.5f, 1};
+    device.setLight(0, light);
+    device.lightEnable(0, true);
 }
 
 // The application's widget root with its four fonts, over the device.
@@ -58,7 +58,7 @@ struct Tree {
             f->initDeviceObjects(&device);
             f->restoreDeviceObjects();
         }
-        root->setRect(0, 0, kHeight - 1, kWidth - 1);
+        root->setRect(0, 0, kPictureHeight - 1, kPictureWidth - 1);
         root->setApp(&app);
         root->setDevice(&device);
         root->setSmallBoldFont(fonts[0].get());
@@ -74,18 +74,24 @@ struct Tree {
         }
     }
 
+    // A dialog made after start-up, as its creators make it.
+    template <class D>
+    D* add(std::unique_ptr<D> owned) {
+        D* raw = owned.get();
+        root->addChild(std::move(owned));
+        raw->oneTimeSceneInitAll();
+        raw->initDeviceObjectsAll();
+        raw->restoreDeviceObjectsAll();
+        return raw;
+    }
+
     bool draw(const std::string& path) {
         device.clear(clear::kTarget | clear::kDepth | clear::kStencil, 0xFF2E5F78u, 1.0f, 0);
         device.beginScene();
+        mainMenuScene(device);
         root->renderAll();
         device.endScene();
-        Image frame;
-        if (!device.readBackBuffer(frame) || !writePng(path, frame)) {
-            std::fprintf(stderr, "dialog_pictures: cannot write %s\n", path.c_str());
-            return false;
-        }
-        std::printf("%s\n", path.c_str());
-        return true;
+        return saveFrame(kProgram, device, path);
     }
 
     RenderDevice& device;
@@ -96,6 +102,62 @@ struct Tree {
                                           std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
     std::unique_ptr<OVWidget> root = std::make_unique<OVWidget>();
 };
+
+bool messageBox(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    showMessageBox(u"Connection lost",
+                   u"The connection to the game server was lost. Your game has been saved "
+                   u"and you can continue it later from the main menu.",
+                   tree.root.get(), nullptr, MessageBoxDlg::eIconExclamation, nullptr);
+    return tree.draw(outDir + "/dialog-message-box.png");
+}
+
+bool optionsPanel(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
+    owned->setPreview(std::make_unique<CharacterObjectPreview>(nullptr, nullptr, nullptr));
+    OptionsDlg* panel = tree.add(std::move(owned));
+    panel->show();
+    // A moment into the walk, so the figure is mid-stride.
+    panel->frameMoveAll(0.4f);
+    return tree.draw(outDir + "/dialog-options.png");
+}
+
+bool lessonBox(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    LessonDlg* box = tree.add(std::make_unique<LessonDlg>());
+    // Where the game screen puts it, with the tutorial's normal colours.
+    box->setRect(30, 400, 150, 850);
+    box->title = u"Lesson 2 of 6: Dealing from the stock";
+    box->setTextColor(0xFFDADADAu);
+    box->setBackgroundColor(0xFF000000u);
+    box->setText(
+        u"Click the stock at the bottom left to deal three cards to the waste pile. "
+        u"Play the top card of the waste pile when it fits on a tableau or a common stack.");
+    box->showSkipButton();
+    return tree.draw(outDir + "/dialog-lesson.png");
+}
+
+bool checklist(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    auto owned = std::make_unique<ChecklistDlg>();
+    owned->setOkText(u"Start Lesson");
+    owned->setCancelText(u"End Tutorial");
+    ChecklistDlg* box = tree.add(std::move(owned));
+    box->setRect(200, 200, 600, 760);
+    box->title = u"Klondike Tutorial";
+    for (const char16_t* row :
+         {u"1) The object of the game", u"2) Dealing from the stock", u"3) The common stacks",
+          u"4) Spying on your opponents", u"5) Bonus points", u"6) Winning the game"}) {
+        box->addItem(row);
+    }
+    // Two lessons taken; the third is next.
+    box->advance();
+    box->advance();
+    box->advance();
+    box->showModal();
+    return tree.draw(outDir + "/dialog-checklist.png");
+}
 
 }  // namespace
 
@@ -111,18 +173,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::filesystem::create_directories(outDir);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // Logs and settings stay beside the pictures, away from the user's own.
-    setenv("XDG_STATE_HOME", (outDir + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (outDir + "/config").c_str(), 1);
-
-    GlDeviceSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    auto device = GlRenderDevice::create(settings);
+    auto device = openOffscreenDevice(kProgram, outDir);
     if (!device) {
-        std::fprintf(stderr, "dialog_pictures: no GL device\n");
         return 1;
     }
     gResourceManager = std::make_unique<ResourceManager>();
@@ -131,27 +183,12 @@ int main(int argc, char** argv) {
     gResourceManager->openResourceFile();
     gResourceManager->device = device.get();
     gResourceManager->deviceCaps = &device->caps();
+    gResourceManager->setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
 
-    bool ok = true;
-    {
-        Tree tree(*device);
-        showMessageBox(u"Connection lost",
-                       u"The connection to the game server was lost. Your game has been saved "
-                       u"and you can continue it later from the main menu.",
-                       tree.root.get(), nullptr, MessageBoxDlg::eIconExclamation, nullptr);
-        ok = tree.draw(outDir + "/dialog-message-box.png") && ok;
-    }
-    {
-        Tree tree(*device);
-        auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
-        OptionsDlg* panel = owned.get();
-        tree.root->addChild(std::move(owned));
-        panel->oneTimeSceneInitAll();
-        panel->initDeviceObjectsAll();
-        panel->restoreDeviceObjectsAll();
-        panel->show();
-        ok = tree.draw(outDir + "/dialog-options.png") && ok;
-    }
+    bool ok = messageBox(*device, outDir);
+    ok = optionsPanel(*device, outDir) && ok;
+    ok = lessonBox(*device, outDir) && ok;
+    ok = checklist(*device, outDir) && ok;
     gResourceManager.reset();
     return ok ? 0 : 1;
 }

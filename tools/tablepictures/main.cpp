@@ -12,11 +12,8 @@
 // skins (linear filtering of the top level only; each skin swatch drawn as
 // the plain colour material it replaced), so the same command shows both.
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,15 +23,13 @@
 #include "engine/SceneTextureFilter.h"
 #include "engine/ScreenVertex.h"
 #include "platform/Places.h"
-#include "platform/gfx/GlRenderDevice.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Texture.h"
+#include "tools/offscreen/OffscreenPictures.h"
 
 namespace {
 
 using namespace gfx;
-
-constexpr uint32_t kWidth = 1024, kHeight = 768;
 
 // World layout of the table: the opponents' seats, their player boxes' centre
 // depth and the heights of the table's surfaces (the table model is stored
@@ -48,24 +43,6 @@ struct Options {
     std::string dataDir, outDir;
     bool before = false;
 };
-
-bool writePng(const std::string& path, const Image& frame) {
-    std::vector<uint8_t> rgba(frame.pixels.size() * 4);
-    for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        const uint32_t p = frame.pixels[i];
-        rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
 
 Material whiteMaterial() {
     Material m;
@@ -97,8 +74,9 @@ public:
         device.beginScene();
         sceneStates();
         device.setTransform(TransformKind::View, lookAtLH(eye, at, {0, 1, 0}));
-        device.setTransform(TransformKind::Projection,
-                            perspectiveFovLH(1.0471976f, float(kWidth) / float(kHeight), 1, 3500));
+        device.setTransform(
+            TransformKind::Projection,
+            perspectiveFovLH(1.0471976f, float(kPictureWidth) / float(kPictureHeight), 1, 3500));
         // The table in its white material under a grey ambient light.
         device.setRenderState(RenderState::Ambient, 0xFFAAAAAAu);
         drawMesh(terrain,
@@ -313,17 +291,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::filesystem::create_directories(options.outDir);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The engine's logs go beside the pictures, not into the user's state.
-    setenv("XDG_STATE_HOME", (options.outDir + "/state").c_str(), 1);
-
-    GlDeviceSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    auto device = GlRenderDevice::create(settings);
+    auto device = openOffscreenDevice("table_pictures", options.outDir);
     if (!device) {
-        std::fprintf(stderr, "table_pictures: no GL device\n");
         return 1;
     }
     gResourceManager = std::make_unique<ResourceManager>();
@@ -351,13 +320,8 @@ int main(int argc, char** argv) {
                          {"table-seat", {-540, 120, 120}, {-520, 0.001f, 290}}};
             for (const View& v : views) {
                 painter.draw(v.eye, v.at);
-                Image frame;
-                const std::string path = options.outDir + "/" + v.name + suffix;
-                if (!device->readBackBuffer(frame) || !writePng(path, frame)) {
-                    std::fprintf(stderr, "table_pictures: cannot write %s\n", path.c_str());
+                if (!saveFrame("table_pictures", *device, options.outDir + "/" + v.name + suffix)) {
                     result = 1;
-                } else {
-                    std::printf("%s\n", path.c_str());
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "engine/scene/CLIStack.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/RecordingSceneGame.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/RulesPrinters.h"
@@ -27,12 +28,10 @@ void expectAt(const Vec3& actual, const Vec3& expected) {
 // One card on a common pile of a two-player game, at rest at the origin.
 struct CardFixture : ::testing::Test {
     void SetUp() override {
-        gAppTime = 100.0;
         game = RecordingSceneGame::make(GameType::Klondike, 2);
         pile = game->makePile(PileKind::Common, {0, 0, 0});
         card = game->deal(*pile, 5, Suit::Hearts, true);
     }
-    void TearDown() override { gAppTime = 0.0; }
 
     // One frame at the given clock.
     void frameAt(double now) {
@@ -43,6 +42,7 @@ struct CardFixture : ::testing::Test {
     std::unique_ptr<RecordingSceneGame> game;
     CLIStack* pile = nullptr;
     CLICard* card = nullptr;
+    AppClockScope clock{100.0};
 };
 
 }  // namespace
@@ -214,7 +214,7 @@ TEST(CLICardDraw, DrawsFaceOnlyAtRestAndBackWithWhiteAmbientWhenFaceDown) {
     ResourceScope resources;
     resources.manager().createCardVertexBuffer();
     gfx::RecordingDevice& device = resources.recording();
-    gAppTime = 10.0;
+    AppClockScope clock(10.0);
     auto game = RecordingSceneGame::make(GameType::Klondike, 1);
     CLIStack* pile = game->makePile(PileKind::Common, {0, 0, 0});
     CLICard* card = game->deal(*pile, 1, Suit::Spades, true);
@@ -239,5 +239,4 @@ TEST(CLICardDraw, DrawsFaceOnlyAtRestAndBackWithWhiteAmbientWhenFaceDown) {
     ASSERT_EQ(device.draws().size(), 2u);
     EXPECT_FLOAT_EQ(device.draws()[1].state.material.diffuse.a, 0.5f);
     EXPECT_EQ(device.draws()[1].state.get(RenderState::AlphaBlend), 1u);
-    gAppTime = 0.0;
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/GameCamera.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/RecordingSceneGame.h"
 #include "tests/support/RulesPrinters.h"
 #include "tests/support/SoundRecorder.h"
@@ -28,13 +29,10 @@ ScenePointer pickAt(float x, float z) {
 }
 
 struct StackFixture : ::testing::Test {
-    void SetUp() override {
-        gAppTime = 50.0;
-        game = RecordingSceneGame::make(GameType::Klondike, 2);
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { game = RecordingSceneGame::make(GameType::Klondike, 2); }
 
     std::unique_ptr<RecordingSceneGame> game;
+    AppClockScope clock{50.0};
 };
 
 }  // namespace
@@ -281,7 +279,7 @@ TEST_F(StackFixture, StockClickIsRefusedWhileTheWasteIsLockedOrTheLessonSaysNo) 
 }
 
 TEST(CLIStackSpider, SpiderStockDealsARowUnlessLocked) {
-    gAppTime = 5.0;
+    AppClockScope clock(5.0);
     auto game = RecordingSceneGame::make(GameType::Spider, 1);
     CMNPlayer* player = game->getLocalPlayer();
     CLIStack* stock = dynamic_cast<CLIStack*>(player->getSpiderStock());
@@ -296,7 +294,6 @@ TEST(CLIStackSpider, SpiderStockDealsARowUnlessLocked) {
     stock->onLeftMouseDown(pickAt(0, 0));
     EXPECT_FALSE(game->cardsMoves.empty());
     EXPECT_EQ(game->cardsMoves[0].source, stock);
-    gAppTime = 0.0;
 }
 
 // A hand of one card lifted off a tableau at the time.

@@ -8,6 +8,7 @@
 #include "engine/scene/ShadowVolume.h"
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/RecordingSceneGame.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SoundRecorder.h"
@@ -33,11 +34,9 @@ struct FlyingSuitTest : ::testing::Test {
     CountingPlayer player;
 
     void SetUp() override {
-        gAppTime = 10.9;
         plat::randomSeed(1);
         game.localPlayer = &player;
     }
-    void TearDown() override { gAppTime = 0.0; }
 
     std::unique_ptr<FlyingSuitObject> makeSuit(bool small = false) {
         auto suit = std::make_unique<FlyingSuitObject>();
@@ -47,6 +46,7 @@ struct FlyingSuitTest : ::testing::Test {
         suit->init(&scope.device());
         return suit;
     }
+    AppClockScope clock{10.9};
 };
 
 TEST_F(FlyingSuitTest, InitDrawsSuitStartAndVelocityFromThePlatformGenerator) {

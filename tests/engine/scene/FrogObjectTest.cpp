@@ -8,6 +8,7 @@
 #include "engine/scene/ParticleManager.h"
 #include "engine/scene/SkinnedMeshModel.h"
 #include "rules/CMNPlayer.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/RecordingSceneGame.h"
 #include "tests/support/ResourceScope.h"
 
@@ -28,7 +29,6 @@ struct FrogTest : ::testing::Test {
 
     void SetUp() override {
         scope.manager().setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
-        gAppTime = 5.0;
         gFrameDelta = 0.0;
         frog.game = &game;
         frog.device = &scope.device();
@@ -36,10 +36,7 @@ struct FrogTest : ::testing::Test {
         frog.init(&scope.device());
         frog.initDeviceObjects();
     }
-    void TearDown() override {
-        gAppTime = 0.0;
-        frog.releaseModel();
-    }
+    void TearDown() override { frog.releaseModel(); }
 
     // Updates in small steps until the frog is idle again; the time it took.
     float runHop(float limit = 2.0f) {
@@ -51,6 +48,7 @@ struct FrogTest : ::testing::Test {
         }
         return elapsed;
     }
+    AppClockScope clock{5.0};
 };
 
 TEST_F(FrogTest, JumpLastsADistanceOverThreeHundredCappedAtAFifth) {

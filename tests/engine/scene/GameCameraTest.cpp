@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/support/AppClockScope.h"
 
 using gfx::Vec3;
 
@@ -47,12 +48,9 @@ bool finite(const gfx::Matrix& m) {
 struct Camera : ::testing::Test {
     gfx::RecordingDevice device;
     GameCamera camera;
-    void SetUp() override {
-        camera.device = &device;
-        gAppTime = 100.0;
-    }
-    void TearDown() override { gAppTime = 0.0; }
+    void SetUp() override { camera.device = &device; }
     CameraSlot& slot(int i) { return camera.slots[i]; }
+    AppClockScope clock{100.0};
 };
 
 }  // namespace

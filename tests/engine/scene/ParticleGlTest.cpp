@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/gfx/GlRenderDevice.h"
 #include "platform/gfx/Image.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 
 // Particles on the GL device (SDL's offscreen driver, Mesa's software
@@ -66,7 +67,7 @@ TEST(ParticleGl, SpritesAddTheirColourWhereTheyStandAndNowhereElse) {
     gfx::GlRenderDevice* device = glDevice();
     ASSERT_NE(device, nullptr) << "no GL context: the offscreen driver with EGL and Mesa is needed";
     ResourceScope scope(device);
-    gAppTime = 64.0;
+    AppClockScope clock(64.0);
     ParticleManager manager;
     manager.device = device;
     manager.addEmitter(std::make_unique<SingleSprite>(gfx::ColorValue{0, 0, 1, 1}));
@@ -101,5 +102,4 @@ TEST(ParticleGl, SpritesAddTheirColourWhereTheyStandAndNowhereElse) {
     EXPECT_GT(lit, 100) << "sprites over the frame";
     EXPECT_LT(lit, static_cast<int>(kSize * kSize)) << "but not all of it";
     manager.deleteAll();
-    gAppTime = 0.0;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 
 using gfx::RenderState;
@@ -23,17 +24,16 @@ struct ParticleFixture : ::testing::Test {
     ParticleManager manager;
 
     void SetUp() override {
-        gAppTime = 64.0;
         plat::randomSeed(1);
         manager.preallocateParticles();
     }
-    void TearDown() override { gAppTime = 0.0; }
 
     void at(double time) {
         gAppTime = time;
         manager.update();
     }
     ParticleEmitter& emitter(size_t i) { return *manager.emitters.at(i); }
+    AppClockScope clock{64.0};
 };
 
 template <class T>

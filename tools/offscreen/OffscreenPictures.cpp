@@ -1,0 +1,56 @@
+#include "tools/offscreen/OffscreenPictures.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+std::unique_ptr<gfx::GlRenderDevice> openOffscreenDevice(const char* program,
+                                                         const std::string& outDir) {
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Logs and settings stay beside the pictures, away from the user's own.
+    setenv("XDG_STATE_HOME", (outDir + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (outDir + "/config").c_str(), 1);
+
+    gfx::GlDeviceSettings settings;
+    settings.width = kPictureWidth;
+    settings.height = kPictureHeight;
+    auto device = gfx::GlRenderDevice::create(settings);
+    if (!device) {
+        std::fprintf(stderr, "%s: no GL device\n", program);
+    }
+    return device;
+}
+
+bool writePng(const std::string& path, const gfx::Image& frame) {
+    std::vector<uint8_t> rgba(frame.pixels.size() * 4);
+    for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        const uint32_t p = frame.pixels[i];
+        rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
+        rgba[i * 4 + 3] = 0xFF;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = frame.width;
+    image.height = frame.height;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+bool saveFrame(const char* program, gfx::RenderDevice& device, const std::string& path) {
+    gfx::Image frame;
+    if (!device.readBackBuffer(frame) || !writePng(path, frame)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
