@@ -28,16 +28,20 @@ AIGameSnapShot::AIGameSnapShot(const Layout& shape) : layout(shape) {
         total += layout.arrayLengths[a];
     }
     if (total > kInlineSlots) {
-        heapSlots = std::make_unique<AICardStack*[]>(total);
-        slots = heapSlots.get();
-        singles = slots;
+        slots = new AICardStack*[total];
     }
     slotCount = layout.singleCount;
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        arrays[a] = slots + slotCount;
+        arrayOffsets[a] = slotCount;
         slotCount = static_cast<uint8_t>(slotCount + layout.arrayLengths[a]);
     }
     std::fill(slots, slots + slotCount, nullptr);
+}
+
+AIGameSnapShot::~AIGameSnapShot() {
+    if (slots != inlineSlots) {
+        delete[] slots;
+    }
 }
 
 uint8_t AIGameSnapShot::foundationCount(const CMNGameSettings& settings) {
@@ -47,7 +51,7 @@ uint8_t AIGameSnapShot::foundationCount(const CMNGameSettings& settings) {
 AICardStack* AIGameSnapShot::findSingle(uint8_t kind) const {
     for (uint8_t s = 0; s < layout.singleCount; ++s) {
         if (layout.singleKinds[s] == kind) {
-            return singles[s];
+            return slots[s];
         }
     }
     return nullptr;
@@ -64,6 +68,19 @@ int AIGameSnapShot::findArray(uint8_t kind) const {
 
 void AIGameSnapShot::copyFrom(const AIGameSnapShot& other) {
     std::memcpy(slots, other.slots, slotCount * sizeof(AICardStack*));
+    changedArrays = 0;
+    arraysSorted = other.arraysSorted;
+}
+
+bool AIGameSnapShot::allArraysSorted() const {
+    for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+        for (uint8_t p = 1; p < layout.arrayLengths[a]; ++p) {
+            if (*arrayAt(a)[p - 1] < *arrayAt(a)[p]) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool AIGameSnapShot::equals(const AIGameSnapShot& other) const {
@@ -78,8 +95,8 @@ uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,
                                      const AIStackOrderPair* pair, uint8_t skip) {
     for (uint8_t s = 0; s < layout.singleCount; ++s) {
         if (layout.singleKinds[s] == old->getType()) {
-            if (singles[s] == old) {
-                singles[s] = fresh;
+            if (slots[s] == old) {
+                slots[s] = fresh;
             }
             return 0;
         }
@@ -91,8 +108,9 @@ uint8_t AIGameSnapShot::replaceStack(AICardStack* old, AICardStack* fresh,
     const AIStackOrder& key = *pair->keys[a];
     for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
         const uint8_t index = *key.at(p);
-        if (arrays[a][p] == old && index != skip) {
-            arrays[a][p] = fresh;
+        if (arrayAt(a)[p] == old && index != skip) {
+            arrayAt(a)[p] = fresh;
+            changedArrays = static_cast<uint8_t>(changedArrays | (1u << a));
             return index;
         }
     }
@@ -108,12 +126,12 @@ AICardStack* AIGameSnapShot::getStack(uint8_t kind, uint8_t index,
     if (a < 0 || layout.arrayLengths[a] == 0) {
         return nullptr;
     }
-    return arrays[a][pair->keys[a]->find(index)];
+    return arrayAt(a)[pair->keys[a]->find(index)];
 }
 
 void AIGameSnapShot::sortStacks(AIStackOrderPair* pair) {
     for (uint8_t a = 0; a < layout.arrayCount; ++a) {
-        AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
+        AICardStack::sortWithOrder(arrayAt(a), *pair->keys[a]);
     }
 }
 
@@ -124,7 +142,7 @@ void AIGameSnapShot::copyFoundations(const AIGameSnapShot& other, const AIStackO
         return;  // Golf shares no pile
     }
     for (uint8_t p = 0; p < layout.arrayLengths[0]; ++p) {
-        arrays[0][p]->copyCards(*other.arrays[0][p]);
+        arrayAt(0)[p]->copyCards(*other.arrayAt(0)[p]);
     }
     *pair->keys[0] = *otherPair->keys[0];
 }
@@ -152,9 +170,9 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
             default:
                 break;
         }
-        singles[s]->setCount(0);
+        slots[s]->setCount(0);
         if (pile != nullptr) {
-            copyToAIStack(*pile, *singles[s]);
+            copyToAIStack(*pile, *slots[s]);
         } else {
             whole = false;
         }
@@ -181,16 +199,16 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
                     pile = player->getTableau(p);
                     break;
             }
-            arrays[a][p]->setCount(0);
+            arrayAt(a)[p]->setCount(0);
             if (pile != nullptr) {
-                copyToAIStack(*pile, *arrays[a][p]);
+                copyToAIStack(*pile, *arrayAt(a)[p]);
             }
         }
         if (listLength != layout.arrayLengths[a]) {
             whole = false;
         }
         pair->keys[a]->setIdentity();
-        AICardStack::sortWithOrder(arrays[a], *pair->keys[a]);
+        AICardStack::sortWithOrder(arrayAt(a), *pair->keys[a]);
     }
     if (!whole) {
         gLog.logMessage(eLogLevelInfo,
@@ -204,7 +222,7 @@ bool AIGameSnapShot::buildFromGame(CMNPlayer* player, AIStackOrderPair* pair) {
 uint8_t AIGameSnapShot::countCards(uint8_t a) const {
     uint8_t sum = 0;
     for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-        sum = static_cast<uint8_t>(sum + arrays[a][p]->getCount());
+        sum = static_cast<uint8_t>(sum + arrayAt(a)[p]->getCount());
     }
     return sum;
 }

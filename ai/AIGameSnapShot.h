@@ -59,17 +59,15 @@ public:
     };
 
     explicit AIGameSnapShot(const Layout& layout);
+    ~AIGameSnapShot();
     AIGameSnapShot(const AIGameSnapShot&) = delete;
     AIGameSnapShot(AIGameSnapShot&&) = delete;
     AIGameSnapShot& operator=(const AIGameSnapShot&) = delete;
 
-    uint8_t getSingleCount() const { return layout.singleCount; }
-    uint8_t getArrayCount() const { return layout.arrayCount; }
     uint8_t getArrayLength(uint8_t a) const { return layout.arrayLengths[a]; }
-    uint8_t getArrayKind(uint8_t a) const { return layout.arrayKinds[a]; }
-    AICardStack* getSingle(uint8_t s) const { return singles[s]; }
-    AICardStack* const* getArray(uint8_t a) const { return arrays[a]; }
-    AICardStack** getArray(uint8_t a) { return arrays[a]; }
+    AICardStack* getSingle(uint8_t s) const { return slots[s]; }
+    AICardStack* const* getArray(uint8_t a) const { return arrayAt(a); }
+    AICardStack** getArray(uint8_t a) { return arrayAt(a); }
     // The single slot of a pile kind; null when the snapshot has none.
     AICardStack* findSingle(uint8_t kind) const;
     // The array of a pile kind; -1 when the snapshot has none.
@@ -79,12 +77,12 @@ public:
     template <typename Solver>
     AIStackOrderPair* allocateStacks(Solver& solver) {
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            singles[s] = solver.getCardStack(layout.singleKinds[s]);
+            slots[s] = solver.getCardStack(layout.singleKinds[s]);
         }
         AIStackOrderPair* pair = solver.getStackOrderPair();
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                arrays[a][p] = solver.getCardStack(layout.arrayKinds[a]);
+                arrayAt(a)[p] = solver.getCardStack(layout.arrayKinds[a]);
             }
             pair->keys[a] = solver.getStackOrder(layout.arrayLengths[a]);
         }
@@ -101,11 +99,11 @@ public:
             }
         };
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            release(singles[s]);
+            release(slots[s]);
         }
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                release(arrays[a][p]);
+                release(arrayAt(a)[p]);
             }
         }
         if (pair == nullptr) {
@@ -128,13 +126,17 @@ public:
             solver.internStack(slot);
         };
         for (uint8_t s = 0; s < layout.singleCount; ++s) {
-            copy(singles[s], source.singles[s]);
+            copy(slots[s], source.slots[s]);
         }
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
             for (uint8_t p = 0; p < layout.arrayLengths[a]; ++p) {
-                copy(arrays[a][p], source.arrays[a][p]);
+                copy(arrayAt(a)[p], source.arrayAt(a)[p]);
             }
         }
+        // A root is sorted as its base snapshot was, which is not checked
+        // anywhere else.
+        arraysSorted = allArraysSorted();
+        changedArrays = 0;
     }
 
     template <typename Solver>
@@ -228,34 +230,105 @@ public:
         return false;
     }
 
+    // The moves onto the foundations and the tableaus that Klondike, 13 In The
+    // Middle and Freecell share; the games differ only in the piles besides
+    // the tableaus that they offer (waste, middle pile, free cells). Onto
+    // each foundation: every such pile, then every tableau; then onto each
+    // tableau: every such pile, then the other tableaus and the foundations.
+    // Identical neighbours of an array are offered once. True when a child
+    // is solved.
+    template <typename Solver>
+    static bool offerMovesOntoFoundationsAndTableaus(Solver& solver, AISearchNode* node,
+                                                     AICardStack* const* others, uint8_t otherCount,
+                                                     AICardStack* const* foundations,
+                                                     uint8_t foundationCount,
+                                                     AICardStack* const* tableaus,
+                                                     uint8_t tableauCount, int32_t cardLimit) {
+        for (uint8_t i = 0; i < foundationCount; ++i) {
+            if (i > 0 && foundations[i] == foundations[i - 1]) {
+                continue;
+            }
+            for (uint8_t o = 0; o < otherCount; ++o) {
+                if (offerMove(solver, node, others[o], foundations[i], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+            for (uint8_t j = 0; j < tableauCount; ++j) {
+                if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+                    continue;
+                }
+                if (offerMove(solver, node, tableaus[j], foundations[i], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+        }
+        for (uint8_t j = 0; j < tableauCount; ++j) {
+            if (j > 0 && tableaus[j] == tableaus[j - 1]) {
+                continue;
+            }
+            for (uint8_t o = 0; o < otherCount; ++o) {
+                if (offerMove(solver, node, others[o], tableaus[j], cardLimit, nullptr)) {
+                    return true;
+                }
+            }
+            if (offerMovesOntoTableau(solver, node, tableaus, tableauCount, j, foundations,
+                                      foundationCount, cardLimit)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 protected:
     // The array lengths of the current settings; shared by the game classes.
     static uint8_t foundationCount(const CMNGameSettings& settings);
 
 private:
+    // With sort set, an array that no replaceStack changed since copyFrom
+    // keeps the parent's key when the parent's arrays were sorted: sorting
+    // it again would change nothing, and its key interns to the parent's.
     template <typename Solver>
     AIStackOrderPair* internKeys(const AIStackOrderPair* source, Solver& solver, bool sort) {
         AIStackOrderPair* pair = solver.getStackOrderPair();
         for (uint8_t a = 0; a < layout.arrayCount; ++a) {
+            const bool unchanged = (changedArrays & (1u << a)) == 0;
+            if (sort && arraysSorted && unchanged && solver.reinternStackOrder(source->keys[a])) {
+                pair->keys[a] = source->keys[a];
+                continue;
+            }
             AIStackOrder* key = solver.getStackOrder(layout.arrayLengths[a]);
             *key = *source->keys[a];
             if (sort) {
-                AICardStack::sortWithOrder(arrays[a], *key);
+                AICardStack::sortWithOrder(arrayAt(a), *key);
             }
             solver.internStackOrder(key);
             pair->keys[a] = key;
         }
         solver.internStackOrderPair(pair, layout.arrayCount);
+        if (sort) {
+            arraysSorted = true;
+            changedArrays = 0;
+        }
         return pair;
     }
 
+    bool allArraysSorted() const;
+
+    // The small fields first and the slots after them, so that a Freecell
+    // snapshot with its 28 inline slots is four cache lines.
     Layout layout;
     uint8_t slotCount = 0;  // singles and array piles in use
+    // Bit a: replaceStack put a new pile into array a since copyFrom.
+    uint8_t changedArrays = 0;
+    // Every array is in its sorted order (known for search snapshots made by
+    // computeOrderKeys, tested for a root).
+    bool arraysSorted = false;
+    uint8_t arrayOffsets[kMaxArrays] = {};  // where each array starts in slots
     // Every pile pointer in one block, singles first, then each array in
-    // turn: a child copies and compares its parent's slots in one go.
+    // turn: a child copies and compares its parent's slots in one go. A
+    // layout larger than the inline room has a block of its own, owned here.
     AICardStack* inlineSlots[kInlineSlots];  // the first slotCount set by the constructor
-    std::unique_ptr<AICardStack*[]> heapSlots;
     AICardStack** slots = inlineSlots;
-    AICardStack** singles = inlineSlots;
-    AICardStack** arrays[kMaxArrays] = {};
+
+    AICardStack** arrayAt(uint8_t a) const { return slots + arrayOffsets[a]; }
 };

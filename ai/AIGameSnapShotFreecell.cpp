@@ -77,53 +77,28 @@ int32_t AIGameSnapShotFreecell::calculateCostToEnd(const AISearchNode*) const {
 }
 
 bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AISearchNode* node) {
-    AICardStack** foundations = getArray(kFoundations);
     AICardStack** tableaus = getArray(kTableaus);
     AICardStack** cells = getArray(kFreeCells);
-    const uint8_t F = getArrayLength(kFoundations);
     const uint8_t T = getArrayLength(kTableaus);
     const uint8_t C = getArrayLength(kFreeCells);
     const int32_t L = countEmptyStacks();
-    auto repeats = [](AICardStack* const* piles, uint8_t p) {
-        return p > 0 && piles[p] == piles[p - 1];
-    };
-    for (uint8_t i = 0; i < F; ++i) {
-        if (repeats(foundations, i)) {
-            continue;
-        }
-        for (uint8_t c = 0; c < C; ++c) {
-            if (!repeats(cells, c) &&
-                offerMove(solver, node, cells[c], foundations[i], L, nullptr)) {
-                return true;
-            }
-        }
-        for (uint8_t j = 0; j < T; ++j) {
-            if (!repeats(tableaus, j) &&
-                offerMove(solver, node, tableaus[j], foundations[i], L, nullptr)) {
-                return true;
-            }
-        }
-    }
-    for (uint8_t j = 0; j < T; ++j) {
-        if (repeats(tableaus, j)) {
-            continue;
-        }
-        for (uint8_t c = 0; c < C; ++c) {
-            if (!repeats(cells, c) && offerMove(solver, node, cells[c], tableaus[j], L, nullptr)) {
-                return true;
-            }
-        }
-        if (offerMovesOntoTableau(solver, node, tableaus, T, j, foundations, F, L)) {
-            return true;
-        }
-    }
+    // Identical neighbouring cells (empty ones, mostly) are offered once.
+    AICardStack* distinctCells[kMaxArrayLength];
+    uint8_t distinct = 0;
     for (uint8_t c = 0; c < C; ++c) {
-        if (repeats(cells, c)) {
-            continue;
+        if (c == 0 || cells[c] != cells[c - 1]) {
+            distinctCells[distinct++] = cells[c];
         }
+    }
+    if (offerMovesOntoFoundationsAndTableaus(solver, node, distinctCells, distinct,
+                                             getArray(kFoundations), getArrayLength(kFoundations),
+                                             tableaus, T, L)) {
+        return true;
+    }
+    for (uint8_t c = 0; c < distinct; ++c) {
         for (uint8_t j = 0; j < T; ++j) {
-            if (!repeats(tableaus, j) &&
-                offerMove(solver, node, tableaus[j], cells[c], L, nullptr)) {
+            if ((j == 0 || tableaus[j] != tableaus[j - 1]) &&
+                offerMove(solver, node, tableaus[j], distinctCells[c], L, nullptr)) {
                 return true;
             }
         }

@@ -61,41 +61,15 @@ int32_t AIGameSnapShotKlondike::calculateCostToEnd(const AISearchNode*) const {
 }
 
 bool AIGameSnapShotKlondike::evaluateChildren(Solver& solver, AISearchNode* node) {
-    AICardStack** foundations = getArray(kFoundations);
-    AICardStack** tableaus = getArray(kTableaus);
-    const uint8_t F = getArrayLength(kFoundations);
-    const uint8_t T = getArrayLength(kTableaus);
-    AICardStack* waste = getWaste();
-    for (uint8_t i = 0; i < F; ++i) {
-        if (i > 0 && foundations[i] == foundations[i - 1]) {
-            continue;
-        }
-        if (offerMove(solver, node, waste, foundations[i], -1, nullptr)) {
-            return true;
-        }
-        for (uint8_t j = 0; j < T; ++j) {
-            if (j > 0 && tableaus[j] == tableaus[j - 1]) {
-                continue;
-            }
-            if (offerMove(solver, node, tableaus[j], foundations[i], -1, nullptr)) {
-                return true;
-            }
-        }
+    AICardStack* const others[] = {getWaste()};
+    if (offerMovesOntoFoundationsAndTableaus(solver, node, others, 1, getArray(kFoundations),
+                                             getArrayLength(kFoundations), getArray(kTableaus),
+                                             getArrayLength(kTableaus), -1)) {
+        return true;
     }
-    for (uint8_t j = 0; j < T; ++j) {
-        if (j > 0 && tableaus[j] == tableaus[j - 1]) {
-            continue;
-        }
-        if (offerMove(solver, node, waste, tableaus[j], -1, nullptr)) {
-            return true;
-        }
-        if (offerMovesOntoTableau(solver, node, tableaus, T, j, foundations, F, -1)) {
-            return true;
-        }
-    }
-    if (!getStock()->isEmpty() || !waste->isEmpty()) {
+    if (!getStock()->isEmpty() || !getWaste()->isEmpty()) {
         solver.makeMove(
-            node, getStock(), waste,
+            node, getStock(), getWaste(),
             static_cast<uint8_t>(solver.getManager().getSettings().numCardsPerStockClick), 1,
             nullptr);
     }

@@ -18,8 +18,37 @@ keeps bucket placement and test vectors reproducible.
 ================================================================================
 */
 
-// lookup2's three-word mix step.
-void mixHash(uint32_t& a, uint32_t& b, uint32_t& c);
+// lookup2's three-word mix step; inline, as the hashes run it once per 12
+// bytes.
+inline void mixHash(uint32_t& a, uint32_t& b, uint32_t& c) {
+    a -= b;
+    a -= c;
+    a ^= (c >> 13);
+    b -= c;
+    b -= a;
+    b ^= (a << 8);
+    c -= a;
+    c -= b;
+    c ^= (b >> 13);
+    a -= b;
+    a -= c;
+    a ^= (c >> 12);
+    b -= c;
+    b -= a;
+    b ^= (a << 16);
+    c -= a;
+    c -= b;
+    c ^= (b >> 5);
+    a -= b;
+    a -= c;
+    a ^= (c >> 3);
+    b -= c;
+    b -= a;
+    b ^= (a << 10);
+    c -= a;
+    c -= b;
+    c ^= (b >> 15);
+}
 
 // lookup2 over signed bytes, initial value 24.
 uint32_t hashBytes(const uint8_t* bytes, size_t length);

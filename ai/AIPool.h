@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "ai/AIBlockCache.h"
+
 /*
 ================================================================================
 AIPool
@@ -22,6 +24,9 @@ search costs one allocation per batch, not one per object.
   AIPool<AICardStack> tableaus;
   AICardStack* s = tableaus.take(200, eStackTypeTableau);  // creates 200 when empty
   tableaus.give(s);
+
+With a block cache set, batches come from the cache and go back to it when
+the pool is destroyed, so a later pool of the same manager reuses the memory.
 ================================================================================
 */
 template <typename T>
@@ -32,13 +37,25 @@ public:
     AIPool(const AIPool&) = delete;
     AIPool& operator=(const AIPool&) = delete;
 
+    static_assert(alignof(T) <= AIBlockCache::kAlignment);
+
+    // Where batches come from and go back to; null for plain allocation.
+    // Only while the pool has created nothing.
+    void setBlockCache(AIBlockCache* blockCache) {
+        if (blocks.empty()) {
+            cache = blockCache;
+        }
+    }
+
     // Creates n objects in one block, each put at the front.
     template <typename... Args>
     void fill(uint32_t n, const Args&... args) {
         if (n == 0) {
             return;
         }
-        T* block = static_cast<T*>(::operator new (sizeof(T) * n, std::align_val_t{alignof(T)}));
+        const size_t bytes = sizeof(T) * n;
+        T* block =
+            static_cast<T*>(cache != nullptr ? cache->take(bytes) : AIBlockCache::allocate(bytes));
         blocks.push_back(Block{block, n});
         for (uint32_t i = 0; i < n; ++i) {
             T* object = new (block + i) T(args...);
@@ -66,7 +83,11 @@ public:
             for (uint32_t i = 0; i < b.count; ++i) {
                 b.objects[i].~T();
             }
-            ::operator delete (b.objects, std::align_val_t{alignof(T)});
+            if (cache != nullptr) {
+                cache->give(b.objects, sizeof(T) * b.count);
+            } else {
+                AIBlockCache::release(b.objects);
+            }
         }
         blocks.clear();
         blocks.shrink_to_fit();
@@ -86,4 +107,5 @@ private:
     std::vector<Block> blocks;  // every object created, batch by batch
     size_t created = 0;
     std::vector<T*> spares;  // the free list; its back is the pool's front
+    AIBlockCache* cache = nullptr;
 };

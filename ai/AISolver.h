@@ -140,7 +140,25 @@ public:
           snapShotTable(this, &AISolver::releaseSnapShot),
           orderKeyTable(this, &AISolver::releaseStackOrder),
           orderPairTable(this, &AISolver::releaseStackOrderPair),
-          streakTable(this, &AISolver::releaseStreakByte) {}
+          streakTable(this, &AISolver::releaseStreakByte) {
+        AIBlockCache* cache = &owner.getBlockCache();
+        nodePool.setBlockCache(cache);
+        for (AIPool<AICardStack>& pool : stackPools) {
+            pool.setBlockCache(cache);
+        }
+        snapShotPool.setBlockCache(cache);
+        for (AIPool<AIStackOrder>& pool : keyPools) {
+            pool.setBlockCache(cache);
+        }
+        pairPool.setBlockCache(cache);
+        streakPool.setBlockCache(cache);
+        nodeTable.setBlockCache(cache);
+        stackTable.setBlockCache(cache);
+        snapShotTable.setBlockCache(cache);
+        orderKeyTable.setBlockCache(cache);
+        orderPairTable.setBlockCache(cache);
+        streakTable.setBlockCache(cache);
+    }
 
     ~AISolver() { resetSolver(); }
     AISolver(const AISolver&) = delete;
@@ -231,7 +249,6 @@ public:
         orderPairTable.clear();
         streakTable.clear();
         bestNode = rootNode = currentNode = nullptr;
-        rootSnapShots.fill(nullptr);
         rootOrderKeys.fill(nullptr);
         rootStreaks.fill(nullptr);
         nodePool.destroyAll();
@@ -255,8 +272,6 @@ public:
     // Sets up the root from the seat's base snapshot; false when that
     // position is already solved (no node is made).
     bool initSearch(uint8_t seat) {
-        playerCount = manager.getPlayerCount();
-        searchPlayer = seat;
         T* root = nullptr;
         {
             plat::ScopedLock hold(manager.getQueueLock());
@@ -267,7 +282,6 @@ public:
             uint32_t secondary = 0;
             root->hash(primary, secondary);
             snapShotTable.insertItem(root, primary, secondary);
-            rootSnapShots[seat] = root;
             uint8_t* streak = getStreakByte();
             *streak = usesStreaks() ? streakCounts[seat] : 0;
             streakTable.insertItem(streak, *streak, *streak);
@@ -607,6 +621,15 @@ public:
         key->hash(primary, secondary);
         orderKeyTable.insertItem(key, primary, secondary);
     }
+    // Interns again a key that is stored already (a child's key equal to
+    // its parent's): the same table work as interning an equal copy. False
+    // when the key is not stored.
+    bool reinternStackOrder(const AIStackOrder* key) {
+        uint32_t primary = 0;
+        uint32_t secondary = 0;
+        key->hash(primary, secondary);
+        return orderKeyTable.touchItem(key, primary, secondary);
+    }
     void internStackOrderPair(AIStackOrderPair*& pair, uint8_t keyCount) {
         uint32_t primary = 0;
         uint32_t secondary = 0;
@@ -624,8 +647,6 @@ public:
     AIStackOrderPair* getBaseOrderKeys(uint8_t seat) { return baseOrderKeys[seat]; }
     uint8_t getStreakCount(uint8_t seat) const { return streakCounts[seat]; }
     void setStreakCount(uint8_t seat, uint8_t value) { streakCounts[seat] = value; }
-    uint8_t getSearchPlayer() const { return searchPlayer; }
-    uint8_t getPlayerCount() const { return playerCount; }
     AISearchNode* getBestNode() const { return bestNode; }
     AISearchNode* getRootNode() const { return rootNode; }
     AISearchNode* getCurrentNode() const { return currentNode; }
@@ -635,13 +656,10 @@ public:
     // computer player, is cut to the moves nearest the root).
     bool wasLastSearchSolved() const { return lastSearchSolved; }
     uint8_t getPassCount() const { return passCount; }
-    T* getRootSnapShot(uint8_t seat) const { return rootSnapShots[seat]; }
     AIOpenList& getOpenList() { return openList; }
     NodeTable& getNodeTable() { return nodeTable; }
     StackTable& getStackTable() { return stackTable; }
     SnapShotTable& getSnapShotTable() { return snapShotTable; }
-    OrderKeyTable& getOrderKeyTable() { return orderKeyTable; }
-    OrderPairTable& getOrderPairTable() { return orderPairTable; }
     StreakTable& getStreakTable() { return streakTable; }
     AIPool<AISearchNode>& getNodePool() { return nodePool; }
     AIPool<AICardStack>& getStackPool(uint8_t kind) { return stackPools[kind]; }
@@ -797,11 +815,8 @@ private:
     uint8_t passCount = 0;
     std::array<T, kMaxSeats> baseSnapShots;
     std::array<AIStackOrderPair*, kMaxSeats> baseOrderKeys{};
-    std::array<T*, kMaxSeats> rootSnapShots{};
     std::array<AIStackOrderPair*, kMaxSeats> rootOrderKeys{};
     std::array<uint8_t*, kMaxSeats> rootStreaks{};
-    uint8_t playerCount = 0;
-    uint8_t searchPlayer = 0;
     uint8_t streakCounts[kMaxSeats] = {};
     int32_t bestCost = 0;
     AISearchNode* bestNode = nullptr;

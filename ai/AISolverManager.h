@@ -7,14 +7,16 @@
 #include <mutex>
 #include <vector>
 
+#include "ai/AIBlockCache.h"
+#include "ai/AICardStack.h"
 #include "ai/AIMove.h"
+#include "ai/AITraceScope.h"
 #include "platform/Event.h"
 #include "platform/RecursiveLock.h"
 #include "platform/Thread.h"
 #include "rules/CMNGameSettings.h"
 #include "rules/CMNMovePlanner.h"
 
-class AICardStack;
 class AIGameSnapShotKlondike;
 class AIGameSnapShotFreecell;
 class AIGameSnapShot13InMiddle;
@@ -126,8 +128,6 @@ public:
     int32_t getPendingWork();
     plat::RecursiveLock& getQueueLock() { return queueLock; }
     plat::Event& getWorkEvent() { return workEvent; }
-    plat::Event& getIdleEvent() { return idleEvent; }
-    plat::Event& getQuitEvent() { return quitEvent; }
 
     // Moves made in the game, oldest first, not yet applied by the solver.
     void appendMoveMade(const AIMoveRecord& record);
@@ -178,11 +178,15 @@ public:
     float getShotClockDeadline() const { return shotClockDeadline; }
 
     // --- The move rule the snapshots generate moves with ---
+    // Offered about 200 times per Freecell expansion, so defined inline below.
     // Whether the source's top cards may go onto the destination in the
     // running game, how many (count), at what step cost, and whether any
     // smaller count is also a move (anyCount). cardLimit is -1 for none.
     bool canMakeMove(const AICardStack& source, const AICardStack& destination, uint8_t& count,
                      int32_t& stepCost, uint8_t& anyCount, int32_t cardLimit);
+
+    // Memory that the solvers of this manager hand on from one to the next.
+    AIBlockCache& getBlockCache() { return blockCache; }
 
     // --- Sleeping on the AI thread ---
     void sleep(uint32_t ms) const { sleepFunction(ms); }
@@ -221,6 +225,8 @@ private:
     bool requestFlag = false;
     SleepFunction sleepFunction;
 
+    // Before the solvers: they give their memory back to it when destroyed.
+    AIBlockCache blockCache;
     std::unique_ptr<AISolver<AIGameSnapShotKlondike>> klondikeSolver;
     std::unique_ptr<AISolver<AIGameSnapShotFreecell>> freecellSolver;
     std::unique_ptr<AISolver<AIGameSnapShot13InMiddle>> thirteenSolver;
@@ -241,3 +247,118 @@ private:
 extern AISolverManager* gAISolverManager;
 void createAISolverManager();
 void destroyAISolverManager();
+
+namespace aimanager {
+inline OVTraceName& canMakeMoveLabel() {
+    static OVTraceName label(u"AISolverManager::canMakeMove");
+    return label;
+}
+
+// One rank apart, suits aside; ace and king are not neighbours.
+inline bool isNeighbourRank(uint8_t a, uint8_t b) {
+    const int difference = static_cast<int>(aiCardRank(a)) - static_cast<int>(aiCardRank(b));
+    return difference == 1 || difference == -1;
+}
+}  // namespace aimanager
+
+inline bool AISolverManager::canMakeMove(const AICardStack& source, const AICardStack& destination,
+                                         uint8_t& count, int32_t& stepCost, uint8_t& anyCount,
+                                         int32_t cardLimit) {
+    AITraceScope sample(aimanager::canMakeMoveLabel());
+    count = 0;
+    stepCost = 0;
+    anyCount = 0;
+    if (source.isEmpty() || !aiCardFaceUp(source.topCard()) || &source == &destination ||
+        (!destination.isEmpty() && !aiCardFaceUp(destination.topCard()))) {
+        return false;
+    }
+    stepCost = source.getType() == eStackTypeCommon ? 2 : 1;
+    const uint8_t s = source.topCard();
+    switch (destination.getType()) {
+        case eStackTypeCommon: {
+            count = 1;
+            if (destination.isEmpty()) {
+                return aiCardRank(s) == 1;
+            }
+            const uint8_t d = destination.topCard();
+            return aiCardRank(d) != 13 && aiCardSuit(s) == aiCardSuit(d) &&
+                   aiCardRank(s) == aiCardRank(d) + 1;
+        }
+        case eStackTypeFreeCell:
+            count = 1;
+            return destination.isEmpty();
+        case eStackTypeGolfWaste:
+        case eStackTypeSpeedFrogCommon:
+            count = 1;
+            // An empty pile's slot holds whatever card it last showed; the
+            // game accepts nothing there, so neither does the search.
+            if (destination.isEmpty()) {
+                return false;
+            }
+            return aimanager::isNeighbourRank(s, destination.cardAt(0));
+        case eStackTypeTableau:
+            return canMakeMoveOntoTableau(source, destination, count, anyCount, cardLimit);
+        default:
+            return false;
+    }
+}
+
+inline bool AISolverManager::canMakeMoveOntoTableau(const AICardStack& source,
+                                                    const AICardStack& destination, uint8_t& count,
+                                                    uint8_t& anyCount, int32_t cardLimit) const {
+    const int32_t gameType = aiGameType(settings.gameType);
+    const uint8_t s = source.topCard();
+    switch (source.getType()) {
+        case eStackTypeCommon:
+        case eStackTypeWaste:
+        case eStackTypeFreeCell:
+        case eStackTypeThirteen: {
+            count = 1;
+            if (destination.isEmpty()) {
+                return gameType != eGameTypeKlondike || aiCardRank(s) == 13;
+            }
+            const uint8_t d = destination.topCard();
+            return aiCardRank(s) + 1 == aiCardRank(d) && aiCardIsRed(s) != aiCardIsRed(d);
+        }
+        case eStackTypeTableau:
+            break;
+        default:
+            return false;
+    }
+    const uint8_t runStart = AICardStack::movableRunStart(source);
+    const uint8_t runLength = static_cast<uint8_t>(source.getCount() - runStart);
+    if (!destination.isEmpty()) {
+        const uint8_t d = destination.topCard();
+        for (uint8_t i = runStart; i < source.getCount(); ++i) {
+            const uint8_t c = source.cardAt(i);
+            if (aiCardRank(c) + 1 != aiCardRank(d)) {
+                continue;
+            }
+            if (aiCardIsRed(c) == aiCardIsRed(d)) {
+                return false;
+            }
+            count = static_cast<uint8_t>(source.getCount() - i);
+            return cardLimit == -1 || count <= cardLimit + 1;
+        }
+        return false;
+    }
+    switch (gameType) {
+        case eGameTypeThirteen:
+            count = source.getCount();
+            anyCount = 1;
+            return true;
+        case eGameTypeFreecell:
+            anyCount = 1;
+            count = runLength;
+            if (cardLimit != -1 && runLength > cardLimit) {
+                count = static_cast<uint8_t>(cardLimit < 0 ? 0 : cardLimit);
+            }
+            // A limit of nothing to move is no move at all.
+            return count > 0;
+        case eGameTypeKlondike:
+            count = runLength;
+            return runLength > 0 && aiCardRank(source.cardAt(runStart)) == 13;
+        default:
+            return false;
+    }
+}

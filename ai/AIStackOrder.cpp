@@ -4,17 +4,11 @@
 
 #include "ai/AIHash.h"
 
-AIStackOrder::AIStackOrder(uint8_t n) : bytes(new uint8_t[n]), length(n) {}
+AIStackOrder::AIStackOrder(uint8_t n) : length(n < kMaxLength ? n : kMaxLength) {}
 
 AIStackOrder& AIStackOrder::operator=(const AIStackOrder& other) {
-    if (this == &other) {
-        return *this;
-    }
-    if (length != other.length) {
-        bytes.reset(new uint8_t[other.length]);
-        length = other.length;
-    }
-    std::memcpy(bytes.get(), other.bytes.get(), length);
+    length = other.length;
+    std::memcpy(bytes, other.bytes, kMaxLength);
     return *this;
 }
 
@@ -25,7 +19,7 @@ void AIStackOrder::setIdentity() {
 }
 
 bool AIStackOrder::operator==(const AIStackOrder& other) const {
-    return length == other.length && std::memcmp(bytes.get(), other.bytes.get(), length) == 0;
+    return length == other.length && std::memcmp(bytes, other.bytes, length) == 0;
 }
 
 uint8_t AIStackOrder::find(uint8_t gameIndex) const {
@@ -38,6 +32,6 @@ uint8_t AIStackOrder::find(uint8_t gameIndex) const {
 }
 
 void AIStackOrder::hash(uint32_t& primary, uint32_t& secondary) const {
-    primary = hashBytes(bytes.get(), length);
-    secondary = hashBytesTimes33(bytes.get(), length);
+    primary = hashBytes(bytes, length);
+    secondary = hashBytesTimes33(bytes, length);
 }

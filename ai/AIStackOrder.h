@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 /*
 ================================================================================
@@ -21,6 +20,10 @@ can still name the game's real pile.
 */
 class AIStackOrder {
 public:
+    // The longest key: an array holds at most 16 piles. A longer length is
+    // cut to it.
+    static constexpr uint8_t kMaxLength = 16;
+
     explicit AIStackOrder(uint8_t length);
     AIStackOrder(const AIStackOrder&) = delete;
     AIStackOrder& operator=(const AIStackOrder& other);
@@ -37,6 +40,7 @@ public:
     void hash(uint32_t& primary, uint32_t& secondary) const;
 
 private:
-    std::unique_ptr<uint8_t[]> bytes;
+    // Inline, so copying a key touches one object.
+    uint8_t bytes[kMaxLength] = {};
     uint8_t length = 0;
 };

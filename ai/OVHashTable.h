@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AIBlockCache.h"
 #include "ai/AITraceScope.h"
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
@@ -70,6 +71,9 @@ walked them: the index only finds the entry the walk would have found. For
 that, no two stored items may be equal by the table's test (which interning
 guarantees) and the test must agree with the hashes.
 
+With a block cache set, the entries and the index are taken from it and given
+back by clear(), so the next table of the same manager reuses warm memory.
+
 No locking: one thread uses a table at a time.
 
   OVHashTable<AICardStack, AISolver> table(this, &AISolver::releaseCardStack);
@@ -90,9 +94,20 @@ public:
 
     OVHashTable(Owner* releaseOwner, ReleaseFunction releaseFunction)
         : owner(releaseOwner), release(releaseFunction) {}
-    ~OVHashTable() { clear(); }
+    ~OVHashTable() {
+        clear();
+        releaseIndex();
+    }
     OVHashTable(const OVHashTable&) = delete;
     OVHashTable& operator=(const OVHashTable&) = delete;
+
+    // Where entry blocks and the index come from; null for plain allocation.
+    // Only before init().
+    void setBlockCache(AIBlockCache* blockCache) {
+        if (!hasBuckets()) {
+            cache = blockCache;
+        }
+    }
 
     // Creates the buckets and the first spare entries; a table that already
     // has buckets is left as it is.
@@ -129,12 +144,28 @@ public:
         pushFront(b, entry);
         ++itemCount;
         index[slot] = IndexSlot{primary, secondary, entry};
-        if (2 * itemCount > index.size()) {
-            resizeIndex(2 * index.size());
+        if (2 * itemCount > indexSize) {
+            resizeIndex(2 * indexSize);
         }
         if (bucketLengths[b] > kLongestChain) {
             rehash();
         }
+    }
+
+    // For an item that is itself stored: its entry goes to the front of its
+    // bucket, exactly as inserting an equal fresh copy would do, without
+    // the copy. False, and nothing done, when the item is not stored.
+    bool touchItem(const T* item, uint32_t primary, uint32_t secondary) {
+        for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
+             slot = (slot + 1) & indexMask) {
+            Entry* e = index[slot].entry;
+            if (e->item == item) {
+                AITraceScope sample(ovhash::insertLabel());
+                moveToFront(primary % bucketCount, e);
+                return true;
+            }
+        }
+        return false;
     }
 
     // The first stored item whose primary hash is exactly this one; the
@@ -178,7 +209,7 @@ public:
             bucketLengths[b] = 0;
         }
         if (itemCount > 0) {
-            std::fill(index.begin(), index.end(), IndexSlot{});
+            std::fill(index, index + indexSize, IndexSlot{});
         }
         itemCount = 0;
     }
@@ -192,14 +223,16 @@ public:
         removeAllItems();
         spares = nullptr;
         spareCount = 0;
+        for (const EntryBlock& block : entryBlocks) {
+            giveBlock(block.entries, sizeof(Entry) * block.count);
+        }
         entryBlocks.clear();
         entryCount = 0;
         buckets.clear();
         buckets.shrink_to_fit();
         bucketLengths.clear();
         bucketLengths.shrink_to_fit();
-        index.clear();
-        index.shrink_to_fit();
+        releaseIndex();
         indexMask = 0;
         indexShift = 0;
         bucketCount = 0;
@@ -246,22 +279,52 @@ private:
         return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> indexShift);
     }
 
+    struct EntryBlock {
+        Entry* entries;
+        uint32_t count;
+    };
+
+    void* takeBlock(size_t bytes) {
+        return cache != nullptr ? cache->take(bytes) : AIBlockCache::allocate(bytes);
+    }
+    void giveBlock(void* block, size_t bytes) {
+        if (cache != nullptr) {
+            cache->give(block, bytes);
+        } else {
+            AIBlockCache::release(block);
+        }
+    }
+
     // A new index of the given size, filled from the old one (a sequential
     // read, not a walk of the chains).
     void resizeIndex(size_t slots) {
-        std::vector<IndexSlot> old(slots);
-        old.swap(index);
+        IndexSlot* old = index;
+        const size_t oldSize = indexSize;
+        index = static_cast<IndexSlot*>(takeBlock(sizeof(IndexSlot) * slots));
+        std::uninitialized_fill(index, index + slots, IndexSlot{});
+        indexSize = slots;
         setIndexMask(slots);
-        for (const IndexSlot& s : old) {
-            if (s.entry != nullptr) {
-                placeInIndex(s);
+        for (size_t i = 0; i < oldSize; ++i) {
+            if (old[i].entry != nullptr) {
+                placeInIndex(old[i]);
             }
         }
+        if (old != nullptr) {
+            giveBlock(old, sizeof(IndexSlot) * oldSize);
+        }
+    }
+
+    void releaseIndex() {
+        if (index != nullptr) {
+            giveBlock(index, sizeof(IndexSlot) * indexSize);
+        }
+        index = nullptr;
+        indexSize = 0;
     }
 
     // The index rebuilt from the chains, whose entries a rehash replaced.
     void rebuildIndex() {
-        std::fill(index.begin(), index.end(), IndexSlot{});
+        std::fill(index, index + indexSize, IndexSlot{});
         for (uint32_t b = 0; b < bucketCount; ++b) {
             for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
                 placeInIndex(IndexSlot{e->primary, e->secondary, e});
@@ -384,8 +447,9 @@ private:
         if (n == 0) {
             n = 1;
         }
-        entryBlocks.push_back(std::make_unique<Entry[]>(n));
-        Entry* block = entryBlocks.back().get();
+        Entry* block = static_cast<Entry*>(takeBlock(sizeof(Entry) * n));
+        std::uninitialized_default_construct_n(block, n);
+        entryBlocks.push_back(EntryBlock{block, n});
         for (uint32_t i = 0; i < n; ++i) {
             giveSpare(&block[i]);
         }
@@ -397,15 +461,17 @@ private:
     uint32_t bucketCount = 0;
     std::vector<Entry*> buckets;
     std::vector<uint32_t> bucketLengths;
-    std::vector<IndexSlot> index;  // open addressing by both hashes; a power of two
+    IndexSlot* index = nullptr;  // open addressing by both hashes; a power of two
+    size_t indexSize = 0;
     size_t indexMask = 0;
     uint32_t indexShift = 0;
     Entry* spares = nullptr;
     size_t spareCount = 0;
     size_t itemCount = 0;
-    std::vector<std::unique_ptr<Entry[]>> entryBlocks;
+    std::vector<EntryBlock> entryBlocks;
     size_t entryCount = 0;
     Owner* owner;
     ReleaseFunction release;
+    AIBlockCache* cache = nullptr;
     [[no_unique_address]] Equal equal;
 };

@@ -80,7 +80,8 @@ BENCHMARK(BM_TimeToFirstPlans)
 // One classic deal searched by a fresh solver for player 1 with one pass of
 // the budget; the search alone is timed, by the wall clock and in processor
 // time (on a busy machine the wall clock also counts the time other programs
-// had the processor).
+// had the processor). The deals of one run share a manager, as the games of
+// one program share the process-wide one.
 struct DealSearch {
     bool solved = false;
     double expansions = 0.0;
@@ -88,8 +89,7 @@ struct DealSearch {
     double cpuSeconds = 0.0;
 };
 
-DealSearch searchClassicDeal(uint32_t deal, uint32_t budget) {
-    AISolverManager manager;
+void setUpFreecellManager(AISolverManager& manager, uint32_t budget) {
     manager.setSleepFunction(noSleep);
     CMNGameSettings settings;
     setupGameSettings(GameType::Freecell, settings);
@@ -97,6 +97,9 @@ DealSearch searchClassicDeal(uint32_t deal, uint32_t budget) {
     settings.numOpponents = 0;
     manager.applyGameSettings(settings);
     manager.setBudgets(budget, 1);
+}
+
+DealSearch searchClassicDeal(AISolverManager& manager, uint32_t deal, uint32_t budget) {
     AISolver<AIGameSnapShotFreecell> solver(manager);
     solver.initSolver();
     uint8_t columns[8][8];
@@ -134,9 +137,11 @@ void BM_FreecellClassicDeals(benchmark::State& state) {
     int64_t solved = 0;
     int64_t deals = 0;
     double seconds = 0.0;
+    AISolverManager manager;
+    setUpFreecellManager(manager, budget);
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
-            const DealSearch search = searchClassicDeal(deal, budget);
+            const DealSearch search = searchClassicDeal(manager, deal, budget);
             seconds += search.seconds;
             solved += search.solved ? 1 : 0;
             ++deals;
@@ -180,9 +185,11 @@ void BM_FreecellExpansionCost(benchmark::State& state) {
     double expansions = 0.0;
     double seconds = 0.0;
     double cpuSeconds = 0.0;
+    AISolverManager manager;
+    setUpFreecellManager(manager, budget);
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
-            const DealSearch search = searchClassicDeal(deal, budget);
+            const DealSearch search = searchClassicDeal(manager, deal, budget);
             expansions += search.expansions;
             seconds += search.seconds;
             cpuSeconds += search.cpuSeconds;

@@ -5,6 +5,7 @@
 
 #include "core/AppClock.h"
 #include "core/TextUtils.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Places.h"
 
@@ -37,17 +38,22 @@ private:
 };
 }  // namespace
 
-OVTrace::OVTrace() : now(getTimeInSeconds) {}
+// Samples are timed by the cheap reading of the monotonic clock: two reads
+// per sample on paths traced hundreds of times per planner step.
+OVTrace::OVTrace() : now(plat::cheapMonotonicSeconds) {}
 
 OVTrace::~OVTrace() = default;
 
 void OVTrace::setTimeSource(TimeSource source) {
     std::lock_guard<std::mutex> hold(lock);
-    now = source ? source : getTimeInSeconds;
+    now = source ? source : plat::cheapMonotonicSeconds;
 }
 
 void OVTrace::init() {
     std::lock_guard<std::mutex> hold(lock);
+    // The first read of a clock may set it up (the cheap clock measures its
+    // rate): done here, not inside the first sample.
+    now();
     if (!slots) {
         slots = std::make_unique<OVTraceSlot[]>(kMaxSamples);
     }

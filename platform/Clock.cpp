@@ -4,6 +4,12 @@
 
 #include <chrono>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define TT_CYCLE_COUNTER 1
+#endif
+
 namespace plat {
 
 namespace {
@@ -18,6 +24,67 @@ const std::chrono::steady_clock::time_point& processStart() {
 double monotonicSeconds() {
     const auto elapsed = std::chrono::steady_clock::now() - processStart();
     return std::chrono::duration<double>(elapsed).count();
+}
+
+namespace {
+#ifdef TT_CYCLE_COUNTER
+// Whether the counter ticks at one rate whatever the processor's power state
+// and on every core.
+bool hasSteadyCycleCounter() {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000007u) {
+        return false;
+    }
+    __cpuid(0x80000007u, eax, ebx, ecx, edx);
+    return (edx & (1u << 8)) != 0;
+}
+
+struct CycleScale {
+    bool usable = false;
+    double originSeconds = 0.0;
+    uint64_t originCycles = 0;
+    double secondsPerCycle = 0.0;
+};
+
+// Counts cycles over a few milliseconds of the monotonic clock. A counter that
+// does not advance, or advances implausibly, is not used.
+CycleScale measureCycleScale() {
+    CycleScale scale;
+    if (!hasSteadyCycleCounter()) {
+        return scale;
+    }
+    const double start = monotonicSeconds();
+    const uint64_t startCycles = __rdtsc();
+    double now = start;
+    while (now - start < 0.005) {
+        now = monotonicSeconds();
+    }
+    const uint64_t cycles = __rdtsc() - startCycles;
+    const double perSecond = static_cast<double>(cycles) / (now - start);
+    if (perSecond < 1e7 || perSecond > 1e11) {
+        return scale;
+    }
+    scale.usable = true;
+    scale.originSeconds = start;
+    scale.originCycles = startCycles;
+    scale.secondsPerCycle = 1.0 / perSecond;
+    return scale;
+}
+#endif
+}  // namespace
+
+double cheapMonotonicSeconds() {
+#ifdef TT_CYCLE_COUNTER
+    static const CycleScale scale = measureCycleScale();
+    if (scale.usable) {
+        const auto cycles = static_cast<int64_t>(__rdtsc() - scale.originCycles);
+        return scale.originSeconds + static_cast<double>(cycles) * scale.secondsPerCycle;
+    }
+#endif
+    return monotonicSeconds();
 }
 
 uint32_t millisecondTimer() {

@@ -7,6 +7,13 @@ namespace plat {
 // Seconds since the process started, from a monotonic clock.
 double monotonicSeconds();
 
+// The same clock read cheaply, for timing very short sections (the trace
+// profiler reads it twice per sample, hundreds of times per planner step): a
+// processor cycle counter scaled by its rate, which is measured once against
+// the monotonic clock on the first call (taking a few milliseconds). Where
+// there is no steady cycle counter it is monotonicSeconds itself.
+double cheapMonotonicSeconds();
+
 // Milliseconds from the same clock as a 32-bit count that wraps after about
 // 49.7 days, as a multimedia timer would.
 uint32_t millisecondTimer();

@@ -445,7 +445,9 @@ void OVScreenMainMenu::enterLobby(int32_t lobbyId) {
     requestAnswered = false;
     showBusyMessage(TString());
     showBusyBox();
-    // The lobby screen, which shows the lobby's name, comes with a later version.
+    if (manager) {
+        manager->setLobbyName(lobby->lobbyName);
+    }
     connectCancelled = false;
     if (netLoginDlg) {
         netLoginDlg->disableLoginButtons();

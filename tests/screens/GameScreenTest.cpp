@@ -5,13 +5,17 @@
 
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
+#include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/InputDlg.h"
 #include "dialogs/MessageBoxDlg.h"
+#include "dialogs/PlayNowDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "net/CMNLobbyMessages.h"
+#include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
+#include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/screens/ScreenFakes.h"
 #include "tests/support/ClientGameFixture.h"
@@ -127,6 +131,10 @@ protected:
         sound.clear();
     }
     void TearDown() override {
+        // A new round the tutorial's end started may still be building; the
+        // forwarding application goes before the game does.
+        game->waitUntilLoaded(kLoadWaitMs);
+        game->app = &app;
         manager.reset();
         for (auto& f : fonts) {
             f->deleteDeviceObjects();
@@ -683,4 +691,87 @@ TEST_F(GameScreenWithoutTutorial, TheTutorialButtonSaysItIsNotThereYet) {
     EXPECT_EQ(messageOf(box), text(u"gameScreen.tutorialNotAvailable"));
     EXPECT_FALSE(screen->isTutorialPromptOpen());
     EXPECT_FALSE(game->tutorialMode);
+}
+
+// --- Quick start from the main menu --------------------------------------------------------------
+
+class MainMenuQuickStart : public ClientGameFixture {};
+
+TEST_F(MainMenuQuickStart, PlayNowStartsAnEasyUnlimitedKlondikeAndShowsTheGameScreen) {
+    struct Case {
+        int mode;
+        int32_t players;
+    };
+    for (const Case c :
+         {Case{PlayNowDlg::ePlayNowModeTrellane, 3}, Case{PlayNowDlg::ePlayNowModeSolitaire, 1}}) {
+        SCOPED_TRACE(c.players);
+        game->resetGame();  // as the game screen does when it is left
+        UIApplication ui;
+        RecordingScreenApplication screenApp;
+        OVScreenManager manager;
+        manager.setRect(0, 0, 767, 1023);
+        manager.setApp(&ui);
+        manager.screenApp = &screenApp;
+        auto owned = std::make_unique<OVScreenMainMenu>();
+        OVScreenMainMenu* menu = owned.get();
+        menu->clientGame = game.get();
+        auto gameScreen = std::make_unique<OVScreen>();
+        OVScreen* table = gameScreen.get();
+        manager.setScreens(std::make_unique<OVScreen>(), std::move(owned), nullptr,
+                           std::move(gameScreen));
+        menu->oneTimeSceneInitAll();
+        manager.switchToMainMenu(true);
+        manager.frameMove(0.0f);
+
+        menu->getPlayNowDlg()->setMode(c.mode);
+        menu->getPlayNowDlg()->onPlayButton();
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(game->getNumPlayers(), c.players);
+        EXPECT_EQ(game->getSettingsRef().requestedGameType, GameType::Klondike);
+        EXPECT_EQ(game->getSettingsRef().difficulty, eDifficultyEasy);
+        EXPECT_EQ(game->getSettingsRef().duration, eDurationUnlimited);
+        EXPECT_EQ(manager.getCurrentScreen(), table);
+        setTime(gAppTime.load() + 0.2);  // the fade to black ends
+        manager.frameMove(0.0f);
+        manager.frameMove(0.0f);
+        EXPECT_EQ(table->backScreen, menu);
+    }
+}
+
+// --- The checklist slot over the tutorial's checklist box
+// ---------------------------------------------
+
+TEST(ChecklistPanelSlot, PassesRowsCaptionsAndPlaceToTheChecklistBox) {
+    ResourceScope resources;
+    UIApplication ui;
+    OVWidget root;
+    root.setApp(&ui);
+    root.setDevice(&resources.device());
+    root.setRect(0, 0, 767, 1023);
+    auto owned = std::make_unique<ChecklistPanel>();
+    ChecklistPanel* panel = owned.get();
+    root.addChild(std::move(owned));
+    panel->setOkText(u"Start Lesson");
+    panel->oneTimeSceneInitAll();
+    int oks = 0;
+    struct Counter {
+        int* count;
+        void hit() { ++*count; }
+    } counter{&oks};
+    panel->setOnOk(makeCallback(&counter, &Counter::hit));
+
+    panel->setRect(200, 200, 600, 760);
+    EXPECT_EQ(panel->getChecklist()->rect.left, 200);
+    EXPECT_EQ(panel->getChecklist()->rect.bottom, 600);
+    panel->clear();
+    panel->addItem(u"1) Common stacks");
+    panel->addItem(u"2) Tableaus");
+    panel->advance();
+    panel->setTitle(u"Klondike Tutorial");
+    EXPECT_EQ(panel->getChecklist()->getItemCount(), 2);
+    EXPECT_EQ(panel->getChecklist()->getCurrentItem(), 0);
+    EXPECT_EQ(panel->getChecklist()->title, TString(u"Klondike Tutorial"));
+    EXPECT_EQ(panel->getChecklist()->getOkButton()->caption, TString(u"Start Lesson"));
+    panel->getChecklist()->onOkButton();
+    EXPECT_EQ(oks, 1);
 }

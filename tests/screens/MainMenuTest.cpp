@@ -394,6 +394,7 @@ TEST_F(MainMenuInternet, EnteringALobbyConnectsToItsAddressAndShowsTheLobby) {
     menuScreen->enterLobby(4);
     EXPECT_EQ(manager->getDisconnectReason(), 0);
     EXPECT_EQ(screenApp.calls, std::vector<std::string>{"connectToLobby 10.0.0.7 4000"});
+    EXPECT_EQ(manager->getLobbyName(), TString(u"Sunday"));
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestEnterLobby);
     EXPECT_TRUE(busy()->visible);
     EXPECT_FALSE(login->buttonsEnabled);
@@ -693,4 +694,21 @@ TEST_F(MainMenuInternet, AFailedAccountOrReminderConnectionIsReportedUnlessAnswe
         app.input.deletePendingWidgets();
         EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
     }
+}
+
+TEST_F(MainMenuInternet, AServerTimeOutArrivesThroughTheManagerAsALossWithCodeTwo) {
+    enterTheLobby();
+    manager->flagNextNetError();
+    manager->onNetworkError(9);
+    ASSERT_EQ(loginBoxes().size(), 1u);
+    EXPECT_EQ(messageOf(loginBoxes()[0]), text(u"mainMenu.connectionLostCode") + "2");
+}
+
+TEST_F(MainMenuInternet, TheManagerAsksWhetherTheRunningRequestWasAnswered) {
+    menuScreen->login(u"ann", u"secret");
+    EXPECT_FALSE(manager->isConnectingToLobby());
+    menuScreen->onConnected();
+    setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
+    manager->onLobbyListReceived();
+    EXPECT_TRUE(manager->isConnectingToLobby());
 }

@@ -11,11 +11,7 @@
 // The program sits beside the data directory (bin/); the pictures go to
 // ../pictures unless told otherwise.
 
-#include <png.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +27,7 @@
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "screens/ScreenApplication.h"
+#include "tools/offscreen/OffscreenPictures.h"
 #include "ui/OVMenu.h"
 #include "ui/UIApplication.h"
 
@@ -38,25 +35,7 @@ namespace {
 
 using namespace gfx;
 
-constexpr uint32_t kWidth = 1024, kHeight = 768;
-
-bool writePng(const std::string& path, const Image& frame) {
-    std::vector<uint8_t> rgba(frame.pixels.size() * 4);
-    for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        const uint32_t p = frame.pixels[i];
-        rgba[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
-        rgba[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        rgba[i * 4 + 2] = static_cast<uint8_t>(p);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = frame.width;
-    image.height = frame.height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
+constexpr uint32_t kWidth = kPictureWidth, kHeight = kPictureHeight;
 
 // The application as far as the main menu needs one for a picture: nothing
 // connects, nothing starts.
@@ -127,13 +106,7 @@ struct MenuTree {
         device.beginScene();
         manager->renderAll();
         device.endScene();
-        Image frame;
-        if (!device.readBackBuffer(frame) || !writePng(path, frame)) {
-            std::fprintf(stderr, "menu_pictures: cannot write %s\n", path.c_str());
-            return false;
-        }
-        std::printf("%s\n", path.c_str());
-        return true;
+        return saveFrame("menu_pictures", device, path);
     }
 
     RenderDevice& device;
@@ -162,18 +135,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::filesystem::create_directories(outDir);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // Logs and settings stay beside the pictures, away from the user's own.
-    setenv("XDG_STATE_HOME", (outDir + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (outDir + "/config").c_str(), 1);
-
-    GlDeviceSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    auto device = GlRenderDevice::create(settings);
+    auto device = openOffscreenDevice("menu_pictures", outDir);
     if (!device) {
-        std::fprintf(stderr, "menu_pictures: no GL device\n");
         return 1;
     }
     gAppTime.store(10.0);
