@@ -64,6 +64,10 @@ CLIGameInstance::CLIGameInstance() {
 }
 
 CLIGameInstance::~CLIGameInstance() {
+    // The application and a lesson may be on their way out with us: the
+    // clean-up below tells them nothing.
+    app = nullptr;
+    tutorial = nullptr;
     // No terminating a thread here: a build that has not ended within the
     // usual wait is waited for, having been told to give up between its steps.
     quitEvent.set();

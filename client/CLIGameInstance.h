@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "client/AnimatedMove.h"
@@ -283,6 +284,27 @@ public:
     TString getWinnerText(const TString& name);
     TString getPlayerBeatYouText(const TString& name);
     TString getPlayerStateText(int32_t playerState);
+    // Figures a move arrives with from elsewhere (the server's report of a
+    // move): with `given` set, an Internet game's move takes them instead of
+    // the rules' own, and its text replaces the rules' text when not empty.
+    struct GivenMoveFigures {
+        bool given = false;
+        double serverClockSeconds = 0.0;
+        int32_t points = 0;
+        int32_t progress = 0;
+        TString text;
+    };
+    // doMove with the figures a landing carries (the landing's entry point).
+    CMNMoveResult doClientMove(const CMNMoveRequest& move, CMNCardStack& hand,
+                               const GivenMoveFigures& given);
+    bool hasMoveInProgress(const CMNCardStack* stack) const;
+    void raiseMusicAfterMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                             int32_t leadBefore);
+    void playLandingEffects(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                            int32_t points, bool firstCard);
+    void startTurnMove(CLIStack* stack, std::unique_ptr<CMNCardStack> split);
+    void throwSuitsOf(int32_t count, bool small);
+    void setFirstLight(bool on);
 
     // ================================================================================
     // Device objects (CLIGameInstanceDevice.cpp)
@@ -318,6 +340,22 @@ public:
     void announceResults();
     void layOutLeftoverCards(CMNPlayer* player);
     CharacterObject* findCharacterToFollow(const CharacterObject* chaser) override;
+    // The back buffer's size (the application's mode without an application).
+    int32_t screenWidth() const;
+    int32_t screenHeight() const;
+    // A 3D label's world transform: scale, the pitch towards the view, the
+    // yaw towards it when asked, at the anchor.
+    void setLabelTransform(const gfx::Vec3& anchor, float labelScale, bool faceYaw);
+    void setLabelMaterial(float r, float g, float b, float a);
+    // Seconds a Speed Frog common stack's deck timer has left, unclamped.
+    double speedFrogSecondsLeft(const CMNCardStack& stack);
+    // The extent of a bitmap font's text, measured in the small bold font.
+    FontExtent measureBitmapText(const TString& text, bool doubleHeight) const;
+    // A player's name as its HUD row shows it.
+    TString hudName(const CMNPlayer& player) const;
+    // The typed high-score name becomes the local player's, the winner's
+    // entry's and the remembered player name.
+    void commitHighScoreName();
 
     // ================================================================================
     // Network play (CLIGameInstanceNetwork.cpp: the end of a game and the
@@ -502,6 +540,8 @@ public:
     int32_t frozenSeconds = 0;
     CLITutorial* tutorial = nullptr;  // not owned; null: no lesson
     CLITutorial noLesson;
+    // Ids of the cards that already earned a shortcut bonus chance this deal.
+    std::unordered_set<int32_t> shortcutMarkedCards;
 
 protected:
     // The loader thread's body.

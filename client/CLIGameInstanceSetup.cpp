@@ -15,6 +15,7 @@
 #include "engine/scene/GameCamera.h"
 #include "engine/scene/SceneLight.h"
 #include "platform/Random.h"
+#include "rules/CMNGameSetup.h"
 
 namespace {
 
@@ -177,8 +178,6 @@ void CLIGameInstance::setupGame(int32_t numPlayers, GameType requestedType, int3
     chosen.requestedGameType = requestedType;
     chosen.duration = duration;
     chosen.difficulty = difficulty;
-    setSettings(chosen);
-    applyDifficulty();
 
     if (!continueSeries) {
         seriesResults.seatCharacters.clear();
@@ -191,6 +190,7 @@ void CLIGameInstance::setupGame(int32_t numPlayers, GameType requestedType, int3
     }
 
     std::vector<TString> names;
+    std::vector<CMNNewPlayer> seats;
     for (int32_t seat = 0; seat < numPlayers; ++seat) {
         const size_t at = static_cast<size_t>(seat);
         const bool continued = continueSeries && at < seriesResults.seatPlayerIds.size() &&
@@ -221,12 +221,16 @@ void CLIGameInstance::setupGame(int32_t numPlayers, GameType requestedType, int3
             seriesResults.seatCharacters.push_back(kind);
         }
         names.push_back(name);
-        addPlayer(id, name, kind, seat != 0, 0);
+        CMNNewPlayer sitting;
+        sitting.playerId = id;
+        sitting.name = name;
+        sitting.character = kind;
+        sitting.isComputer = seat != 0;
+        seats.push_back(std::move(sitting));
     }
 
-    if (settings.gameType == GameType::SpeedFrog) {
-        createSpeedFrogStacks();
-    }
+    // The deal draws from the random generator where it stands.
+    setupNewGame(*this, chosen, seats, std::nullopt);
     localPlayer = players.empty() ? nullptr : dynamic_cast<CLIPlayer*>(players.front().get());
 
     if (settings.difficulty == eDifficultyEasy || settings.difficulty == eDifficultyNormal) {
@@ -549,7 +553,10 @@ void CLIGameInstance::preloadTableResources() {
     resources.loadXMeshResource(u"terrain.x");
     resources.loadXMeshResource(u"terrainSF.x");
 
-    const int32_t cardSet = tStringToInt(gConfig.getConfigValue(u"cfgCardSet", u"1"));
+    // The same default as the cards themselves, so the faces preloaded are
+    // the ones drawn.
+    const int32_t cardSet =
+        tStringToInt(gConfig.getConfigValue(u"cfgCardSet", intToTString(kDefaultCardSet)));
     TString prefix = u"card";
     if (cardSet > 1) {
         prefix += intToTString(cardSet);

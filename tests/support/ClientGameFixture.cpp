@@ -16,7 +16,6 @@ int RecordingClientApplication::count(const std::string& call) const {
 }
 
 ClientGameFixture::ClientGameFixture() {
-    gAppTime.store(kStartTime);
     gFrameDelta.store(0.0);
     plat::randomSeed(1);
     camera.device = &resources.device();
@@ -29,9 +28,8 @@ ClientGameFixture::ClientGameFixture() {
 }
 
 ClientGameFixture::~ClientGameFixture() {
+    // The game goes first: its loader and its scene still use the rest.
     game.reset();
-    gAppTime.store(0.0);
-    gFrameDelta.store(0.0);
 }
 
 bool ClientGameFixture::startGame(GameType type, int32_t numPlayers, int32_t difficulty,

@@ -14,6 +14,7 @@
 #include "engine/scene/ParticleManager.h"
 #include "engine/scene/SceneObject.h"
 #include "net/CLIServerSession.h"
+#include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SoundRecorder.h"
 
@@ -193,6 +194,7 @@ protected:
     std::vector<CLIStack*> allPiles() const;
     CLIPlayer* player(int32_t index) const;
 
+    AppClockScope appClock{kStartTime};
     ResourceScope resources;
     SoundRecorder sound;
     GameCamera camera;
