@@ -7,6 +7,8 @@
 // them.
 
 // Core group.
+// The client's version: shown on the main menu and sent with every login.
+inline constexpr const char16_t* kClientVersion = u"1.60";
 inline constexpr const char16_t* kGuestUserName = u"guest";
 inline constexpr const char16_t* kResourceFileName = u"trellane.ovr";
 inline constexpr float kFloatZero = 0.0f;

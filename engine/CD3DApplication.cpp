@@ -629,6 +629,13 @@ void CD3DApplication::chooseArrowCursor() {
     currentCursorQuad = CursorQuad::Arrow;
 }
 
+void CD3DApplication::chooseTextCursor() {
+    if (!usesSoftwareCursor()) {
+        currentSystemCursor = plat::SystemCursor::IBeam;
+    }
+    currentCursorQuad = CursorQuad::IBeam;
+}
+
 int64_t CD3DApplication::MsgProc(plat::Window& w, plat::Msg message, uint64_t wParam,
                                  int64_t lParam) {
     using plat::Msg;

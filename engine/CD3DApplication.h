@@ -280,6 +280,9 @@ protected:
     const DisplayModeEntry* currentMode();
     void showDeviceCursor();
     void chooseArrowCursor();
+    // The I-beam over text: the system cursor in a window, the cursor picture
+    // the application draws in full screen.
+    void chooseTextCursor();
     void releaseDevice();
     bool startBuild();
     int32_t rebuildDevice();

@@ -59,6 +59,11 @@ public:
     int getTextureIndex() const { return textureIndex; }
     const TString& getTextureName() const { return textureName; }
     int getExtraRows() const { return extraRows; }
+    // The first quad's rectangle, in back-buffer pixels.
+    float getLeft() const { return left; }
+    float getRight() const { return right; }
+    float getTop() const { return top; }
+    float getBottom() const { return bottom; }
     gfx::VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppClock.h"
+#include "core/Constants.h"
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
 #include "net/CMNGameOverMessage.h"
@@ -65,7 +66,7 @@ uint32_t intervalFrom(int32_t value) {
 
 CLIServerSession::CLIServerSession() : sleep(plat::sleepMs) {
     protocolByte = 1;
-    clientVersion = u"1.60";
+    clientVersion = kClientVersion;
 }
 
 CLIServerSession::~CLIServerSession() = default;

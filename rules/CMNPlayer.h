@@ -17,6 +17,7 @@ class CMNStackRecord;
 // What the table shows of a seat.
 enum : int32_t {
     ePlayerStateActive = 0,
+    ePlayerStateLostNet = 5,  // the connection dropped; the server waits for it
     ePlayerStateRemoved = 7,
 };
 

@@ -112,6 +112,8 @@ public:
     PooledModel* getModel() const { return model; }
     SkinnedMeshModel* getSkinnedModel() const;
     CMNPlayer* getOwner() const { return owner; }
+    // The player went; the frog stays in the scene until it is cleared.
+    void clearOwner() { owner = nullptr; }
 
     // Set by the client player while its game is paused.
     bool paused = false;

@@ -143,8 +143,8 @@ TEST(StringTable, EveryKeyInTheCodeHasAnEnglishText) {
     const std::regex fileName(
         R"(.*\.(png|jpg|jpeg|bmp|tga|dds|x|txt|wav|sgt|aud|ovr|dat|dll|xml))");
     int keysSeen = 0;
-    for (const char* folder :
-         {"core", "rules", "ai", "net", "engine", "ui", "client", "dialogs", "tutorial"}) {
+    for (const char* folder : {"core", "rules", "ai", "net", "engine", "ui", "client", "dialogs",
+                               "screens", "tutorial"}) {
         const std::filesystem::path dir = root / folder;
         if (!std::filesystem::exists(dir)) {
             continue;

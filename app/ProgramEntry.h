@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/TString.h"
+
+/*
+================================================================================
+Program entry
+
+runProgram starts the process-wide services in their fixed order (trace,
+event log, log, high-score store, resources, settings, news, random seed,
+sound, mouse, computer opponents), builds the application, creates its
+window and device, runs the message loop and tears everything down in the
+reverse order. Its result is the process's exit status: the message loop's,
+or 1 when the window or the device could not be made.
+
+The pieces that tests check on their own are below.
+================================================================================
+*/
+int runProgram();
+
+// Exit status of a start that failed before the message loop ran.
+inline constexpr int kStartFailedExitCode = 1;
+
+// Seeds the process's random generator with `seconds` (calendar time) and
+// returns the event-log line "Random seed: N".
+TString seedRandomGenerator(uint32_t seconds);

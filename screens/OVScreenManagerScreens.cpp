@@ -1,0 +1,268 @@
+#include "client/CLIGameInstance.h"
+#include "net/CLIServerSession.h"
+#include "net/CMNLobbyMessages.h"
+#include "net/CMNSessionMessages.h"
+#include "screens/OVScreenGame.h"
+#include "screens/OVScreenMainMenu.h"
+#include "screens/OVScreenManager.h"
+#include "screens/OVScreenStartup.h"
+
+// --- Building the screens ------------------------------------------------------------------
+
+void OVScreenManager::oneTimeSceneInit() {
+    auto startup = std::make_unique<OVScreenStartup>();
+    auto mainMenu = std::make_unique<OVScreenMainMenu>();
+    mainMenu->clientGame = clientGame;
+    mainMenu->session = session;
+    auto game = std::make_unique<OVScreenGame>();
+    game->clientGame = clientGame;
+    game->session = session;
+    game->particleManager = particleManager;
+    // The Internet lobby screen joins when it is built; until then a switch to
+    // it does nothing and its entry points never act.
+    setScreens(std::move(startup), std::move(mainMenu), nullptr, std::move(game));
+}
+
+OVScreenMainMenu* OVScreenManager::getMainMenu() const {
+    return static_cast<OVScreenMainMenu*>(mainMenuScreen);
+}
+
+OVScreenGame* OVScreenManager::getGame() const {
+    return static_cast<OVScreenGame*>(gameScreen);
+}
+
+// --- Connection and lobby ------------------------------------------------------------------
+
+namespace {
+// The screen the entry point needs is current and built.
+template <class Screen>
+Screen* ifCurrent(const OVScreenManager& manager, OVScreen* screen) {
+    return screen && manager.getCurrentScreen() == screen ? static_cast<Screen*>(screen) : nullptr;
+}
+}  // namespace
+
+void OVScreenManager::onLobbyListReceived() {
+    if (OVScreenMainMenu* menu = getMainMenu()) {
+        menu->onLobbyListReceived();
+    }
+}
+
+void OVScreenManager::onGameCreated(std::unique_ptr<CMNGameCreatedMessage>& message) {
+    (void)message;  // the lobby screen's, once it exists
+}
+
+void OVScreenManager::onBroadcastGameJoined(std::unique_ptr<CMNGameJoinedMessage>& message) {
+    (void)message;
+}
+
+void OVScreenManager::onLobbyDataReceived(std::unique_ptr<CMNLobbyStateMessage>& message) {
+    (void)message;
+}
+
+void OVScreenManager::onResolvingHostName(const TString& hostName) {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onResolvingHostName(hostName);
+    }
+}
+
+void OVScreenManager::onConnecting(const TString& address) {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onConnecting(address);
+    }
+}
+
+bool OVScreenManager::isConnectCancelled() {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        return menu->isConnectCancelled();
+    }
+    return true;
+}
+
+void OVScreenManager::onConnected() {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onConnected();
+    }
+}
+
+void OVScreenManager::onConnectFailed(int32_t code) {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onConnectFailed(code);
+    }
+}
+
+void OVScreenManager::onNetworkError(int32_t code) {
+    if (nextNetErrorIsTimeout) {
+        nextNetErrorIsTimeout = false;
+        code = eNetResultTimedOut;
+    }
+    OVScreen* current = getCurrentScreen();
+    if (!current) {
+        return;
+    }
+    if (current == mainMenuScreen) {
+        getMainMenu()->onNetworkError(code);
+        return;
+    }
+    if (current == gameScreen) {
+        if (clientGame) {
+            clientGame->resetGame();
+        }
+    } else if (!lobbyScreen || current != lobbyScreen) {
+        return;
+    }
+    if (OVScreenMainMenu* menu = getMainMenu()) {
+        menu->setPendingNetError(code);
+    }
+    switchToMainMenu(false);
+}
+
+void OVScreenManager::onGameStateReceived(const CMNGameStateMessage& message) {
+    (void)message;
+    if (!gameScreen || getCurrentScreen() == gameScreen) {
+        return;
+    }
+    gameScreen->backScreen = lobbyScreen;
+    if (lobbyScreen) {
+        lobbyScreen->backScreen = mainMenuScreen;
+    }
+    switchToGameScreen(false);
+}
+
+void OVScreenManager::onGameStarted(const CMNGameStartedMessage& message) {
+    if (ifCurrent<OVScreen>(*this, gameScreen) && clientGame &&
+        message.gameId() == clientGame->getID()) {
+        clientGame->setState(GameState::Countdown);
+    }
+}
+
+void OVScreenManager::onPlayerEnteredLobby(std::unique_ptr<CMNPlayerEnteredLobbyMessage>& message) {
+    (void)message;
+}
+
+void OVScreenManager::onPlayerLeftLobby(std::unique_ptr<CMNPlayerLeftLobbyMessage>& message) {
+    (void)message;
+}
+
+void OVScreenManager::onGameRemoved(std::unique_ptr<CMNGameRemovedMessage>& message) {
+    (void)message;
+}
+
+void OVScreenManager::onPlayerStateChanged(std::unique_ptr<CMNPlayerStateMessage>& message) {
+    if (!message || !ifCurrent<OVScreen>(*this, gameScreen) || !clientGame) {
+        return;
+    }
+    if (session && message->playerId == session->localPlayerId) {
+        return;
+    }
+    clientGame->setPlayerState(message->playerId, message->playerState);
+}
+
+void OVScreenManager::onCreateAccountResult(int32_t code) {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onCreateAccountResult(code);
+    }
+}
+
+void OVScreenManager::onPasswordReminderResult(int32_t code) {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        menu->onPasswordReminderResult(code);
+    }
+}
+
+void OVScreenManager::onChatMessage(size_t position, int32_t kind) {
+    // Game chat reaches the game screen; the lobby's lines wait for the lobby screen.
+    if (auto* game = ifCurrent<OVScreenGame>(*this, gameScreen); game && kind == eChatGame) {
+        game->onChatReceived(position, kind);
+    }
+}
+
+void OVScreenManager::onStartGameFailed() {}
+
+void OVScreenManager::onJoinGameFailed() {}
+
+bool OVScreenManager::isConnectingToLobby() {
+    if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {
+        return menu->isRequestAnswered();
+    }
+    return false;
+}
+
+void OVScreenManager::updateOptionsPreviewCamera() {
+    if (OVScreenMainMenu* menu = getMainMenu()) {
+        menu->updateOptionsPreviewCamera();
+    }
+}
+
+void OVScreenManager::onStatisticsToggled() {
+    if (OVScreenGame* game = getGame()) {
+        game->layoutChatLines();
+        game->refreshChatLines();
+    }
+}
+
+// --- The game screen's controls --------------------------------------------------------------
+
+#define TT_TO_GAME_SCREEN(call)           \
+    if (OVScreenGame* game = getGame()) { \
+        game->call;                       \
+    }
+
+void OVScreenManager::showHighScoreEntry() {
+    if (auto* game = ifCurrent<OVScreenGame>(*this, gameScreen)) {
+        game->showHighScoreEntry();
+    }
+}
+
+void OVScreenManager::hideHighScoreEntry() {
+    if (auto* game = ifCurrent<OVScreenGame>(*this, gameScreen)) {
+        game->hideHighScoreEntry();
+    }
+}
+
+void OVScreenManager::setUndoEnabled(bool on) {
+    TT_TO_GAME_SCREEN(setUndoEnabled(on))
+}
+void OVScreenManager::setHintEnabled(bool on) {
+    TT_TO_GAME_SCREEN(setHintEnabled(on))
+}
+void OVScreenManager::setGameMenuOpen(bool open) {
+    TT_TO_GAME_SCREEN(setGameMenuOpen(open))
+}
+void OVScreenManager::setChatEnabled(bool on) {
+    TT_TO_GAME_SCREEN(setChatEnabled(on))
+}
+void OVScreenManager::setTutorialEnabled(bool on) {
+    TT_TO_GAME_SCREEN(setTutorialEnabled(on))
+}
+void OVScreenManager::hideThinkingBox() {
+    TT_TO_GAME_SCREEN(hideThinkingBox())
+}
+void OVScreenManager::showHintResult(bool moveFound) {
+    TT_TO_GAME_SCREEN(showHintResult(moveFound))
+}
+void OVScreenManager::setHintButtonVisible(bool shown) {
+    TT_TO_GAME_SCREEN(setHintButtonVisible(shown))
+}
+void OVScreenManager::setUndoButtonVisible(bool shown) {
+    TT_TO_GAME_SCREEN(setUndoButtonVisible(shown))
+}
+void OVScreenManager::showHoldButtonCountdown(double seconds) {
+    TT_TO_GAME_SCREEN(showHoldButtonCountdown(seconds))
+}
+void OVScreenManager::hideHoldButtonCountdown() {
+    TT_TO_GAME_SCREEN(hideHoldButtonCountdown())
+}
+void OVScreenManager::setLessonDialogLeft(bool left) {
+    TT_TO_GAME_SCREEN(setLessonDialogLeft(left))
+}
+void OVScreenManager::disableGameMenuButton() {
+    TT_TO_GAME_SCREEN(disableGameMenuButton())
+}
+void OVScreenManager::enableGameMenuButton() {
+    TT_TO_GAME_SCREEN(enableGameMenuButton())
+}
+void OVScreenManager::setRestartPending(bool pending) {
+    TT_TO_GAME_SCREEN(setRestartPending(pending))
+}
+
+#undef TT_TO_GAME_SCREEN

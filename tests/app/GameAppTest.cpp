@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/LoadingScreen.h"
+#include "core/AppClock.h"
+#include "core/OVConfig.h"
+#include "engine/CD3DApplication.h"
+#include "net/CMNLobbyMessages.h"
+#include "screens/OVScreen.h"
+#include "screens/OVScreenManager.h"
+#include "tests/support/ResourceScope.h"
+
+namespace {
+
+// The frame clock the tests turn.
+double gTestClock = 0;
+double testClock() {
+    return gTestClock;
+}
+
+// A widget that records the keys it is given.
+class KeyRecorder : public OVWidget {
+public:
+    explicit KeyRecorder(std::vector<std::string>& sharedLog) : log(sharedLog) { focusable = true; }
+    void onKey(uint32_t code, bool isCharacter) override {
+        log.push_back((isCharacter ? "char " : "key ") + std::to_string(code));
+    }
+    std::vector<std::string>& log;
+};
+
+// The application without a window: its frame steps, keys and entry points
+// run as the frame would call them.
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTestClock = 5.0;
+        savedTotal = gLoadingProgressTotal.load();
+        savedCount = gLoadingProgressCount.load();
+        app = std::make_unique<GameApp>();
+        app->frameClock = &testClock;
+    }
+    void TearDown() override {
+        app.reset();
+        gLoadingProgressTotal = savedTotal;
+        gLoadingProgressCount = savedCount;
+        gAppTime.store(0);
+        gFrameDelta.store(0);
+    }
+    void frameAt(double now) {
+        gTestClock = now;
+        app->frameMove();
+    }
+    // Runs the loading animation to its end with the loading counted as done.
+    double finishLoading(double from) {
+        gLoadingProgressTotal = 10;
+        gLoadingProgressCount = 10;
+        double now = from;
+        for (int i = 0; i < 100 && !(app->getLoadingScreen() && app->getLoadingScreen()->isDone());
+             ++i) {
+            frameAt(now);
+            now += 0.1;
+        }
+        return now;
+    }
+
+    ResourceScope scope;
+    std::unique_ptr<GameApp> app;
+    int32_t savedTotal = 0;
+    int32_t savedCount = 0;
+};
+
+TEST_F(GameAppTest, TheFirstFrameDeltaIsTheWidenedSinglePrecisionHundredThousandth) {
+    frameAt(5.0);
+    EXPECT_EQ(gAppTime.load(), 5.0);
+    EXPECT_NEAR(gFrameDelta.load(), 9.999999747e-6, 1e-15);
+    EXPECT_NE(gFrameDelta.load(), 1e-5);
+    frameAt(5.25);
+    EXPECT_DOUBLE_EQ(gFrameDelta.load(), 0.25);
+}
+
+TEST_F(GameAppTest, TheLastFrameTimeIsKeptInSinglePrecision) {
+    frameAt(1000.1);
+    frameAt(1000.2);
+    EXPECT_DOUBLE_EQ(gFrameDelta.load(), 1000.2 - static_cast<double>(1000.1f));
+}
+
+TEST_F(GameAppTest, TheWidgetTreeWaitsForTheLoadingAnimation) {
+    app->OneTimeSceneInit();
+    OVScreenManager* root = app->getRootWidget();
+    ASSERT_NE(root, nullptr);
+    // 0.15 s fade-in, a frame of progress, 0.7 s fade-out, 0.3 s slide.
+    for (double t = 5.0; t < 6.0; t += 0.05) {
+        frameAt(t);
+        EXPECT_FALSE(app->isInterfaceStarted()) << "at " << t;
+    }
+    EXPECT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eSlide);
+
+    const double now = finishLoading(6.0);
+    EXPECT_FALSE(app->isInterfaceStarted());
+    frameAt(now);
+    // The startup screen's first idle frame starts the interface.
+    EXPECT_TRUE(app->isInterfaceStarted());
+}
+
+TEST_F(GameAppTest, AFinishedBuildFillsTheBarWhateverItCounted) {
+    // The build counted fewer steps than expected; it has ended all the same.
+    gLoadingProgressTotal = 1382;
+    gLoadingProgressCount = 12;
+    frameAt(5.0);
+    frameAt(5.2);  // fade-in over
+    ASSERT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eProgress);
+    frameAt(5.3);
+    EXPECT_EQ(app->getLoadingScreen()->state(), LoadingScreen::eFadeOut);
+}
+
+TEST_F(GameAppTest, FunctionKeysActOnlyWithAFocusWidget) {
+    app->OneTimeSceneInit();
+    std::vector<std::string> keys;
+    auto* recorder = static_cast<KeyRecorder*>(
+        app->getRootWidget()->addChild(std::make_unique<KeyRecorder>(keys)));
+
+    app->input.setKeyboardFocus(nullptr, false);
+    ASSERT_EQ(app->input.focus, nullptr);
+    app->onKey(GameApp::kKeyF11, false);
+    app->onKey(GameApp::kKeyF1, false);
+    EXPECT_FALSE(app->isScreenshotRequested());
+    EXPECT_FALSE(app->isStatisticsShown());
+
+    app->input.setKeyboardFocus(recorder, false);
+    // A text field has the focus: it gets the key first, the screenshot is
+    // still asked for.
+    app->onKey(GameApp::kKeyF11, false);
+    EXPECT_TRUE(app->isScreenshotRequested());
+    app->onKey(GameApp::kKeyF1, false);
+    EXPECT_TRUE(app->isStatisticsShown());
+    app->onKey(GameApp::kKeyF1, false);
+    EXPECT_FALSE(app->isStatisticsShown());
+    // The character 'z' has F11's code and is only a character.
+    app->onKey(GameApp::kKeyF1, true);
+    EXPECT_FALSE(app->isStatisticsShown());
+    EXPECT_EQ(keys, (std::vector<std::string>{"key 122", "key 112", "key 112", "char 112"}));
+}
+
+TEST_F(GameAppTest, F3FadesTheWholeWindowInFromWhiteOverFiveSeconds) {
+    app->OneTimeSceneInit();
+    gAppTime.store(50.0);
+    app->onKey(GameApp::kKeyF3, false);
+    EXPECT_EQ(app->getRootWidget()->getFader().mode, eOverlayFadeFromWhite);
+}
+
+TEST_F(GameAppTest, ASecondLobbyListReplacesTheFirst) {
+    auto first = std::make_unique<CMNLobbyListMessage>();
+    const CMNLobbyListMessage* firstRaw = first.get();
+    app->onLobbyListReceived(first);
+    EXPECT_EQ(first, nullptr);  // kept: the session must not delete it
+    EXPECT_EQ(app->getLobbyList(), firstRaw);
+
+    auto second = std::make_unique<CMNLobbyListMessage>();
+    const CMNLobbyListMessage* secondRaw = second.get();
+    app->onLobbyListReceived(second);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(app->getLobbyList(), secondRaw);
+}
+
+TEST_F(GameAppTest, GameScreenCallsWithoutAWidgetTreeAreDropped) {
+    // Start-up or shut-down: nothing to pass them to, and nothing breaks.
+    app->setUndoEnabled(true);
+    app->showHintResult(false);
+    app->showHoldButtonCountdown(3.0);
+    app->setDisconnectReason(4);
+    app->switchToGameScreen(true);
+    app->onNetworkError(1);
+    EXPECT_TRUE(app->isConnectCancelled());
+    EXPECT_FALSE(app->isConnectingToLobby());
+}
+
+TEST_F(GameAppTest, AnEmptyCardBackSettingGivesTheSixthBack) {
+    EXPECT_EQ(app->getCardBackTexture(), TString(u"cardBack06.png"));
+    app->setCardBackTexture(u"cardBack02.png");
+    EXPECT_EQ(app->getCardBackTexture(), TString(u"cardBack02.png"));
+    EXPECT_EQ(gConfig.getConfigValue(u"cbtexture", u""), TString(u"cardBack02.png"));
+    gConfig.setConfigValue(u"cbtexture", u"");
+}
+
+TEST_F(GameAppTest, DevicesMustBlendTextureAlpha) {
+    struct Case {
+        const char* name;
+        bool textureAlpha;
+        uint32_t major, minor;
+        uint32_t behaviour;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"software vertices, alpha", true, 0, 0, 0x20, true},
+        {"software vertices, no alpha", false, 1, 1, 0x20, false},
+        {"hardware vertices, shaders 1.1", true, 1, 1, 0x40, true},
+        {"hardware vertices, shaders 1.0", true, 1, 0, 0x40, false},
+        {"mixed vertices, no shaders", true, 0, 0, 0x80, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::DeviceCaps caps;
+        caps.textureAlpha = c.textureAlpha;
+        caps.vertexShaderVersionMajor = c.major;
+        caps.vertexShaderVersionMinor = c.minor;
+        EXPECT_EQ(app->confirmDevice(caps, c.behaviour, gfx::PixelFormat{}) == 0, c.accepted);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "client/CLIPlayer.h"
+#include "engine/scene/CharacterObject.h"
+#include "engine/scene/FloatingTextObject.h"
+#include "engine/scene/FlyingSuitObject.h"
+#include "tests/client/ClientTestHelpers.h"
+#include "tests/support/ClientGameFixture.h"
+
+namespace {
+
+// Lands a hand of the top `count` cards as the landing of a flight does.
+CMNMoveResult land(CLIGameInstance& game, CMNPlayer* player, CMNCardStack* source,
+                   CMNCardStack* dest, int32_t count = 1, bool firstCard = true) {
+    std::unique_ptr<CMNCardStack> hand = source->splitAt(source->getNumCards() - count);
+    CMNMoveRequest move{.player = player, .source = source, .dest = dest, .clientFlagA = firstCard};
+    CMNMoveResult result = game.doMove(move, *hand);
+    if (!hand->isEmpty()) {
+        source->appendStack(*hand);
+    }
+    return result;
+}
+
+class ClientMoves : public ClientGameFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startGame(GameType::Klondike, 2));
+        game->setState(GameState::Playing);
+        local = player(0);
+        other = player(1);
+        sound.clear();
+    }
+
+    CMNPlayer* local = nullptr;
+    CMNPlayer* other = nullptr;
+};
+
+TEST_F(ClientMoves, AnOwnCardOnACommonStackExplodesAndFloatsItsPoints) {
+    ASSERT_GT(game->getNumCommonStacks(), 0);
+    CMNCardStack* tableau = local->getTableau(0);
+    emptyPile(*game, tableau);
+    pushCard(*game, tableau, eRankAce, Suit::Hearts);
+    CMNCardStack* common = game->getCommonStack(0);
+
+    const CMNMoveResult result = land(*game, local, tableau, common);
+    ASSERT_TRUE(result.made);
+    ASSERT_GT(result.points, 0);
+    EXPECT_EQ(countPlays(sound, eSoundExplosion2), 1);
+    EXPECT_EQ(countPlays(sound, SoundManager::getYouPlayStinger()), 1);
+    const auto texts = sceneObjectsOf<FloatingTextObject>(*game);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text.toUtf8(), "+" + std::to_string(result.points));
+    EXPECT_FALSE(texts[0]->useOwnMaterial) << "positive points are not red";
+}
+
+TEST_F(ClientMoves, AMoveWithoutPointsOrTextStillSoundsButFloatsNothing) {
+    CMNCardStack* stock = local->getStock();
+    CMNCardStack* waste = local->getWaste();
+    ASSERT_FALSE(stock->isEmpty());
+    const int32_t levelBefore = game->musicLevel;
+    std::unique_ptr<CMNCardStack> hand = stock->splitAt(stock->getNumCards() - 1);
+    CMNMoveRequest click{
+        .player = local, .source = stock, .dest = waste, .turnOver = true, .clientFlagA = true};
+    const CMNMoveResult result = game->doMove(click, *hand);
+    ASSERT_TRUE(result.made);
+    ASSERT_EQ(result.points, 0);
+    EXPECT_TRUE(sceneObjectsOf<FloatingTextObject>(*game).empty());
+    EXPECT_EQ(countPlays(sound, eSoundSwitchActionLocal), 1);
+    EXPECT_EQ(game->musicLevel, levelBefore) << "no music change";
+}
+
+TEST_F(ClientMoves, AnOpponentTakingACardTheLocalPlayerHadGroansButAnAceDoesNot) {
+    CMNCardStack* common = game->getCommonStack(0);
+    CMNCardStack* theirs = other->getTableau(0);
+    CMNCardStack* mine = local->getTableau(0);
+    emptyPile(*game, theirs);
+    emptyPile(*game, mine);
+    pushCard(*game, mine, eRankTwo, Suit::Hearts);
+
+    pushCard(*game, theirs, eRankAce, Suit::Hearts);
+    ASSERT_TRUE(land(*game, other, theirs, common).made);
+    EXPECT_EQ(countPlays(sound, eSoundGroan), 0);
+    EXPECT_EQ(countPlays(sound, eSoundExplosion3), 1);
+
+    pushCard(*game, theirs, eRankTwo, Suit::Hearts);
+    ASSERT_TRUE(land(*game, other, theirs, common).made);
+    EXPECT_EQ(countPlays(sound, eSoundGroan), 1);
+    // Their points float over their character, not over the pile.
+    const auto texts = sceneObjectsOf<FloatingTextObject>(*game);
+    ASSERT_FALSE(texts.empty());
+    ASSERT_NE(player(1)->getCharacterObject(), nullptr);
+    const gfx::Vec3 at = player(1)->getCharacterObject()->getPosition();
+    EXPECT_FLOAT_EQ(texts.back()->getPosition().x, at.x);
+    EXPECT_FLOAT_EQ(texts.back()->getPosition().y, at.y + 20.0f);
+}
+
+TEST_F(ClientMoves, UncoveringTheTwinOfTheCardPlayedOnEarnsBonusSuitsWhenItGoesUpNext) {
+    CMNCardStack* from = local->getTableau(0);
+    CMNCardStack* to = local->getTableau(1);
+    CMNCardStack* common = game->getCommonStack(0);
+    emptyPile(*game, from);
+    emptyPile(*game, to);
+    emptyPile(*game, common);
+    for (int32_t rank = eRankAce; rank <= 6; ++rank) {
+        pushCard(*game, common, rank, Suit::Hearts);
+    }
+    pushCard(*game, to, 7, Suit::Diamonds);
+    CMNCard* twin = pushCard(*game, from, 7, Suit::Hearts);
+    pushCard(*game, from, 6, Suit::Spades);
+
+    // The six goes on the red seven of the other tableau and uncovers a red seven.
+    ASSERT_TRUE(land(*game, local, from, to).made);
+    EXPECT_TRUE(game->bonusCardPending);
+    EXPECT_EQ(game->bonusCard, twin);
+    EXPECT_TRUE(sceneObjectsOf<FlyingSuitObject>(*game).empty());
+
+    ASSERT_TRUE(land(*game, local, from, common).made);
+    EXPECT_FALSE(game->bonusCardPending);
+    EXPECT_EQ(sceneObjectsOf<FlyingSuitObject>(*game).size(), 5u);
+}
+
+TEST_F(ClientMoves, ARefusedMoveMakesNoEffects) {
+    CMNCardStack* from = local->getTableau(0);
+    CMNCardStack* to = local->getTableau(1);
+    emptyPile(*game, from);
+    emptyPile(*game, to);
+    pushCard(*game, to, 9, Suit::Clubs);
+    pushCard(*game, from, 5, Suit::Hearts);
+    EXPECT_FALSE(land(*game, local, from, to).made);
+    EXPECT_TRUE(sound.played().empty());
+    EXPECT_EQ(from->getNumCards(), 1);
+}
+
+class ClientGolfMoves : public ClientGameFixture {};
+
+TEST_F(ClientGolfMoves, EveryFifthPlayInARowThrowsFiveBonusSuits) {
+    ASSERT_TRUE(startGame(GameType::Golf, 1));
+    game->setState(GameState::Playing);
+    CMNPlayer* golfer = player(0);
+    CMNCardStack* waste = golfer->getWaste();
+    CMNCardStack* tableau = golfer->getTableau(0);
+    emptyPile(*game, waste);
+    emptyPile(*game, tableau);
+    pushCard(*game, waste, eRankTwo, Suit::Clubs);
+    int32_t suitsAfter[6] = {};
+    for (int32_t play = 1; play <= 6; ++play) {
+        pushCard(*game, tableau, play % 2 == 1 ? 3 : eRankTwo, Suit::Hearts);
+        ASSERT_TRUE(land(*game, golfer, tableau, waste).made) << "play " << play;
+        suitsAfter[play - 1] = static_cast<int32_t>(sceneObjectsOf<FlyingSuitObject>(*game).size());
+    }
+    EXPECT_EQ(suitsAfter[3], 0);
+    EXPECT_EQ(suitsAfter[4], 5);
+    EXPECT_EQ(suitsAfter[5], 5);
+    EXPECT_EQ(game->suitsThrown, 5);
+}
+
+TEST_F(ClientGolfMoves, AStockClickThatLeftAPlayGroans) {
+    ASSERT_TRUE(startGame(GameType::Golf, 1));
+    game->setState(GameState::Playing);
+    CMNPlayer* golfer = player(0);
+    CMNCardStack* waste = golfer->getWaste();
+    CMNCardStack* stock = golfer->getStock();
+    emptyPile(*game, waste);
+    for (int32_t t = 0; t < golfer->getNumTableaus(); ++t) {
+        emptyPile(*game, golfer->getTableau(t));
+        pushCard(*game, golfer->getTableau(t), eRankKing, Suit::Clubs);
+    }
+    pushCard(*game, waste, 6, Suit::Spades);
+    pushCard(*game, golfer->getTableau(2), 7, Suit::Diamonds);
+    ASSERT_FALSE(stock->isEmpty());
+    sound.clear();
+    std::unique_ptr<CMNCardStack> hand = stock->splitAt(stock->getNumCards() - 1);
+    CMNMoveRequest click{
+        .player = golfer, .source = stock, .dest = waste, .turnOver = true, .clientFlagA = true};
+    game->doMove(click, *hand);
+    EXPECT_EQ(countPlays(sound, eSoundGroan), 1);
+}
+
+}  // namespace

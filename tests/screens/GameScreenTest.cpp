@@ -1,0 +1,777 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppClock.h"
+#include "core/OVConfig.h"
+#include "dialogs/ChecklistDlg.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/InputDlg.h"
+#include "dialogs/MessageBoxDlg.h"
+#include "dialogs/PlayNowDlg.h"
+#include "engine/CD3DFont.h"
+#include "engine/SoundManager.h"
+#include "net/CMNLobbyMessages.h"
+#include "screens/ChecklistPanel.h"
+#include "screens/OVScreenGame.h"
+#include "screens/OVScreenMainMenu.h"
+#include "screens/OVScreenManager.h"
+#include "tests/screens/ScreenFakes.h"
+#include "tests/support/ClientGameFixture.h"
+#include "tests/support/RecordingScreenApplication.h"
+#include "ui/OVButton.h"
+#include "ui/OVImage.h"
+#include "ui/OVLabel.h"
+#include "ui/OVMenu.h"
+#include "ui/OVTextBox.h"
+#include "ui/UIApplication.h"
+
+namespace {
+
+std::string text(const char16_t* key) {
+    return dialogText(key).toUtf8();
+}
+
+std::string messageOf(const MessageBoxDlg* box) {
+    return box->getTextBox()->getText().toUtf8();
+}
+
+// The client game's requests to the game screen, passed on as the
+// application's forwarders do, and recorded.
+class ForwardingClientApplication : public RecordingClientApplication {
+public:
+    void setUndoEnabled(bool enabled) override {
+        RecordingClientApplication::setUndoEnabled(enabled);
+        screen->setUndoEnabled(enabled);
+    }
+    void setHintEnabled(bool enabled) override {
+        RecordingClientApplication::setHintEnabled(enabled);
+        screen->setHintEnabled(enabled);
+    }
+    void setGameMenuOpen(bool open) override {
+        RecordingClientApplication::setGameMenuOpen(open);
+        screen->setGameMenuOpen(open);
+    }
+    void setChatEnabled(bool enabled) override {
+        RecordingClientApplication::setChatEnabled(enabled);
+        screen->setChatEnabled(enabled);
+    }
+    void setTutorialEnabled(bool enabled) override {
+        RecordingClientApplication::setTutorialEnabled(enabled);
+        screen->setTutorialEnabled(enabled);
+    }
+    void setHintButtonVisible(bool visible) override {
+        RecordingClientApplication::setHintButtonVisible(visible);
+        screen->setHintButtonVisible(visible);
+    }
+    void setUndoButtonVisible(bool visible) override {
+        RecordingClientApplication::setUndoButtonVisible(visible);
+        screen->setUndoButtonVisible(visible);
+    }
+
+    OVScreenGame* screen = nullptr;
+};
+
+}  // namespace
+
+// A local two-player Klondike game on the game screen, which the screen
+// manager made current the way the main menu's quick start does. The tree
+// runs on the recording device; the tutorial driver, checklist, lesson box
+// and chat input are recording fakes.
+class GameScreen : public ClientGameFixture {
+protected:
+    void SetUp() override {
+        for (auto& f : fonts) {
+            f->initDeviceObjects(&resources.device());
+            f->restoreDeviceObjects();
+        }
+        manager = std::make_unique<OVScreenManager>();
+        manager->setRect(0, 0, 767, 1023);
+        manager->setApp(&ui);
+        manager->setDevice(&resources.device());
+        manager->setCamera(&camera);
+        manager->setSmallBoldFont(fonts[0].get());
+        manager->setSmallFont(fonts[1].get());
+        manager->setMediumFont(fonts[2].get());
+        manager->setLargeFont(fonts[3].get());
+        manager->screenApp = &screenApp;
+        ui.input.root = manager.get();
+
+        auto owned = std::make_unique<OVScreenGame>();
+        screen = owned.get();
+        screen->clientGame = game.get();
+        screen->session = &session;
+        screen->particleManager = &particles;
+        auto chatOwned = std::make_unique<RecordingChatPanel>();
+        chat = chatOwned.get();
+        screen->setChatPanel(std::move(chatOwned));
+        auto checklistOwned = std::make_unique<RecordingChecklist>();
+        checklist = checklistOwned.get();
+        auto lessonOwned = std::make_unique<OVWidget>();
+        lessonBox = lessonOwned.get();
+        screen->setTutorial(withTutorial ? &tutorial : nullptr, std::move(checklistOwned),
+                            std::move(lessonOwned));
+        forwarding.screen = screen;
+        game->app = &forwarding;
+
+        manager->setScreens(std::make_unique<OVScreen>(), nullptr, nullptr, std::move(owned));
+        for (const auto& s : manager->getChildren()) {
+            s->oneTimeSceneInitAll();
+        }
+        manager->initDeviceObjectsAll();
+        manager->restoreDeviceObjectsAll();
+        ASSERT_TRUE(startGame(GameType::Klondike, 2));
+        manager->switchToGameScreen(true);
+        for (int i = 0; i < 8; ++i) {
+            frame(0.05);
+        }
+        ASSERT_EQ(manager->getCurrentScreen(), screen);
+        ASSERT_EQ(manager->getSwitchState(), eSwitchIdle);
+        sound.clear();
+    }
+    void TearDown() override {
+        // A new round the tutorial's end started may still be building; the
+        // forwarding application goes before the game does.
+        game->waitUntilLoaded(kLoadWaitMs);
+        game->app = &app;
+        manager.reset();
+        for (auto& f : fonts) {
+            f->deleteDeviceObjects();
+        }
+    }
+
+    void frame(double seconds) {
+        setTime(gAppTime.load() + seconds);
+        manager->frameMoveAll(static_cast<float>(seconds));
+    }
+
+    int played(int id) const {
+        const std::string file = TString(SoundManager::getSoundFileName(id)).toUtf8();
+        return static_cast<int>(std::count(sound.played().begin(), sound.played().end(), file));
+    }
+
+    bool dimmed() const { return screen->getDimQuad().mode == eOverlayLevel; }
+    OVWidget* topModal() const { return ui.input.topModal; }
+    OVMenuItem* menuItem(const char16_t* key) const {
+        OVMenu* menu = screen->getGameMenu();
+        for (int i = 0; i < menu->itemCount(); ++i) {
+            if (menu->item(i)->caption == dialogText(key)) {
+                return menu->item(i);
+            }
+        }
+        return nullptr;
+    }
+
+    // Puts a game chat line into the session's list as the server's message would.
+    void receiveChat(int32_t senderId, const char16_t* line) {
+        auto message = std::make_unique<CMNChatMessage>();
+        message->senderId = senderId;
+        message->chatText = line;
+        message->kind = 1;
+        std::unique_ptr<CMNNetMessage> received = std::move(message);
+        session.handleMessage(received);
+    }
+
+    bool withTutorial = true;
+    UIApplication ui;
+    std::unique_ptr<CD3DFont> fonts[4] = {std::make_unique<CD3DFont>(u"Arial", 9, kFontBold),
+                                          std::make_unique<CD3DFont>(u"Arial", 9, 0u),
+                                          std::make_unique<CD3DFont>(u"Arial", 10, kFontBold),
+                                          std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
+    RecordingScreenApplication screenApp;
+    ForwardingClientApplication forwarding;
+    ScriptedTutorial tutorial;
+    std::unique_ptr<OVScreenManager> manager;
+    OVScreenGame* screen = nullptr;           // owned by the manager
+    RecordingChatPanel* chat = nullptr;       // owned by the screen
+    RecordingChecklist* checklist = nullptr;  // owned by the screen
+    OVWidget* lessonBox = nullptr;            // owned by the screen
+};
+
+// --- Layout -----------------------------------------------------------------------------------
+
+TEST_F(GameScreen, ButtonsLineTheBottomLeftCorner) {
+    const OVButton* menu = screen->getMenuButton();
+    EXPECT_EQ(menu->rect.left, 0);
+    EXPECT_EQ(menu->rect.bottom, 767);
+    EXPECT_EQ(menu->width(), 51);
+    EXPECT_EQ(menu->height(), 24);
+    // Chat (online) and Tutorial (local) share one place.
+    EXPECT_EQ(screen->getChatButton()->rect.left, menu->rect.right);
+    EXPECT_EQ(screen->getTutorialButton()->rect.left, menu->rect.right);
+    EXPECT_EQ(screen->getHintButton()->rect.left, screen->getTutorialButton()->rect.right);
+    EXPECT_EQ(screen->getUndoButton()->rect.left, screen->getHintButton()->rect.right);
+    for (const OVButton* b : {screen->getChatButton(), screen->getTutorialButton(),
+                              screen->getHintButton(), screen->getUndoButton()}) {
+        EXPECT_EQ(b->rect.top, menu->rect.top);
+    }
+    EXPECT_EQ(screen->getCountdownLabel()->rect.left, 100);
+    EXPECT_EQ(screen->getCountdownLabel()->rect.top, 500);
+    EXPECT_EQ(screen->getHighScoreEntry()->rect.left, 250);
+    EXPECT_EQ(screen->getHighScoreEntry()->rect.top, 150);
+}
+
+TEST_F(GameScreen, ALocalGameShowsTutorialAndHelpsButNoChat) {
+    EXPECT_FALSE(screen->getChatButton()->visible);
+    EXPECT_TRUE(screen->getTutorialButton()->visible);
+    EXPECT_TRUE(screen->getHintButton()->visible);
+    EXPECT_TRUE(screen->getUndoButton()->visible);
+    EXPECT_TRUE(menuItem(u"gameScreen.startNewGame")->visible);
+    EXPECT_NE(menuItem(u"gameScreen.quitToMainMenu"), nullptr);
+}
+
+TEST_F(GameScreen, OnlineTheMenuQuitsToTheLobbyAndHidesTheHelps) {
+    session.setSessionState(eSessionLoggedIn);
+    screen->onScreenShown();
+    EXPECT_FALSE(menuItem(u"gameScreen.startNewGame")->visible);
+    EXPECT_EQ(menuItem(u"gameScreen.quitToMainMenu"), nullptr);
+    ASSERT_NE(menuItem(u"gameScreen.quitToLobby"), nullptr);
+    screen->setUndoEnabled(true);
+    screen->setHintEnabled(true);
+    screen->setTutorialEnabled(true);
+    screen->setChatEnabled(true);
+    EXPECT_FALSE(screen->getUndoButton()->visible);
+    EXPECT_FALSE(screen->getHintButton()->visible);
+    EXPECT_FALSE(screen->getTutorialButton()->visible);
+    EXPECT_TRUE(screen->getChatButton()->visible);
+
+    // Back to a local game: the captions return.
+    session.setSessionState(eSessionIdle);
+    screen->onScreenShown();
+    EXPECT_TRUE(menuItem(u"gameScreen.startNewGame")->visible);
+    EXPECT_NE(menuItem(u"gameScreen.quitToMainMenu"), nullptr);
+}
+
+// --- The menu -----------------------------------------------------------------------------------
+
+TEST_F(GameScreen, EscapeOpensTheMenuDimsTheTableAndEscapeClosesIt) {
+    screen->onKey(kKeyEscape, true);
+    EXPECT_TRUE(screen->isMenuOpen());
+    EXPECT_TRUE(screen->getGameMenu()->visible);
+    EXPECT_TRUE(dimmed());
+    EXPECT_FLOAT_EQ(screen->getDimQuad().getAlpha(), 0.5f);
+    EXPECT_EQ(played(eSoundPauseIn), 1);
+    EXPECT_FALSE(screen->getMenuButton()->enabled);
+    EXPECT_FALSE(screen->getUndoButton()->enabled);
+    EXPECT_TRUE(ui.input.focus == screen->getGameMenu()->item(0));
+
+    // While the menu is open the table gets no input.
+    screenApp.rayOrigin = gfx::Vec3{7, 7, 7};
+    screen->onMouseMove({300, 300});
+    screen->onKey(u'x', true);
+    EXPECT_NE(screen->getPickRay().origin.x, 7.0f);
+    EXPECT_TRUE(screen->isMenuOpen());
+
+    screen->onKey(kKeyEscape, true);
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_FALSE(screen->getGameMenu()->visible);
+    EXPECT_FALSE(dimmed());
+    EXPECT_EQ(played(eSoundPauseOut), 1);
+    EXPECT_TRUE(screen->getMenuButton()->enabled);
+}
+
+TEST_F(GameScreen, OpeningTheMenuTwiceChangesNothing) {
+    screen->setGameMenuOpen(true);
+    screen->setGameMenuOpen(true);
+    EXPECT_EQ(played(eSoundPauseIn), 1);
+    screen->setGameMenuOpen(false);
+    screen->setGameMenuOpen(false);
+    EXPECT_EQ(played(eSoundPauseOut), 1);
+}
+
+TEST_F(GameScreen, TheMenuOffersStartingAnotherGameOnlyWhilePlaying) {
+    game->setState(GameState::Playing);
+    screen->onPause();
+    EXPECT_TRUE(menuItem(u"gameScreen.startNewGame")->enabled);
+    screen->onResume();
+    game->setState(GameState::Countdown);
+    screen->onPause();
+    EXPECT_FALSE(menuItem(u"gameScreen.startNewGame")->enabled);
+    EXPECT_TRUE(menuItem(u"gameScreen.quitToMainMenu")->enabled);
+}
+
+TEST_F(GameScreen, QuittingALocalGameGoesBackAtOnce) {
+    menuItem(u"gameScreen.quitToMainMenu")->fireOnClick();
+    EXPECT_EQ(game->getState(), GameState::NotStarted);
+    EXPECT_EQ(manager->getSwitchState(), eSwitchLeaving);
+    EXPECT_FALSE(screen->getQuitToLobbyPrompt()->visible);
+}
+
+TEST_F(GameScreen, QuittingAnOnlineGameAsksFirst) {
+    session.setSessionState(eSessionLoggedIn);
+    screen->onScreenShown();
+    menuItem(u"gameScreen.quitToLobby")->fireOnClick();
+    MessageBoxDlg* prompt = screen->getQuitToLobbyPrompt();
+    EXPECT_TRUE(prompt->visible);
+    EXPECT_EQ(topModal(), prompt);
+    EXPECT_EQ(messageOf(prompt), text(u"gameScreen.promptExitToLobby"));
+    EXPECT_EQ(prompt->getTitle(), dialogText(u"gameScreen.endGame"));
+    EXPECT_EQ(manager->getSwitchState(), eSwitchIdle);
+    prompt->onCancelButton();
+    EXPECT_FALSE(prompt->visible);
+    EXPECT_EQ(topModal(), nullptr);
+    menuItem(u"gameScreen.quitToLobby")->fireOnClick();
+    prompt->onOkButton();
+    EXPECT_EQ(manager->getSwitchState(), eSwitchLeaving);
+}
+
+TEST_F(GameScreen, ExitAsksThenLeavesTheProgram) {
+    menuItem(u"gameScreen.exitGameEntirely")->fireOnClick();
+    MessageBoxDlg* prompt = screen->getExitPrompt();
+    EXPECT_EQ(topModal(), prompt);
+    EXPECT_EQ(messageOf(prompt), text(u"gameScreen.promptExitEntirely"));
+    EXPECT_TRUE(screenApp.calls.empty());
+    prompt->onOkButton();
+    EXPECT_EQ(screenApp.calls, std::vector<std::string>{"exitGameEntirely"});
+    EXPECT_EQ(game->getState(), GameState::NotStarted);
+    EXPECT_EQ(game->getID(), -1);
+}
+
+// The application always owns a session; a screen without one must still
+// never call through it.
+TEST_F(GameScreen, WithoutASessionNothingCallsThroughIt) {
+    screen->session = nullptr;
+    screen->onScreenShown();
+    screen->refreshChatLines();
+    screen->onBack();
+    menuItem(u"gameScreen.exitGameEntirely")->fireOnClick();
+    screen->getExitPrompt()->onOkButton();
+    EXPECT_EQ(screenApp.calls, std::vector<std::string>{"exitGameEntirely"});
+    EXPECT_EQ(screen->getShownChatLineCount(), 0);
+}
+
+// --- The helps ----------------------------------------------------------------------------------
+
+TEST_F(GameScreen, OfferTextsNameTheCountAndTheCost) {
+    EXPECT_EQ(OVScreenGame::undoOfferText(1, 500).toUtf8(),
+              text(u"gameScreen.canUndoMoveOneTime") + "\n" + "Undoing a move costs 500 points.");
+    const std::string three = OVScreenGame::undoOfferText(3, 500).toUtf8();
+    EXPECT_NE(three.find('3'), std::string::npos);
+    EXPECT_EQ(three.find("%*%"), std::string::npos);
+    EXPECT_EQ(OVScreenGame::hintOfferText(1, 500).toUtf8(),
+              text(u"gameScreen.canGetHintOneTime") + "\n" + "A hint costs 500 points.");
+    EXPECT_EQ(OVScreenGame::hintOfferText(2, 500).toUtf8(),
+              "You can get a hint 2 more times.\nA hint costs 500 points.");
+}
+
+TEST_F(GameScreen, UndoOfferDimsAndBlocksUntilAnswered) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        screen->getUndoButton()->fireOnClick();
+        MessageBoxDlg* offer = screen->getUndoOffer();
+        EXPECT_TRUE(screen->isUndoPromptOpen());
+        EXPECT_TRUE(offer->visible);
+        EXPECT_EQ(topModal(), offer);
+        EXPECT_TRUE(dimmed());
+        EXPECT_FALSE(screen->getMenuButton()->enabled);
+        EXPECT_EQ(messageOf(offer),
+                  OVScreenGame::undoOfferText(game->getUndosLeft(), game->getHelpCost()).toUtf8());
+        // Keys do nothing while the offer is open.
+        screen->onKey(kKeyEscape, true);
+        EXPECT_FALSE(screen->isMenuOpen());
+
+        if (accept) {
+            offer->onOkButton();
+        } else {
+            offer->onCancelButton();
+        }
+        EXPECT_FALSE(screen->isUndoPromptOpen());
+        EXPECT_FALSE(offer->visible);
+        EXPECT_EQ(topModal(), nullptr);
+        EXPECT_FALSE(dimmed());
+        EXPECT_TRUE(screen->getMenuButton()->enabled);
+    }
+}
+
+TEST_F(GameScreen, AHintFoundCanBeKeptOrTakenBack) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        screen->getHintButton()->fireOnClick();
+        EXPECT_TRUE(screen->isHintPromptOpen());
+        EXPECT_EQ(topModal(), screen->getHintOffer());
+        EXPECT_EQ(messageOf(screen->getHintOffer()),
+                  OVScreenGame::hintOfferText(game->getHintsLeft(), game->getHelpCost()).toUtf8());
+
+        screen->getHintOffer()->onOkButton();
+        EXPECT_FALSE(screen->getHintOffer()->visible);
+        EXPECT_EQ(topModal(), screen->getThinkingBox());
+        EXPECT_TRUE(screen->getThinkingBox()->showSpinner);
+        EXPECT_EQ(messageOf(screen->getThinkingBox()), text(u"gameScreen.thinkingOfMove"));
+
+        screen->showHintResult(true);
+        MessageBoxDlg* prompt = screen->getKeepPrompt();
+        EXPECT_EQ(topModal(), prompt);
+        EXPECT_FALSE(screen->getThinkingBox()->visible);
+        EXPECT_EQ(messageOf(prompt), text(u"gameScreen.wantToKeepMove"));
+        EXPECT_EQ(prompt->getOkButton()->caption, dialogText(u"gameScreen.keep"));
+        EXPECT_EQ(prompt->getCancelButton()->caption, dialogText(u"gameScreen.takeBack"));
+        if (keep) {
+            prompt->onOkButton();
+        } else {
+            prompt->onCancelButton();
+        }
+        EXPECT_FALSE(screen->isHintPromptOpen());
+        EXPECT_FALSE(prompt->visible);
+        EXPECT_EQ(topModal(), nullptr);
+        EXPECT_FALSE(dimmed());
+        EXPECT_TRUE(screen->getMenuButton()->enabled);
+    }
+}
+
+TEST_F(GameScreen, NoHintFoundOrACancelledHintEndsTheHint) {
+    screen->getHintButton()->fireOnClick();
+    screen->getHintOffer()->onOkButton();
+    screen->showHintResult(false);
+    MessageBoxDlg* none = screen->getNoMoveBox();
+    EXPECT_EQ(topModal(), none);
+    EXPECT_EQ(messageOf(none), text(u"gameScreen.unableToFindMove"));
+    none->onOkButton();
+    EXPECT_FALSE(screen->isHintPromptOpen());
+    EXPECT_EQ(topModal(), nullptr);
+
+    // Cancelling the offer, or the search.
+    screen->getHintButton()->fireOnClick();
+    screen->getHintOffer()->onCancelButton();
+    EXPECT_FALSE(screen->isHintPromptOpen());
+    EXPECT_EQ(topModal(), nullptr);
+    screen->getHintButton()->fireOnClick();
+    screen->getHintOffer()->onOkButton();
+    screen->getThinkingBox()->onCancelButton();
+    EXPECT_FALSE(screen->isHintPromptOpen());
+    EXPECT_FALSE(screen->getThinkingBox()->visible);
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_FALSE(dimmed());
+}
+
+TEST_F(GameScreen, AHintResultWhileTheOfferIsStillOpenReplacesIt) {
+    screen->getHintButton()->fireOnClick();
+    screen->showHintResult(true);
+    EXPECT_FALSE(screen->getHintOffer()->visible);
+    EXPECT_EQ(topModal(), screen->getKeepPrompt());
+    screen->getKeepPrompt()->onOkButton();
+    EXPECT_EQ(topModal(), nullptr);
+}
+
+TEST_F(GameScreen, HoldButtonCountdownCountsInRedThenSaysReleaseInGreen) {
+    struct Case {
+        double seconds;
+        std::string shown;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {2.4, text(u"lesson.holdButtonDown") + " 2", 0xFFFF0000u},
+        {2.6, text(u"lesson.holdButtonDown") + " 3", 0xFFFF0000u},
+        {0.2, text(u"lesson.holdButtonDown") + " 1", 0xFFFF0000u},
+        {0.0, text(u"lesson.releaseButton"), 0xFF00FF00u},
+        {-1.0, text(u"lesson.releaseButton"), 0xFF00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        screen->showHoldButtonCountdown(c.seconds);
+        EXPECT_EQ(screen->getCountdownLabel()->text.toUtf8(), c.shown);
+        EXPECT_EQ(screen->getCountdownLabel()->colour, c.colour);
+        EXPECT_TRUE(screen->getCountdownLabel()->visible);
+    }
+    screen->hideHoldButtonCountdown();
+    EXPECT_FALSE(screen->getCountdownLabel()->visible);
+}
+
+TEST_F(GameScreen, TheLessonBoxMovesBetweenItsTwoPlaces) {
+    EXPECT_EQ(lessonBox->rect.left, 400);
+    screen->setLessonDialogLeft(true);
+    EXPECT_EQ(lessonBox->rect.left, 30);
+    EXPECT_EQ(lessonBox->rect.top, 30);
+    EXPECT_EQ(lessonBox->width(), 451);
+    EXPECT_EQ(lessonBox->rect.bottom, 150);
+    screen->setLessonDialogLeft(false);
+    EXPECT_EQ(lessonBox->rect.left, 400);
+}
+
+// --- The high-score entry -----------------------------------------------------------------------
+
+TEST_F(GameScreen, TheHighScoreEntryStartsWithThePlayerNameAndStoresTheTypedOne) {
+    gConfig.setConfigValue(u"playername", u"Ann");
+    screen->showHighScoreEntry();
+    InputDlg* entry = screen->getHighScoreEntry();
+    EXPECT_TRUE(entry->visible);
+    EXPECT_EQ(topModal(), entry);
+    EXPECT_EQ(entry->getText(), TString(u"Ann"));
+    entry->setText(u"Annie");
+    entry->onOkButton();
+    EXPECT_EQ(game->highScoreName, TString(u"Annie"));
+    EXPECT_TRUE(game->highScoreNameEntered);
+    EXPECT_FALSE(entry->visible);
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_EQ(ui.input.focus, screen);
+}
+
+// --- Chat
+// ------------------------------------------------------------------------------------------
+
+TEST_F(GameScreen, ChatLinesShowTheNewestFourForThirteenSeconds) {
+    session.setSessionState(eSessionLoggedIn);
+    screen->onScreenShown();
+    auto ann = std::make_unique<CMNLobbyPlayer>();
+    ann->playerId = 77;
+    ann->name = u"Ann";
+    game->lobbyGame.options.maxPlayers = 4;
+    ASSERT_TRUE(game->lobbyGame.addPlayer(ann));
+    const double t0 = gAppTime.load();
+    for (int i = 0; i < 5; ++i) {
+        setTime(t0 + i);
+        receiveChat(i == 4 ? 77 : 999, std::u16string(1, char16_t(u'a' + i)).c_str());
+    }
+    screen->onChatReceived(0, 1);
+    EXPECT_EQ(screen->getShownChatLineCount(), 4);
+    const std::string separator = text(u"gameScreen.chatSeparator");
+    EXPECT_EQ(screen->getChatLabel(0)->text.toUtf8(),
+              text(u"gameScreen.unknown") + " " + separator + "b");
+    EXPECT_EQ(screen->getChatLabel(3)->text.toUtf8(), "Ann " + separator + "e");
+    EXPECT_DOUBLE_EQ(screen->getChatExpiry(), t0 + 1 + 13);
+    EXPECT_EQ(played(eSoundItemAppear), 1);
+
+    setTime(t0 + 1 + 13.5);  // "b" is older than 13 s
+    screen->refreshChatLines();
+    EXPECT_EQ(screen->getShownChatLineCount(), 3);
+    EXPECT_EQ(screen->getChatLabel(0)->text.toUtf8(),
+              text(u"gameScreen.unknown") + " " + separator + "c");
+    setTime(t0 + 30);
+    screen->refreshChatLines();
+    EXPECT_EQ(screen->getShownChatLineCount(), 0);
+}
+
+TEST_F(GameScreen, ChatLinesMoveDownWhileTheStatisticsLineShows) {
+    screen->layoutChatLines();
+    EXPECT_EQ(screen->getChatLabel(0)->rect.top, 10);
+    screenApp.statisticsShown = true;
+    screen->layoutChatLines();
+    EXPECT_EQ(screen->getChatLabel(0)->rect.top, 24);
+    EXPECT_EQ(screen->getChatLabel(1)->rect.top, screen->getChatLabel(0)->rect.bottom + 5);
+}
+
+TEST_F(GameScreen, OnlineChatKeysOpenTheChatOrTellAGuestToRegister) {
+    session.setSessionState(eSessionLoggedIn);
+    screen->onScreenShown();
+    screen->onKey(u'c', true);
+    EXPECT_TRUE(chat->visible);
+    chat->send();  // not logged in for real: the session refuses quietly
+    chat->hide();
+
+    screenApp.registeredUser = false;
+    screen->onKey(kKeyTab, true);
+    EXPECT_FALSE(chat->visible);
+    auto* box = dynamic_cast<MessageBoxDlg*>(topModal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getTitle(), TString(u"Must Create Login to Chat"));
+    EXPECT_EQ(messageOf(box),
+              "Sorry, guests can't chat.  To chat please create a free login at the main menu!");
+}
+
+TEST_F(GameScreen, TheWheelRaisesOrLowersTheCamera) {
+    CameraSlot* slot = camera.current();
+    ASSERT_NE(slot, nullptr);
+    slot->eye.y = 300.0f;
+    int32_t away = 120 << 16;
+    screen->onMouseWheel(away);
+    EXPECT_FLOAT_EQ(camera.current()->eye.y, 320.0f);
+    int32_t toward = static_cast<int32_t>(static_cast<uint32_t>(-120 & 0xFFFF) << 16);
+    screen->onMouseWheel(toward);
+    screen->onMouseWheel(toward);
+    EXPECT_FLOAT_EQ(camera.current()->eye.y, 280.0f);
+}
+
+// --- The tutorial
+// --------------------------------------------------------------------------------------
+
+TEST_F(GameScreen, TheTutorialRunsFromItsQuestionThroughTheChecklistToTheLesson) {
+    screen->getTutorialButton()->fireOnClick();
+    MessageBoxDlg* question = screen->getTutorialStartPrompt();
+    EXPECT_EQ(topModal(), question);
+    EXPECT_TRUE(screen->isTutorialStartPending());
+    EXPECT_EQ(messageOf(question), text(u"gameScreen.quitToDoTutorial"));
+    EXPECT_TRUE(dimmed());
+
+    question->onOkButton();
+    EXPECT_FALSE(question->visible);
+    EXPECT_FALSE(screen->isTutorialStartPending());
+    EXPECT_EQ(checklist->rows, (std::vector<std::string>{"1) Common stacks", "2) Tableaus"}));
+    EXPECT_EQ(checklist->current, 0);
+    EXPECT_EQ(checklist->title, "Klondike Tutorial");
+    EXPECT_EQ(checklist->okText, text(u"gameScreen.startLesson"));
+    EXPECT_EQ(checklist->cancelText, text(u"gameScreen.endTutorial"));
+    EXPECT_EQ(topModal(), checklist);
+    EXPECT_EQ(tutorial.state, eTutorialLessonIntro);
+
+    checklist->pressOk();
+    EXPECT_EQ(tutorial.state, eTutorialLessonRunning);
+    EXPECT_FALSE(checklist->visible);
+    EXPECT_TRUE(lessonBox->visible);
+    EXPECT_EQ(tutorial.calls.back(), "startCurrentLesson");
+    EXPECT_EQ(tutorial.lessonDialog, lessonBox);
+
+    // The lesson is done: the next frame shows the checklist again, advanced.
+    tutorial.state = eTutorialLessonReady;
+    tutorial.advanced = true;
+    frame(0.016);
+    EXPECT_EQ(checklist->current, 1);
+    EXPECT_TRUE(checklist->visible);
+    EXPECT_EQ(tutorial.state, eTutorialLessonIntro);
+}
+
+TEST_F(GameScreen, CancellingTheTutorialQuestionReturnsToTheGame) {
+    screen->getTutorialButton()->fireOnClick();
+    screen->getTutorialStartPrompt()->onCancelButton();
+    EXPECT_FALSE(screen->isTutorialPromptOpen());
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_FALSE(dimmed());
+    EXPECT_TRUE(screen->getMenuButton()->enabled);
+    EXPECT_EQ(played(eSoundPauseOut), 1);
+}
+
+TEST_F(GameScreen, EndingTheTutorialRestoresTheSettingsAndStartsAnotherGame) {
+    screen->getTutorialButton()->fireOnClick();
+    screen->getTutorialStartPrompt()->onOkButton();
+    checklist->pressCancel();
+    MessageBoxDlg* quit = screen->getQuitTutorialPrompt();
+    EXPECT_EQ(topModal(), quit);
+    EXPECT_EQ(quit->getOkButton()->caption, dialogText(u"common.yes"));
+    quit->onCancelButton();  // "no": back to the checklist
+    EXPECT_EQ(topModal(), checklist);
+
+    tutorial.saved.difficulty = eDifficultyHard;
+    checklist->pressCancel();
+    quit->onOkButton();
+    EXPECT_EQ(tutorial.state, eTutorialOff);
+    EXPECT_NE(std::find(tutorial.calls.begin(), tutorial.calls.end(), "clearLessons"),
+              tutorial.calls.end());
+    EXPECT_EQ(game->getSettingsRef().difficulty, eDifficultyHard);
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_FALSE(checklist->visible);
+    EXPECT_FALSE(quit->visible);
+}
+
+TEST_F(GameScreen, TheClosingBoxCongratulatesOrReportsALoadError) {
+    screen->getTutorialButton()->fireOnClick();
+    screen->getTutorialStartPrompt()->onOkButton();
+    checklist->pressOk();
+    tutorial.state = eTutorialAllLessonsDone;
+    frame(0.016);
+    MessageBoxDlg* closing = screen->getClosingBox();
+    EXPECT_EQ(topModal(), closing);
+    EXPECT_EQ(closing->getTitle(), dialogText(u"gameScreen.congratualations"));
+    EXPECT_EQ(messageOf(closing), text(u"gameScreen.readyToStartPlaying"));
+    EXPECT_TRUE(closing->getQuestionImage()->visible);
+    EXPECT_EQ(tutorial.state, eTutorialFinished);
+    closing->onOkButton();
+    EXPECT_EQ(tutorial.state, eTutorialOff);
+    EXPECT_EQ(topModal(), nullptr);
+
+    tutorial.stateAfterStart = eTutorialLoadError;
+    screen->getTutorialButton()->fireOnClick();
+    screen->getTutorialStartPrompt()->onOkButton();
+    EXPECT_EQ(topModal(), closing);
+    EXPECT_EQ(messageOf(closing), "An error occured loading the tutorial data.");
+    EXPECT_TRUE(closing->getExclamationImage()->visible);
+    EXPECT_TRUE(checklist->rows.size() == 2u);  // not refilled after the failed start
+}
+
+class GameScreenWithoutTutorial : public GameScreen {
+protected:
+    void SetUp() override {
+        withTutorial = false;
+        GameScreen::SetUp();
+    }
+};
+
+TEST_F(GameScreenWithoutTutorial, TheTutorialButtonSaysItIsNotThereYet) {
+    screen->getTutorialButton()->fireOnClick();
+    auto* box = dynamic_cast<MessageBoxDlg*>(topModal());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageOf(box), text(u"gameScreen.tutorialNotAvailable"));
+    EXPECT_FALSE(screen->isTutorialPromptOpen());
+    EXPECT_FALSE(game->tutorialMode);
+}
+
+// --- Quick start from the main menu --------------------------------------------------------------
+
+class MainMenuQuickStart : public ClientGameFixture {};
+
+TEST_F(MainMenuQuickStart, PlayNowStartsAnEasyUnlimitedKlondikeAndShowsTheGameScreen) {
+    struct Case {
+        int mode;
+        int32_t players;
+    };
+    for (const Case c :
+         {Case{PlayNowDlg::ePlayNowModeTrellane, 3}, Case{PlayNowDlg::ePlayNowModeSolitaire, 1}}) {
+        SCOPED_TRACE(c.players);
+        game->resetGame();  // as the game screen does when it is left
+        UIApplication ui;
+        RecordingScreenApplication screenApp;
+        OVScreenManager manager;
+        manager.setRect(0, 0, 767, 1023);
+        manager.setApp(&ui);
+        manager.screenApp = &screenApp;
+        auto owned = std::make_unique<OVScreenMainMenu>();
+        OVScreenMainMenu* menu = owned.get();
+        menu->clientGame = game.get();
+        auto gameScreen = std::make_unique<OVScreen>();
+        OVScreen* table = gameScreen.get();
+        manager.setScreens(std::make_unique<OVScreen>(), std::move(owned), nullptr,
+                           std::move(gameScreen));
+        menu->oneTimeSceneInitAll();
+        manager.switchToMainMenu(true);
+        manager.frameMove(0.0f);
+
+        menu->getPlayNowDlg()->setMode(c.mode);
+        menu->getPlayNowDlg()->onPlayButton();
+        ASSERT_TRUE(waitForLoad());
+        EXPECT_EQ(game->getNumPlayers(), c.players);
+        EXPECT_EQ(game->getSettingsRef().requestedGameType, GameType::Klondike);
+        EXPECT_EQ(game->getSettingsRef().difficulty, eDifficultyEasy);
+        EXPECT_EQ(game->getSettingsRef().duration, eDurationUnlimited);
+        EXPECT_EQ(manager.getCurrentScreen(), table);
+        setTime(gAppTime.load() + 0.2);  // the fade to black ends
+        manager.frameMove(0.0f);
+        manager.frameMove(0.0f);
+        EXPECT_EQ(table->backScreen, menu);
+    }
+}
+
+// --- The checklist slot over the tutorial's checklist box
+// ---------------------------------------------
+
+TEST(ChecklistPanelSlot, PassesRowsCaptionsAndPlaceToTheChecklistBox) {
+    ResourceScope resources;
+    UIApplication ui;
+    OVWidget root;
+    root.setApp(&ui);
+    root.setDevice(&resources.device());
+    root.setRect(0, 0, 767, 1023);
+    auto owned = std::make_unique<ChecklistPanel>();
+    ChecklistPanel* panel = owned.get();
+    root.addChild(std::move(owned));
+    panel->setOkText(u"Start Lesson");
+    panel->oneTimeSceneInitAll();
+    int oks = 0;
+    struct Counter {
+        int* count;
+        void hit() { ++*count; }
+    } counter{&oks};
+    panel->setOnOk(makeCallback(&counter, &Counter::hit));
+
+    panel->setRect(200, 200, 600, 760);
+    EXPECT_EQ(panel->getChecklist()->rect.left, 200);
+    EXPECT_EQ(panel->getChecklist()->rect.bottom, 600);
+    panel->clear();
+    panel->addItem(u"1) Common stacks");
+    panel->addItem(u"2) Tableaus");
+    panel->advance();
+    panel->setTitle(u"Klondike Tutorial");
+    EXPECT_EQ(panel->getChecklist()->getItemCount(), 2);
+    EXPECT_EQ(panel->getChecklist()->getCurrentItem(), 0);
+    EXPECT_EQ(panel->getChecklist()->title, TString(u"Klondike Tutorial"));
+    EXPECT_EQ(panel->getChecklist()->getOkButton()->caption, TString(u"Start Lesson"));
+    panel->getChecklist()->onOkButton();
+    EXPECT_EQ(oks, 1);
+}
