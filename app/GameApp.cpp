@@ -402,6 +402,7 @@ int32_t GameApp::render() {
         gLog.logMessage(eLogLevelInfo, u"CD3DApplication::Render3DEnvironment EndScene failed");
         return kResultFail;
     }
+    ++framesDrawn;
     return 0;
 }
 

@@ -225,6 +225,7 @@ public:
     GameFrameObjects* getFrameObjects() const { return frameObjects; }
     bool isInterfaceStarted() const { return uiReady; }
     bool isScreenshotRequested() const { return screenshotRequested; }
+    uint64_t getFramesDrawn() const { return framesDrawn; }
     int getMusicStyle() const { return musicStyle; }
     int32_t getPendingRequest() const { return pendingRequest; }
     // The clear colour of the next frame.
@@ -259,6 +260,7 @@ private:
     int32_t pendingRequest = 0;
     bool registeredUser = false;
     bool modeSwitching = false;
+    uint64_t framesDrawn = 0;
 
     GameFrameObjects* frameObjects = nullptr;  // owned by the frame
     std::unique_ptr<LoadingScreen> loadingScreen;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -11,8 +12,10 @@
 #include "engine/CD3DApplication.h"
 #include "net/CMNLobbyMessages.h"
 #include "screens/OVScreen.h"
+#include "screens/OVScreenGame.h"
 #include "screens/OVScreenManager.h"
 #include "tests/support/ResourceScope.h"
+#include "ui/OVButton.h"
 
 namespace {
 
@@ -63,6 +66,29 @@ protected:
              ++i) {
             frameAt(now);
             now += 0.1;
+        }
+        return now;
+    }
+
+    // Builds the tree and runs frames until the main menu is current and idle;
+    // the clock of the next frame.
+    double reachMainMenu() {
+        app->OneTimeSceneInit();
+        double now = finishLoading(5.0);
+        OVScreenManager* root = app->getRootWidget();
+        for (int i = 0; i < 100 && !(root->getCurrentScreen() == root->getMainMenuScreen() &&
+                                     root->getSwitchState() == eSwitchIdle);
+             ++i) {
+            frameAt(now);
+            now += 0.1;
+        }
+        return now;
+    }
+    double runUntilIdle(double now) {
+        OVScreenManager* root = app->getRootWidget();
+        for (int i = 0; i < 100 && root->getSwitchState() != eSwitchIdle; ++i) {
+            frameAt(now);
+            now += 0.05;
         }
         return now;
     }
@@ -209,6 +235,55 @@ TEST_F(GameAppTest, DevicesMustBlendTextureAlpha) {
         caps.vertexShaderVersionMinor = c.minor;
         EXPECT_EQ(app->confirmDevice(caps, c.behaviour, gfx::PixelFormat{}) == 0, c.accepted);
     }
+}
+
+TEST_F(GameAppTest, TheClearColourIsTheTablesGreenOnlyOnTheGameScreen) {
+    double now = reachMainMenu();
+    OVScreenManager* root = app->getRootWidget();
+    ASSERT_EQ(root->getCurrentScreen(), root->getMainMenuScreen());
+    EXPECT_EQ(app->clearColour(), 0xFFFFFFFFu);
+    root->switchToGameScreen(true);
+    // From the start of the fade the game screen counts as current.
+    EXPECT_EQ(app->clearColour(), 0xFF377A25u);
+    now = runUntilIdle(now);
+    EXPECT_EQ(app->clearColour(), 0xFF377A25u);
+    root->goBack();
+    EXPECT_EQ(app->clearColour(), 0xFFFFFFFFu);
+    runUntilIdle(now);
+}
+
+TEST_F(GameAppTest, ANetworkErrorOnTheGameScreenLeavesForTheMainMenuAsATimeOutWhenFlagged) {
+    double now = reachMainMenu();
+    OVScreenManager* root = app->getRootWidget();
+    root->switchToGameScreen(true);
+    now = runUntilIdle(now);
+    ASSERT_EQ(root->getCurrentScreen(), root->getGameScreen());
+    // Main menu entry points do not act here.
+    EXPECT_TRUE(app->isConnectCancelled());
+    EXPECT_FALSE(app->isConnectingToLobby());
+
+    app->flagNextNetError();
+    EXPECT_TRUE(root->isNextNetErrorTimeout());
+    app->onNetworkError(5);
+    EXPECT_FALSE(root->isNextNetErrorTimeout());
+    EXPECT_EQ(root->getCurrentScreen(), root->getMainMenuScreen());
+    runUntilIdle(now);
+    EXPECT_EQ(root->getCurrentScreen(), root->getMainMenuScreen());
+    // Not remembered: the main menu still leads back to the startup screen.
+    EXPECT_EQ(root->getMainMenuScreen()->backScreen, root->getStartupScreen());
+}
+
+TEST_F(GameAppTest, TheLoaderThreadsMenuButtonCallIsDoneByTheNextFrame) {
+    double now = reachMainMenu();
+    OVScreenGame* game = app->getRootWidget()->getGame();
+    ASSERT_NE(game, nullptr);
+    app->disableGameMenuButton();
+    ASSERT_FALSE(game->getMenuButton()->enabled);
+    std::thread loader([this] { app->enableGameMenuButton(); });
+    loader.join();
+    EXPECT_FALSE(game->getMenuButton()->enabled);  // not from the other thread
+    frameAt(now);
+    EXPECT_TRUE(game->getMenuButton()->enabled);
 }
 
 }  // namespace
