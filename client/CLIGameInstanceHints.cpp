@@ -15,44 +15,11 @@
 #include "engine/scene/ParticleManager.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNGameStateRecord.h"
-#include "rules/CMNMovePlanner.h"
 
 namespace {
 
 constexpr double kHintSearchLimit = 10.0;
 constexpr double kHintChargeWait = 1.0;
-
-// Stands in for the installed planner for one try of the hint's move and
-// notes whether the planner answered that it has no move at all (as opposed
-// to not having finished its search yet): the hint then ends at once
-// instead of waiting for its time limit.
-class NoMoveWatch : public CMNMovePlanner {
-public:
-    NoMoveWatch() : inner(getMovePlanner()) { setMovePlanner(this); }
-    ~NoMoveWatch() override { setMovePlanner(inner); }
-    NoMoveWatch(const NoMoveWatch&) = delete;
-    NoMoveWatch& operator=(const NoMoveWatch&) = delete;
-
-    void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
-                      uint8_t& count) override {
-        if (inner == nullptr) {
-            count = 255;
-            return;
-        }
-        inner->takeNextMove(player, source, destination, count);
-        noMove = count == 0;
-    }
-    void replan(uint8_t player) override {
-        if (inner != nullptr) {
-            inner->replan(player);
-        }
-    }
-
-    bool noMove = false;
-
-private:
-    CMNMovePlanner* inner;
-};
 
 }  // namespace
 
@@ -91,11 +58,7 @@ void CLIGameInstance::stepHint() {
             bool wasStockClick = false;
             bool moved = false;
             bool noMove = false;
-            {
-                NoMoveWatch watch;
-                moved = localPlayer->buildMovesList(wasStockClick);
-                noMove = watch.noMove;
-            }
+            moved = localPlayer->buildMovesList(wasStockClick, noMove);
             if (moved) {
                 resetUndoRing();
                 if (app != nullptr) {

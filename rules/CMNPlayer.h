@@ -134,6 +134,9 @@ public:
     // Takes and plays one planned move of this computer player; true when a
     // move was made. wasStockClick tells whether it was a planned stock click.
     bool buildMovesList(bool& wasStockClick);
+    // As above; noMove tells that the planner answered it has no move at all,
+    // as opposed to not having finished its search (the hint stops asking).
+    bool buildMovesList(bool& wasStockClick, bool& noMove);
     bool hasHeldMove() const { return heldCount > 0; }
 
 protected:

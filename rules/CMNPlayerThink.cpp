@@ -51,7 +51,13 @@ void CMNPlayer::think() {
 }
 
 bool CMNPlayer::buildMovesList(bool& wasStockClick) {
+    bool noMove = false;
+    return buildMovesList(wasStockClick, noMove);
+}
+
+bool CMNPlayer::buildMovesList(bool& wasStockClick, bool& noMove) {
     wasStockClick = false;
+    noMove = false;
     CMNMovePlanner* planner = getMovePlanner();
     if (game == nullptr || playerIndex < 0 || playerIndex > 255) {
         return false;
@@ -91,6 +97,7 @@ bool CMNPlayer::buildMovesList(bool& wasStockClick) {
             planner->takeNextMove(index, sourceByte, destinationByte, count);
         }
         if (count == 0 || count == kNothingQueued) {
+            noMove = count == 0;
             Sample sample(
                 u"CMNPlayer::buildMovesList--> num cards to move is 0 or invalidated move");
             if (count == 0 && hint == 0 && rules().clicksStockWhenStuck) {

@@ -116,8 +116,10 @@ TEST_F(ThinkStep, EmptyQueueAndNoPlanPerGameType) {
                           Row{GameType::SpeedFrog, false}}) {
         start(row.type);
         bool click = true;
-        EXPECT_FALSE(step(click)) << row.type;  // empty queue: 255
+        bool noMove = true;
+        EXPECT_FALSE(cpu->buildMovesList(click, noMove)) << row.type;  // empty queue: 255
         EXPECT_FALSE(click);
+        EXPECT_FALSE(noMove) << "an unfinished search is not a planner without a move";
         const int32_t stock = cpu->getStock() != nullptr ? cpu->getStock()->getNumCards() : 0;
         planner.moves.push_back({0, 0, 0});
         EXPECT_EQ(step(click), row.clicksOnNoPlan) << row.type;
@@ -125,10 +127,11 @@ TEST_F(ThinkStep, EmptyQueueAndNoPlanPerGameType) {
         if (row.clicksOnNoPlan) {
             EXPECT_LT(cpu->getStock()->getNumCards(), stock);
         }
-        // Not while the hint flag is set.
+        // Not while the hint flag is set: the hint hears that there is no move.
         cpu->setHintFlag(true);
         planner.moves.push_back({0, 0, 0});
-        EXPECT_FALSE(step(click)) << row.type;
+        EXPECT_FALSE(cpu->buildMovesList(click, noMove)) << row.type;
+        EXPECT_TRUE(noMove) << row.type;
         cpu->setHintFlag(false);
     }
 }
