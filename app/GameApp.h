@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/CLIApplication.h"
+#include "client/CLIChatFilter.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/TString.h"
@@ -159,6 +160,14 @@ public:
     bool isConnectCancelled();
     bool isConnectingToLobby();
 
+    // --- Chat services (window thread) -------------------------------------------------------
+    // The filter's word list is built with the application and never changes;
+    // building it again gives the same list.
+    void buildChatWordList() { chatFilter.buildChatWordList(); }
+    // False, recording nothing, when four sends were allowed within the last
+    // 10 s of gAppTime; the caller shows the refusal.
+    bool allowChatSend() { return chatFilter.allowChatSend(gAppTime.load()); }
+
     // --- SessionApplication: lobby and game messages --------------------------------------
     void onLobbyListReceived(std::unique_ptr<CMNLobbyListMessage>& message) override;
     void onLobbyDataReceived(std::unique_ptr<CMNLobbyStateMessage>& message) override;
@@ -242,7 +251,7 @@ private:
     void placeCursorQuads(const UIPoint& cursor);
     void requestLobbyWork(int32_t request);
 
-    std::vector<double> chatSendTimes;
+    CLIChatFilter chatFilter;
     gfx::Matrix projection;
     bool uiReady = false;
     ParticleManager particleManager;

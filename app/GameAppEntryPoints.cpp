@@ -93,7 +93,7 @@ void GameApp::onNetworkError(int32_t code) {
 }
 
 void GameApp::filterChatText(TString& text) {
-    (void)text;  // the chat word list comes with the chat services
+    chatFilter.filterChatText(text);
 }
 
 void GameApp::onChatMessage(size_t position, int32_t kind) {

@@ -286,4 +286,29 @@ TEST_F(GameAppTest, TheLoaderThreadsMenuButtonCallIsDoneByTheNextFrame) {
     EXPECT_TRUE(game->getMenuButton()->enabled);
 }
 
+// The network session, the screens and the dialogs all reach the chat
+// services through the application, which keeps one filter and one flood
+// limit on its own clock.
+TEST_F(GameAppTest, ChatLinesAreMaskedAndSendsLimitedOnTheApplicationClock) {
+    SessionApplication& session = *app;
+    TString received(u"Holy SHIT, Scunthorpe");
+    session.filterChatText(received);
+    EXPECT_EQ(received, u"Holy ****, S****horpe");
+
+    gAppTime.store(20.0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(app->allowChatSend()) << i;
+    }
+    EXPECT_FALSE(app->allowChatSend());
+    gAppTime.store(29.9);
+    EXPECT_FALSE(app->allowChatSend());
+    gAppTime.store(30.0);
+    EXPECT_TRUE(app->allowChatSend());
+
+    app->buildChatWordList();
+    TString again(u"shit");
+    app->filterChatText(again);
+    EXPECT_EQ(again, u"****") << "building the list again keeps it";
+}
+
 }  // namespace
