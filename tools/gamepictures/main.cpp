@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
 #include "client/CLIPlayer.h"
 #include "core/AppClock.h"
@@ -29,40 +28,13 @@
 #include "net/CMNGameOverMessage.h"
 #include "platform/Places.h"
 #include "tools/offscreen/OffscreenPictures.h"
+#include "tools/offscreen/PictureClientApplication.h"
 
 namespace {
 
 using namespace gfx;
 
 constexpr const char* kProgram = "game_pictures";
-
-// The application as far as the drawing asks it: the picture's size.
-class PictureApp : public CLIApplication {
-public:
-    void setUndoEnabled(bool) override {}
-    void setHintEnabled(bool) override {}
-    void setGameMenuOpen(bool) override {}
-    void setChatEnabled(bool) override {}
-    void setTutorialEnabled(bool) override {}
-    void setHintButtonVisible(bool) override {}
-    void setUndoButtonVisible(bool) override {}
-    void setRestartPending(bool) override {}
-    void disableGameMenuButton() override {}
-    void enableGameMenuButton() override {}
-    void hideThinkingBox() override {}
-    void showHintResult(bool) override {}
-    void showHoldButtonCountdown(double) override {}
-    void hideHoldButtonCountdown() override {}
-    void setLessonDialogLeft(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
-    void goBack() override {}
-    void getPickRay(ScenePointer&) override {}
-    int32_t getBackBufferWidth() override { return kPictureWidth; }
-    int32_t getBackBufferHeight() override { return kPictureHeight; }
-    TString getCardBackTexture() override { return TString(); }
-    void toggleMusicStyle() override {}
-};
 
 // A client game whose finished game the program hands in.
 class PictureGame : public CLIGameInstance {
@@ -99,7 +71,7 @@ void prepareDevicePieces(PictureGame& game, RenderDevice& device, PictureFonts& 
 }
 
 // A two-player local Klondike game (the local player against a computer).
-void setUpGame(PictureGame& game, PictureApp& app, CLIServerSession& session) {
+void setUpGame(PictureGame& game, PictureClientApplication& app, CLIServerSession& session) {
     game.app = &app;
     game.session = &session;
     CMNGameSettings settings;
@@ -151,7 +123,7 @@ bool draw(PictureGame& game, RenderDevice& device, const std::string& path) {
 
 bool drawPictures(RenderDevice& device, const std::string& outDir) {
     PictureFonts fonts(device);
-    PictureApp app;
+    PictureClientApplication app;
     CLIServerSession session;
     PictureGame game;
     setUpGame(game, app, session);

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "ai/AISolverManager.h"
-#include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "engine/CD3DFont.h"
@@ -30,6 +29,7 @@
 #include "platform/Places.h"
 #include "platform/Random.h"
 #include "tools/offscreen/OffscreenPictures.h"
+#include "tools/offscreen/PictureClientApplication.h"
 
 namespace {
 
@@ -38,33 +38,6 @@ using namespace gfx;
 constexpr const char* kProgram = "play_pictures";
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kMaxFrames = 60 * 60 * 20;
-
-class PictureApp : public CLIApplication {
-public:
-    void setUndoEnabled(bool) override {}
-    void setHintEnabled(bool) override {}
-    void setGameMenuOpen(bool) override {}
-    void setChatEnabled(bool) override {}
-    void setTutorialEnabled(bool) override {}
-    void setHintButtonVisible(bool) override {}
-    void setUndoButtonVisible(bool) override {}
-    void setRestartPending(bool) override {}
-    void disableGameMenuButton() override {}
-    void enableGameMenuButton() override {}
-    void hideThinkingBox() override {}
-    void showHintResult(bool) override {}
-    void showHoldButtonCountdown(double) override {}
-    void hideHoldButtonCountdown() override {}
-    void setLessonDialogLeft(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
-    void goBack() override {}
-    void getPickRay(ScenePointer&) override {}
-    int32_t getBackBufferWidth() override { return kPictureWidth; }
-    int32_t getBackBufferHeight() override { return kPictureHeight; }
-    TString getCardBackTexture() override { return u"cardBack01.png"; }
-    void toggleMusicStyle() override {}
-};
 
 struct PictureFonts {
     explicit PictureFonts(RenderDevice& device) {
@@ -111,7 +84,7 @@ bool draw(CLIGameInstance& game, GameCamera& camera, RenderDevice& device,
 
 bool playAndDraw(RenderDevice& device, const std::string& outDir) {
     PictureFonts fonts(device);
-    PictureApp app;
+    PictureClientApplication app{u"cardBack01.png"};
     CLIServerSession session;
     GameCamera camera;
     camera.device = &device;
