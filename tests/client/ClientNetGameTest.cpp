@@ -5,6 +5,7 @@
 // the fake lobby server, with the table checked after every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ protected:
         localId = me->getID();
         otherId = other->getID();
         ASSERT_GE(game->getNumCommonStacks(), 4);
-        ASSERT_GE(other->getNumTableaus(), 5);
+        ASSERT_GE(other->getNumTableaus(), 6);
         pushCard(*game, me->getTableau(0), eRankAce, Suit::Hearts);
         pushCard(*game, me->getTableau(1), eRankAce, Suit::Diamonds);
         pushCard(*game, me->getTableau(2), eRankAce, Suit::Clubs);
@@ -64,7 +65,9 @@ protected:
         pushCard(*game, other->getTableau(2), 3, Suit::Spades);
         pushCard(*game, other->getTableau(3), eRankAce, Suit::Clubs);
         pushCard(*game, other->getTableau(4), 4, Suit::Hearts);
-        for (int32_t t = 0; t < 5; ++t) {
+        pushCard(*game, other->getTableau(5), 2, Suit::Hearts);
+        pushCard(*game, me->getTableau(3), 2, Suit::Hearts);
+        for (int32_t t = 0; t < 6; ++t) {
             mine[t] = me->getTableau(t)->getID();
             theirs[t] = other->getTableau(t)->getID();
         }
@@ -79,6 +82,20 @@ protected:
         for (CMNPlayerRecord& seat : state.players) {
             seat.computer = 0;
         }
+    }
+
+    // Connected, with the table built and reported loaded.
+    void startInternetGame() {
+        ASSERT_NO_FATAL_FAILURE(prepareTable());
+        ASSERT_NO_FATAL_FAILURE(connect());
+        ASSERT_NO_FATAL_FAILURE(receiveState(state));
+        ASSERT_TRUE(runFrames([this] { return server.countReceived(eNetMsgGameLoaded) == 1; }));
+    }
+
+    // The network alone, no frame update: what one pump does with what
+    // arrived.
+    bool pumpUntil(const std::function<bool()>& done) {
+        return runUntil([this] { round(); }, done);
     }
 
     void round() {
@@ -238,8 +255,8 @@ protected:
     CMNGameStateRecord state;
     int32_t localId = -1;
     int32_t otherId = -1;
-    int32_t mine[5] = {};
-    int32_t theirs[5] = {};
+    int32_t mine[6] = {};
+    int32_t theirs[6] = {};
     int32_t common[4] = {};
     int32_t serverSequence = 1000;
     int32_t cardTotal = 0;
@@ -336,6 +353,223 @@ TEST_F(NetGame, TwoPlayersFromTheGameStateToTheGameOver) {
         frame();
     }
     EXPECT_EQ(game->endStage, 5);
+}
+
+TEST_F(NetGame, AHostileServerIsLoggedAndTheGameGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    const std::vector<int32_t> commonBefore = cardsOf(common[0]);
+    server.send(serverMove(otherId, 999999, common[0], 1));  // no such pile
+    server.send(serverMove(555, theirs[0], common[0], 2));   // no such seat
+    CMNMoveMessage missingCard = serverMove(otherId, theirs[0], common[0], 3);
+    missingCard.splitIndex = 200;  // below it lie fewer cards
+    server.send(missingCard);
+    CMNStockClickMessage click;
+    click.requestNumber = ++serverSequence;
+    click.playerId = 555;
+    server.send(click);
+    server.send(rejection(4242, otherId));                        // never sent
+    server.send(serverMove(localId, mine[0], common[0], 31337));  // an answer to nothing
+    CMNMoveMessage lostGoingOut = serverMove(otherId, 999998, 999997, 5);
+    lostGoingOut.resync = 1;
+    server.send(lostGoingOut);
+    ASSERT_TRUE(runFrames([] { return logCount("names missing stacks") == 1; }));
+    for (int32_t i = 0; i < 30 && !HasFatalFailure(); ++i) {
+        frame();
+    }
+    EXPECT_EQ(cardsOf(common[0]), commonBefore);
+    EXPECT_EQ(topOf(theirs[0]), cardCode(eRankAce, Suit::Spades));
+    EXPECT_TRUE(game->deferredMessages.empty());
+    for (const CLIStack* each : allPiles()) {
+        EXPECT_TRUE(each->pendingMoveIds.empty()) << "pile " << each->getID();
+    }
+    EXPECT_FALSE(game->finalMovePlaying);
+    EXPECT_FALSE(game->hasInputBlocker());
+    for (const char* line :
+         {"move [1002] names unknown piles [999999]", "move [1003] of unknown player [555]",
+          "move [1004] splits pile", "stock click [1005] of player [555] without a stock",
+          "rejection of move [4242]", "own move [31337] that is not waiting",
+          "names missing stacks [999998],[999997]"}) {
+        EXPECT_EQ(logCount(line), 1u) << line;
+    }
+
+    // The game goes on: the server's next move applies.
+    server.send(serverMove(otherId, theirs[0], common[0 + 3], 6));
+    ASSERT_TRUE(runFrames([this] { return pile(common[3])->getNumCards() == 1; }));
+
+    // A full game state in the middle of the game rebuilds the table.
+    playOwnMove(mine[0], common[0]);
+    awaitClientMove(1);
+    CMNGameStateRecord again = state;
+    again.gameId = 78;
+    ASSERT_NO_FATAL_FAILURE(receiveState(again));
+    EXPECT_EQ(game->getID(), 78);
+    EXPECT_TRUE(game->sentMoves.empty());
+    EXPECT_TRUE(pile(common[0])->isEmpty());
+    EXPECT_TRUE(pile(common[3])->isEmpty());
+    EXPECT_EQ(topOf(mine[0]), cardCode(eRankAce, Suit::Hearts));
+    for (int32_t i = 0; i < 30 && !HasFatalFailure(); ++i) {
+        frame();
+    }
+    EXPECT_TRUE(nothingLocked());
+}
+
+TEST_F(NetGame, AnOwnAnswerTakesOnlyItsOwnPlaceOnThePiles) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    playOwnMove(mine[0], common[0]);
+    const CMNMoveMessage sent = awaitClientMove(1);
+    // The other player's move onto the same pile is queued there before the
+    // answer to the own move arrives; the answer never was queued, so it
+    // must leave that entry alone.
+    const CMNMoveMessage other = serverMove(otherId, theirs[5], common[0], 9);
+    server.send(other);
+    server.send(confirmation(sent, sent.playerPoints));
+    ASSERT_TRUE(pumpUntil([this] { return game->sentMoves.empty(); }));
+    EXPECT_EQ(pile(common[0])->getPendingMoveId(), other.requestNumber);
+    EXPECT_EQ(pile(theirs[5])->getPendingMoveId(), other.requestNumber);
+    ASSERT_TRUE(runFrames([this] { return pile(common[0])->getNumCards() == 2; }));
+    EXPECT_EQ(cardsOf(common[0]),
+              (std::vector<int32_t>{cardCode(eRankAce, Suit::Hearts), cardCode(2, Suit::Hearts)}));
+    EXPECT_TRUE(pile(common[0])->pendingMoveIds.empty());
+}
+
+TEST_F(NetGame, AnOwnAnswerThatCannotApplyYetIsKept) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    playOwnMove(mine[0], common[0]);
+    const CMNMoveMessage sent = awaitClientMove(1);
+    // Not playing when the answer comes: the client game keeps it, and the
+    // record and the locks wait with it.
+    game->setState(GameState::Countdown);
+    server.send(confirmation(sent, sent.playerPoints + 3));
+    ASSERT_TRUE(pumpUntil([this] { return game->deferredMessages.size() == 1; }));
+    EXPECT_EQ(game->sentMoves.size(), 1u);
+    EXPECT_TRUE(pile(common[0])->waitForServer);
+    game->setState(GameState::Playing);
+    ASSERT_TRUE(runFrames([this] { return game->sentMoves.empty() && nothingLocked(); }));
+    EXPECT_TRUE(game->deferredMessages.empty());
+    EXPECT_EQ(game->getLocalPlayer()->getPoints(), sent.playerPoints + 3);
+}
+
+TEST_F(NetGame, AGoingOutMoveThatFailsDoesNotBlockTheTable) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    CMNMoveMessage goingOut = serverMove(otherId, theirs[2], theirs[4], 3);
+    goingOut.resync = 1;
+    goingOut.splitIndex = 200;
+    server.send(goingOut);
+    ASSERT_TRUE(pumpUntil([this] { return logCount("splits pile") == 1; }));
+    EXPECT_FALSE(game->finalMovePlaying);
+    EXPECT_FALSE(game->hasInputBlocker());
+    EXPECT_TRUE(pile(theirs[2])->pendingMoveIds.empty());
+    CMNGameOverMessage over;
+    over.requestNumber = ++serverSequence;
+    CMNPlayerResult result;
+    result.playerId = otherId;
+    result.points = 10;
+    over.addResult(result);
+    server.send(over);
+    ASSERT_TRUE(runFrames([this] { return game->getState() == GameState::Over; }));
+    EXPECT_FALSE(game->finishingRound);
+}
+
+// Two own moves onto one pile, both unanswered; the pile waits for the
+// server, but a move the table makes anyway (the input would refuse it)
+// lands on it. Taking them back must lift the later one first.
+class NetGameStackedMoves : public NetGame {
+protected:
+    void playTwoOntoOnePile() {
+        ASSERT_NO_FATAL_FAILURE(startInternetGame());
+        playOwnMove(mine[0], common[0]);
+        first = awaitClientMove(1);
+        playOwnMove(mine[3], common[0]);
+        second = awaitClientMove(2);
+        ASSERT_EQ(pile(common[0])->getNumCards(), 2);
+    }
+    void expectBothBack() {
+        EXPECT_TRUE(pile(common[0])->isEmpty());
+        EXPECT_EQ(topOf(mine[0]), cardCode(eRankAce, Suit::Hearts));
+        EXPECT_EQ(topOf(mine[3]), cardCode(2, Suit::Hearts));
+    }
+    CMNMoveMessage first;
+    CMNMoveMessage second;
+};
+
+TEST_F(NetGameStackedMoves, TheEarlierOneRejected) {
+    ASSERT_NO_FATAL_FAILURE(playTwoOntoOnePile());
+    server.send(rejection(first.requestNumber, otherId));
+    ASSERT_TRUE(runFrames([this] { return game->sentMoves.empty(); }));
+    // The later one went back first and waits for its own answer.
+    EXPECT_EQ(game->revertedMoves.size(), 1u);
+    server.send(rejection(second.requestNumber, otherId));
+    ASSERT_TRUE(runFrames([this] { return game->revertedMoves.empty() && nothingLocked(); }));
+    expectBothBack();
+}
+
+TEST_F(NetGameStackedMoves, AllTakenBackAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(playTwoOntoOnePile());
+    game->revertAllSentMoves();
+    EXPECT_TRUE(game->sentMoves.empty());
+    ASSERT_TRUE(runFrames([this] { return nothingLocked(); }));
+    expectBothBack();
+}
+
+TEST_F(NetGame, TwoGameStatesInOnePumpBuildTheSecond) {
+    ASSERT_NO_FATAL_FAILURE(prepareTable());
+    ASSERT_NO_FATAL_FAILURE(connect());
+    CMNGameStateMessage firstState;
+    firstState.requestNumber = ++serverSequence;
+    firstState.gameState = state;
+    CMNGameStateMessage secondState = firstState;
+    secondState.requestNumber = ++serverSequence;
+    secondState.gameState.gameId = 78;
+    server.send(firstState);
+    server.send(secondState);
+    ASSERT_TRUE(runUntil(
+        [this] {
+            server.step();
+            session.process();
+        },
+        [this] { return session.queuedMessageCount() >= 2; }));
+    session.pumpMessages();
+    EXPECT_EQ(game->getID(), 78);
+    ASSERT_TRUE(waitForLoad());
+    recountCards();
+    EXPECT_EQ(game->getState(), GameState::Playing);
+    EXPECT_EQ(game->getLocalPlayer()->getID(), localId);
+    for (int32_t i = 0; i < 30 && !HasFatalFailure(); ++i) {
+        frame();
+    }
+    EXPECT_EQ(server.countReceived(eNetMsgGameStateReceived), 2u);
+    EXPECT_EQ(server.countReceived(eNetMsgGameLoaded), 1u);
+}
+
+TEST_F(NetGame, WhatTheServerMakesTheClientKeepIsBounded) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    // Moves onto piles that cannot take them yet: the game is not playing.
+    game->setState(GameState::Countdown);
+    // First many onto one pile, then many more over other piles.
+    for (int32_t n = 0; n < 200; ++n) {
+        game->deferMoveMessage(std::make_unique<CMNMoveMessage>(
+            serverMove(otherId, theirs[n % 5], common[0], 100 + n)));
+    }
+    EXPECT_EQ(pile(common[0])->pendingMoveIds.size(), CLIGameInstance::kMaxQueuedPerPile);
+    for (int32_t n = 0; n < 600; ++n) {
+        game->deferMoveMessage(std::make_unique<CMNMoveMessage>(
+            serverMove(otherId, mine[n % 6], theirs[n % 6], 300 + n)));
+    }
+    EXPECT_LE(game->deferredMessages.size(), CLIGameInstance::kMaxDeferredMessages);
+    EXPECT_GE(logCount("too many moves waiting"), 1u);
+    EXPECT_GE(logCount("messages wait already"), 1u);
+    // Every entry on a pile's queue belongs to a message still kept.
+    for (const CLIStack* each : allPiles()) {
+        EXPECT_LE(each->pendingMoveIds.size(), CLIGameInstance::kMaxQueuedPerPile);
+        for (int32_t id : each->pendingMoveIds) {
+            const bool kept =
+                std::any_of(game->deferredMessages.begin(), game->deferredMessages.end(),
+                            [id](const CLIDeferredMessage& entry) {
+                                return entry.message->requestNumber == id;
+                            });
+            EXPECT_TRUE(kept) << "pile " << each->getID() << " entry " << id;
+        }
+    }
 }
 
 }  // namespace
