@@ -118,9 +118,9 @@ struct Table {
     std::vector<int32_t> ownRequests() const {
         std::vector<int32_t> ids;
         for (const auto& list : {&game.sentMoves, &game.revertedMoves}) {
-            for (const std::unique_ptr<CLIPendingMove>& record : *list) {
-                if (record && record->message) {
-                    ids.push_back(record->message->requestNumber);
+            for (const std::unique_ptr<CLIPendingMove>& pending : *list) {
+                if (pending && pending->message) {
+                    ids.push_back(pending->message->requestNumber);
                 }
             }
         }
