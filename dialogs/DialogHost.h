@@ -11,9 +11,9 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, and switching between full screen and a window, and the chat services the chat
-boxes use. The application implements it; tests use a recording fake. A
-dialog without a host does nothing for these requests.
+draws, switching between full screen and a window, and the chat services
+the chat boxes use. The application implements it; tests use a recording
+fake. A dialog without a host does nothing for these requests.
 ================================================================================
 */
 class DialogHost {
