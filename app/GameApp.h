@@ -166,7 +166,7 @@ public:
     void buildChatWordList() { chatFilter.buildChatWordList(); }
     // False, recording nothing, when four sends were allowed within the last
     // 10 s of gAppTime; the caller shows the refusal.
-    bool allowChatSend() { return chatFilter.allowChatSend(gAppTime.load()); }
+    bool allowChatSend() override { return chatFilter.allowChatSend(gAppTime.load()); }
 
     // --- SessionApplication: lobby and game messages --------------------------------------
     void onLobbyListReceived(std::unique_ptr<CMNLobbyListMessage>& message) override;
