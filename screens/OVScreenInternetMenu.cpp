@@ -9,7 +9,9 @@
 #include "core/Constants.h"
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
+#include "dialogs/DialogHost.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/GameDetailsDlg.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/PromotionsDlg.h"
 #include "dialogs/TextInfoDlg.h"
@@ -170,9 +172,11 @@ void OVScreenInternetMenu::oneTimeSceneInit() {
     playersInGamesLabel = label(dialogText(u"netMenu.playersInGames"));
     playersInGamesList = list(12, nullptr);
 
-    // GAME DETAILS DIALOG SLOT: the dialog joins here once it is built; until
-    // then an empty hidden widget stands in for it.
-    gameDetailsDlg = adopt(*this, std::make_unique<OVWidget>());
+    gameDetailsDlg = adopt(*this, std::make_unique<GameDetailsDlg>(this));
+    gameDetailsDlg->setSession(session);
+    ScreenApplication* screenApp = application();
+    DialogHost* host = screenApp ? screenApp->getDialogHost() : nullptr;
+    gameDetailsDlg->setChatServices(host ? host->getChatServices() : nullptr);
     gameDetailsDlg->oneTimeSceneInitAll();
     gameDetailsDlg->hide();
 
@@ -980,42 +984,55 @@ void OVScreenInternetMenu::placeTitle() {
 }
 
 // --- The game details dialog's share ------------------------------------------------------------
-// GAME DETAILS DIALOG SLOT: until the dialog is built these open the stand-in
-// and tell nothing further.
+
+const CMNLobbyPlayer* OVScreenInternetMenu::findLobbyPlayer(int32_t playerId) const {
+    return lobbyData ? lobbyData->players.findPlayer(playerId) : nullptr;
+}
+
+const CMNLobbyGame* OVScreenInternetMenu::findOpenGame(int32_t gameId) const {
+    return lobbyData ? lobbyData->openGames.findGame(gameId) : nullptr;
+}
 
 void OVScreenInternetMenu::openDetailsAsCreator() {
+    gameDetailsDlg->isCreator = true;
     gameDetailsDlg->showModal();
 }
 
 void OVScreenInternetMenu::openDetailsAsJoiner(const CMNLobbyGame& game) {
-    (void)game;
+    gameDetailsDlg->isCreator = false;
+    gameDetailsDlg->gameId = game.gameId;
+    gameDetailsDlg->creatorId = game.hostPlayerId;
     gameDetailsDlg->showModal();
 }
 
 void OVScreenInternetMenu::detailsGameCreated(const CMNGameCreatedMessage& message) {
-    (void)message;
+    gameDetailsDlg->onGameCreated(message);
 }
 
 void OVScreenInternetMenu::detailsGameJoined(const CMNGameJoinedMessage& message) {
-    (void)message;
+    gameDetailsDlg->onBroadcastGameJoined(message);
 }
 
 void OVScreenInternetMenu::detailsPlayerLeft(int32_t gameId, int32_t playerId) {
-    (void)gameId;
-    (void)playerId;
+    gameDetailsDlg->onPlayerLeft(gameId, playerId);
 }
 
 void OVScreenInternetMenu::detailsGameCanceled(const CMNGameRemovedMessage& message) {
-    (void)message;
+    gameDetailsDlg->onGameCanceled(message);
 }
 
 void OVScreenInternetMenu::detailsChatLine(size_t position, int32_t kind) {
-    (void)position;
-    (void)kind;
+    if (gameDetailsDlg) {
+        gameDetailsDlg->addChatLine(position, kind);
+    }
 }
 
-void OVScreenInternetMenu::detailsEnableStart() {}
+void OVScreenInternetMenu::detailsEnableStart() {
+    if (gameDetailsDlg) {
+        gameDetailsDlg->enableStartButton();
+    }
+}
 
 void OVScreenInternetMenu::detailsHideAndReset() {
-    gameDetailsDlg->hide();
+    gameDetailsDlg->hideAndReset();
 }

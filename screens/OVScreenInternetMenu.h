@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "core/TString.h"
+#include "dialogs/GameDetailsLobby.h"
 #include "net/CMNLobbyMessages.h"
 #include "screens/OVScreen.h"
 
 class CLIGameInstance;
 class CLIServerSession;
+class GameDetailsDlg;
 class MessageBoxDlg;
 class OVButton;
 class OVInputLine;
@@ -47,7 +49,7 @@ or deleted, and found again from the new state.
   ...manager.onLobbyDataReceived(state)                   // lists filled
 ================================================================================
 */
-class OVScreenInternetMenu : public OVScreen {
+class OVScreenInternetMenu : public OVScreen, public GameDetailsLobby {
 public:
     static constexpr int kChatLengthLimit = 110;
     static constexpr int kPlayerStateQuit = 3;
@@ -81,10 +83,12 @@ public:
     void onJoinGameFailed();
 
     // --- Called by the game details dialog ----------------------------------------------
-    void publishGame(int players, int gameType, int difficulty, int duration);
-    void onStartGameButtonPress();
-    void clearPendingGame();
-    void leavePendingGame();
+    void publishGame(int players, int gameType, int difficulty, int duration) override;
+    void onStartGameButtonPress() override;
+    void clearPendingGame() override;
+    void leavePendingGame() override;
+    const CMNLobbyPlayer* findLobbyPlayer(int32_t playerId) const override;
+    const CMNLobbyGame* findOpenGame(int32_t gameId) const override;
 
     // --- Called by the main menu ----------------------------------------------------------
     void setLobbyName(const TString& name);
@@ -111,7 +115,7 @@ public:
     MessageBoxDlg* getDisconnectPrompt() const { return disconnectPrompt; }
     TextInfoDlg* getNewsDlg() const { return newsDlg; }
     OVLinkButton* getNewsLink() const { return newsLink; }
-    OVWidget* getGameDetailsDlg() const { return gameDetailsDlg; }
+    GameDetailsDlg* getGameDetailsDlg() const { return gameDetailsDlg; }
     PromotionsDlg* getPromotionsDlg() const { return promotionsDlg; }
 
     // The client game and session, set by the screen manager before oneTimeSceneInit.
@@ -185,7 +189,7 @@ private:
 
     CMNCreateGameMessage createGameMessage;
     std::unique_ptr<CMNLobbyStateMessage> lobbyData;
-    OVWidget* gameDetailsDlg = nullptr;  // child
+    GameDetailsDlg* gameDetailsDlg = nullptr;  // child
     PromotionsDlg* promotionsDlg = nullptr;
     CMNLobbyGame* pendingGame = nullptr;  // an entry of lobbyData's open games
     TString lobbyName;
