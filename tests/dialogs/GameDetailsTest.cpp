@@ -465,7 +465,7 @@ TEST_F(GameDetailsTest, CancelClosesBeforePublishingAndLeavesAfterwards) {
         {"creator, shown", true, [] {}, "clearPendingGame", 0},
         {"creator, publish pressed", true,
          [this] {
-             // Published, but the server has not answered ye
+             // Published, but the server has not answered yet.
              answerCreate = false;
              click(dialog->getPublishButton());
              ASSERT_TRUE(pumpUntil([&] { return server.countReceived(eNetMsgCreateGame) == 1; }));
