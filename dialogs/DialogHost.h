@@ -9,7 +9,8 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, and switching between full screen and a window. The application
+draws, switching between full screen and a window, and opening the update
+page. The application
 implements it; tests use a recording fake. A dialog without a host does
 nothing for these requests.
 ================================================================================
@@ -39,4 +40,8 @@ public:
     virtual void toggleFullscreen() = 0;
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
+
+    // Opens the update site's page for this client version in the desktop's
+    // browser, then ends the program.
+    virtual void openUpdatePage() = 0;
 };
