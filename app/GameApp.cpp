@@ -229,6 +229,8 @@ int32_t GameApp::finalCleanup() {
     clientGame.largeFont = nullptr;
     clientGame.smallBoldFont = nullptr;
     clientGame.resetGame();
+    // A look-up still running would reach into the transport that goes here.
+    lobbyWorker->stop();
     if (session) {
         session->destroyClient();
     }

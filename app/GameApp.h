@@ -184,9 +184,6 @@ public:
     // master server the worker found.
     void connectToMasterServer();
     LobbyWorker& getLobbyWorker() { return *lobbyWorker; }
-    // Replaces the worker (a test's, with its own look-up, settings and
-    // clock); the old one is stopped first, the new one started.
-    void useLobbyWorker(std::unique_ptr<LobbyWorker> worker);
     // The port the master servers listen on; tests point it at their fake.
     int32_t masterServerPort = kMasterServerPort;
     // How openUpdatePage starts the browser; tests record the arguments.

@@ -15,18 +15,6 @@ void GameApp::wakeWorkerThread() {
     lobbyWorker->wake();
 }
 
-void GameApp::useLobbyWorker(std::unique_ptr<LobbyWorker> worker) {
-    if (!worker) {
-        return;
-    }
-    lobbyWorker->stop();
-    lobbyWorker = std::move(worker);
-    if (!lobbyWorker->start()) {
-        gLog.logMessage(eLogLevelInfo,
-                        u"GameApp::useLobbyWorker--> the lobby worker did not start");
-    }
-}
-
 void GameApp::requestLogin(const TString& userName, const TString& password) {
     if (session) {
         session->setUserAndPassword(userName, password);
