@@ -3,16 +3,18 @@
 #include "core/TString.h"
 #include "ui/UIGeometry.h"
 
+class ChatServices;
+
 /*
 ================================================================================
 DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, switching between full screen and a window, and opening the update
-page. The application
-implements it; tests use a recording fake. A dialog without a host does
-nothing for these requests.
+draws, switching between full screen and a window, the chat services the
+chat boxes use, and opening the update page. The application implements it;
+tests use a recording fake. A dialog without a host does nothing for these
+requests.
 ================================================================================
 */
 class DialogHost {
@@ -44,4 +46,7 @@ public:
     // Opens the update site's page for this client version in the desktop's
     // browser, then ends the program.
     virtual void openUpdatePage() = 0;
+
+    // The flood limit and word filter of chat; null where there is no chat.
+    virtual ChatServices* getChatServices() { return nullptr; }
 };
