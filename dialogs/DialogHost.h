@@ -11,9 +11,10 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, and switching between full screen and a window, and the chat services the chat
-boxes use. The application implements it; tests use a recording fake. A
-dialog without a host does nothing for these requests.
+draws, switching between full screen and a window, opening the update
+page, and the chat services the chat boxes use. The application implements
+it; tests use a recording fake. A dialog without a host does nothing for
+these requests.
 ================================================================================
 */
 class DialogHost {
@@ -44,4 +45,7 @@ public:
 
     // The flood limit and word filter of chat; null where there is no chat.
     virtual ChatServices* getChatServices() { return nullptr; }
+    // Opens the update site's page for this client version in the desktop's
+    // browser, then ends the program.
+    virtual void openUpdatePage() = 0;
 };
