@@ -12,6 +12,7 @@
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/TString.h"
+#include "dialogs/ChatServices.h"
 #include "dialogs/DialogHost.h"
 #include "engine/CD3DApplication.h"
 #include "engine/scene/GameCamera.h"
@@ -74,6 +75,7 @@ class GameApp : public CD3DApplication,
                 public UIApplication,
                 public ScreenApplication,
                 public DialogHost,
+                public ChatServices,
                 public SessionApplication,
                 public CLIApplication {
 public:
@@ -165,6 +167,7 @@ public:
     // kUpdateSiteKey + "updates.html?v=" + the client version) in the
     // desktop's browser through xdg-open, without a shell, then quits.
     void openUpdatePage() override;
+    ChatServices* getChatServices() override { return this; }
 
     // --- SessionApplication: connection -----------------------------------------------------
     void onResolvingHostName(const TString& hostName) override;
@@ -172,6 +175,7 @@ public:
     void onConnected() override;
     void onConnectFailed(int32_t code) override;
     void onNetworkError(int32_t code) override;
+    // Also the dialogs' word filter (ChatServices).
     void filterChatText(TString& text) override;
     void setRegisteredUser(bool registered) override { registeredUser = registered; }
     void onChatMessage(size_t position, int32_t kind) override;

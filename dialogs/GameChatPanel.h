@@ -10,10 +10,11 @@
 ================================================================================
 GameChatPanel
 
-What the game screen asks of its in-game chat input: the typed text and a
-callback for Send, which the panel owns. The game screen owns the panel
-through its widget tree; while none is given an Internet game has no chat
-input and the Chat button does nothing for a registered user.
+What the game screen asks of its in-game chat input (GameChatDlg): the typed
+text and a callback for Send, which the panel owns. The game screen, above
+the dialogs, owns the panel through its widget tree; while none is given an
+Internet game has no chat input and the Chat button does nothing for a
+registered user.
 ================================================================================
 */
 class GameChatPanel : public OVWidget {

@@ -453,7 +453,7 @@ void GameDetailsDlg::onPlayerLeft(int32_t leftGameId, int32_t playerId) {
 }
 
 bool GameDetailsDlg::onGameCanceled(const CMNGameRemovedMessage& message) {
-    if (message.id != gameId || isCreator) {
+    if (message.gameId() != gameId || isCreator) {
         return false;
     }
     hide();

@@ -1,4 +1,5 @@
 #pragma once
 
-// The in-game chat input is a dialog; the game screen keeps naming it here.
+// The game screen's chat slot is the in-game chat box's surface and lives
+// with the dialogs; this name stays for the code that already includes it.
 #include "dialogs/GameChatPanel.h"

@@ -1,4 +1,6 @@
 #include "client/CLIGameInstance.h"
+#include "dialogs/DialogHost.h"
+#include "dialogs/GameChatDlg.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
@@ -7,6 +9,7 @@
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "screens/OVScreenStartup.h"
+#include "screens/ScreenApplication.h"
 
 // --- Building the screens ------------------------------------------------------------------
 
@@ -22,6 +25,10 @@ void OVScreenManager::oneTimeSceneInit() {
     game->clientGame = clientGame;
     game->session = session;
     game->particleManager = particleManager;
+    auto chat = std::make_unique<GameChatDlg>();
+    DialogHost* host = screenApp ? screenApp->getDialogHost() : nullptr;
+    chat->setChatServices(host ? host->getChatServices() : nullptr);
+    game->setChatPanel(std::move(chat));
     setScreens(std::move(startup), std::move(mainMenu), std::move(lobby), std::move(game));
 }
 
