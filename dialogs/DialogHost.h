@@ -3,15 +3,20 @@
 #include "core/TString.h"
 #include "ui/UIGeometry.h"
 
+namespace plat {
+class Keyring;
+}
+
 /*
 ================================================================================
 DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, and switching between full screen and a window. The application
-implements it; tests use a recording fake. A dialog without a host does
-nothing for these requests.
+draws, switching between full screen and a window, the update page in the
+browser, and the desktop keyring that remembers the Internet password. The
+application implements it; tests use a recording fake. A dialog without a
+host does nothing for these requests.
 ================================================================================
 */
 class DialogHost {
@@ -39,4 +44,10 @@ public:
     virtual void toggleFullscreen() = 0;
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
+
+    // Opens the update site's page for this version in the desktop's browser.
+    virtual void openUpdatePage() = 0;
+    // Where a remembered Internet password is kept; null when the desktop
+    // offers no keyring, and then no password is remembered.
+    virtual plat::Keyring* getKeyring() = 0;
 };

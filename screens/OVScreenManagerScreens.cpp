@@ -1,4 +1,5 @@
 #include "client/CLIGameInstance.h"
+#include "dialogs/NetLoginDlg.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
@@ -6,6 +7,7 @@
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "screens/OVScreenStartup.h"
+#include "screens/ScreenApplication.h"
 
 // --- Building the screens ------------------------------------------------------------------
 
@@ -14,6 +16,8 @@ void OVScreenManager::oneTimeSceneInit() {
     auto mainMenu = std::make_unique<OVScreenMainMenu>();
     mainMenu->clientGame = clientGame;
     mainMenu->session = session;
+    mainMenu->setLoginPanel(std::make_unique<NetLoginDlg>(
+        mainMenu.get(), screenApp ? screenApp->getDialogHost() : nullptr));
     auto game = std::make_unique<OVScreenGame>();
     game->clientGame = clientGame;
     game->session = session;
