@@ -45,7 +45,8 @@ public:
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
 
-    // Opens the update site's page for this version in the desktop's browser.
+    // Opens the update site's page for this client version in the desktop's
+    // browser, then ends the program.
     virtual void openUpdatePage() = 0;
     // Where a remembered Internet password is kept; null when the desktop
     // offers no keyring, and then no password is remembered.
