@@ -99,6 +99,12 @@ protected:
         }
         return open;
     }
+    // OK on the newest box, which then goes as it does after a click.
+    void closeBox() {
+        ASSERT_FALSE(boxes().empty());
+        boxes().back()->onOkButton();
+        app.input.deletePendingWidgets();
+    }
     static std::string messageOf(const MessageBoxDlg* box) {
         return box->getTextBox()->getText().toUtf8();
     }
@@ -148,21 +154,23 @@ TEST_F(NetLoginTest, OpensOnTheExistingUserPageWithTheNameAndTheCaretAfterIt) {
 TEST_F(NetLoginTest, EachPageShowsItsOwnWidgetsAndTheDocumentLinks) {
     open();
     struct Case {
-        void (NetLoginDlg::*show)();
+        void (*show)(NetLoginDlg&);
         Page page;
         const char16_t* titleKey;  // null: the welcome page's own title
     };
     const Case cases[] = {
-        {&NetLoginDlg::showExistingUserPage, Page::existingUser, u"netLoginDlg.internetLogin"},
-        {&NetLoginDlg::showCreateAccountPage, Page::createAccount, u"netLoginDlg.createNewAccount"},
-        {&NetLoginDlg::showPasswordReminderPage, Page::passwordReminder,
+        {[](NetLoginDlg& dlg) { dlg.showExistingUserPage(); }, Page::existingUser,
+         u"netLoginDlg.internetLogin"},
+        {[](NetLoginDlg& dlg) { dlg.showCreateAccountPage(); }, Page::createAccount,
+         u"netLoginDlg.createNewAccount"},
+        {[](NetLoginDlg& dlg) { dlg.showPasswordReminderPage(); }, Page::passwordReminder,
          u"netLoginDlg.passwordReminder"},
-        {&NetLoginDlg::showWelcomePage, Page::welcome, nullptr},
+        {[](NetLoginDlg& dlg) { dlg.showWelcomePage(); }, Page::welcome, nullptr},
     };
     const Page pages[] = {Page::welcome, Page::existingUser, Page::createAccount,
                           Page::passwordReminder, Page::lobbyChoice};
     for (const Case& c : cases) {
-        (dialog->*c.show)();
+        c.show(*dialog);
         EXPECT_EQ(dialog->getPage(), c.page);
         EXPECT_EQ(dialog->getTitle(),
                   c.titleKey ? dialogText(c.titleKey) : TString(u"Play online!"));
@@ -224,17 +232,17 @@ TEST_F(NetLoginTest, TheTermsLinkSitsLowerOnTheWelcomePageThanOnTheExistingUserP
     const OVLinkButton* terms = dialog->getTermsLink();
     const OVLinkButton* privacy = dialog->getPrivacyLink();
     struct Case {
-        void (NetLoginDlg::*show)();
+        void (*show)(NetLoginDlg&);
         int left, top;
     };
     const Case cases[] = {
-        {&NetLoginDlg::showWelcomePage, d.left + 134, d.bottom - 27},
-        {&NetLoginDlg::showExistingUserPage, d.left + 4, d.bottom - 63},
-        {&NetLoginDlg::showCreateAccountPage, d.left + 8, d.bottom - 27},
-        {&NetLoginDlg::showPasswordReminderPage, d.left + 8, d.bottom - 27},
+        {[](NetLoginDlg& dlg) { dlg.showWelcomePage(); }, d.left + 134, d.bottom - 27},
+        {[](NetLoginDlg& dlg) { dlg.showExistingUserPage(); }, d.left + 4, d.bottom - 63},
+        {[](NetLoginDlg& dlg) { dlg.showCreateAccountPage(); }, d.left + 8, d.bottom - 27},
+        {[](NetLoginDlg& dlg) { dlg.showPasswordReminderPage(); }, d.left + 8, d.bottom - 27},
     };
     for (const Case& c : cases) {
-        (dialog->*c.show)();
+        c.show(*dialog);
         EXPECT_EQ(terms->rect.left, c.left);
         EXPECT_EQ(terms->rect.top, c.top);
         EXPECT_EQ(terms->rect.bottom, c.top + 23);
@@ -261,6 +269,9 @@ TEST_F(NetLoginTest, LayoutPlacesTheWidgetsOfEachPage) {
         EXPECT_EQ(w->rect.bottom, bottom);
         EXPECT_EQ(w->rect.right, right);
     };
+    auto expectSameRect = [&](const OVWidget* w, const OVWidget* as) {
+        expectRect(w, as->rect.top, as->rect.left, as->rect.bottom, as->rect.right);
+    };
     expectRect(dialog->getGuestButton(), d.top + 47, d.left + 163, d.top + 70, d.left + 303);
     expectRect(dialog->getNewLoginButton(), d.top + 80, d.left + 163, d.top + 103, d.left + 303);
     expectRect(dialog->getExistingUserButton(), d.top + 113, d.left + 163, d.top + 136,
@@ -273,12 +284,12 @@ TEST_F(NetLoginTest, LayoutPlacesTheWidgetsOfEachPage) {
                d.left + 134);
     expectRect(dialog->getForgotPasswordButton(), d.bottom - 28, d.left + 144, d.bottom - 5,
                d.left + 264);
-    EXPECT_EQ(dialog->getLobbyCancelButton()->rect, dialog->getLoginButton()->rect);
+    expectSameRect(dialog->getLobbyCancelButton(), dialog->getLoginButton());
     expectRect(dialog->getEnterLobbyButton(), d.bottom - 28, d.right - 154, d.bottom - 5,
                d.right - 72);
-    EXPECT_EQ(dialog->getCreateCancelButton()->rect, dialog->getLoginButton()->rect);
+    expectSameRect(dialog->getCreateCancelButton(), dialog->getLoginButton());
     expectRect(dialog->getCreateButton(), d.bottom - 28, d.right - 134, d.bottom - 5, d.right - 72);
-    EXPECT_EQ(dialog->getReminderSendButton()->rect, dialog->getCreateButton()->rect);
+    expectSameRect(dialog->getReminderSendButton(), dialog->getCreateButton());
 
     // The two fields of the existing-user page line up beside the wider label.
     const OVInputLine* name = dialog->getUserNameInput();
@@ -365,6 +376,7 @@ TEST_F(NetLoginTest, ALoginWithAFieldEmptyIsRefusedAndStoresNothing) {
         EXPECT_EQ(dialog->getPage(), Page::existingUser);
         EXPECT_EQ(dialog->getUserNameInput()->getText(), TString(c.name));
         EXPECT_EQ(dialog->getPasswordInput()->getText(), TString(c.password));
+        closeBox();
     }
     EXPECT_TRUE(requests.calls.empty());
     EXPECT_TRUE(keyring.calls.empty());
@@ -531,6 +543,7 @@ TEST_F(NetLoginTest, ANewAccountIsCheckedInOrderAndTheFirstFailureIsShown) {
             EXPECT_EQ(fields[f]->hasSelection(), !focused)
                 << TString(c.message).toUtf8() << " field " << f;
         }
+        closeBox();
     }
     EXPECT_TRUE(requests.calls.empty());
 
@@ -560,6 +573,7 @@ TEST_F(NetLoginTest, AReminderNeedsAnAddressWithAnAt) {
         ASSERT_EQ(boxes().size(), before + 1);
         EXPECT_EQ(titleOf(boxes().back()), text(u"netLoginDlg.passwordReminderError"));
         EXPECT_EQ(messageOf(boxes().back()), text(c.messageKey));
+        closeBox();
     }
     EXPECT_TRUE(requests.calls.empty());
     type(dialog->getReminderEmailInput(), u"ann@example.net");
