@@ -3,6 +3,7 @@
 #include "core/TString.h"
 #include "ui/UIGeometry.h"
 
+class ChatServices;
 namespace plat {
 class Keyring;
 }
@@ -13,10 +14,11 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, switching between full screen and a window, the update page in the
-browser, and the desktop keyring that remembers the Internet password. The
-application implements it; tests use a recording fake. A dialog without a
-host does nothing for these requests.
+draws, switching between full screen and a window, the chat services the
+chat boxes use, the update page in the browser, and the desktop keyring
+that remembers the Internet password. The application implements it;
+tests use a recording fake. A dialog without a host does nothing for these
+requests.
 ================================================================================
 */
 class DialogHost {
@@ -51,4 +53,6 @@ public:
     // Where a remembered Internet password is kept; null when the desktop
     // offers no keyring, and then no password is remembered.
     virtual plat::Keyring* getKeyring() = 0;
+    // The flood limit and word filter of chat; null where there is no chat.
+    virtual ChatServices* getChatServices() { return nullptr; }
 };
