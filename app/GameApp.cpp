@@ -52,6 +52,7 @@ GameApp::GameApp() {
 
     session = std::make_unique<CLIServerSession>();
     session->setApplication(this);
+    session->setClientGame(&clientGame.sessionLink);
     session->createClient();
     // The look-up reaches only the session, which outlives the worker.
     CLIServerSession* const lookUpSession = session.get();
