@@ -20,6 +20,7 @@
 #include "net/CMNSessionMessages.h"
 #include "net/OVClient.h"
 #include "net/SessionApplication.h"
+#include "platform/Keyring.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/gfx/GfxMath.h"
 #include "screens/ScreenApplication.h"
@@ -167,6 +168,9 @@ public:
     // kUpdateSiteKey + "updates.html?v=" + the client version) in the
     // desktop's browser through xdg-open, without a shell, then quits.
     void openUpdatePage() override;
+    // The desktop's Secret Service keyring; made at once, contacted only when
+    // the login dialog remembers, reads back or forgets a password.
+    plat::Keyring* getKeyring() override { return keyring.get(); }
     ChatServices* getChatServices() override { return this; }
 
     // --- SessionApplication: connection -----------------------------------------------------
@@ -188,6 +192,9 @@ public:
     // master server the worker found.
     void connectToMasterServer();
     LobbyWorker& getLobbyWorker() { return *lobbyWorker; }
+    // Replaces the worker (a test's, with its own look-up, settings and
+    // clock); the old one is stopped first, the new one started.
+    void useLobbyWorker(std::unique_ptr<LobbyWorker> worker);
     // The port the master servers listen on; tests point it at their fake.
     int32_t masterServerPort = kMasterServerPort;
     // How openUpdatePage starts the browser; tests record the arguments.
@@ -290,6 +297,7 @@ private:
     ParticleManager particleManager;
     GameCamera camera;
     std::unique_ptr<CLIServerSession> session;
+    std::unique_ptr<plat::Keyring> keyring = plat::makeDesktopKeyring();
     CLIGameInstance clientGame;
     float lastFrameTime = 0;
     std::unique_ptr<CMNLobbyListMessage> lobbyList;
