@@ -138,11 +138,10 @@ public:
         size_t slot = homeSlot(primary, secondary);
         for (; index[slot].entry != nullptr; slot = (slot + 1) & indexMask) {
             const IndexSlot& s = index[slot];
-            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.entry->item)) {
-                Entry* e = s.entry;
+            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.item)) {
                 (owner->*release)(item);
-                item = e->item;
-                moveToFront(e);
+                item = s.item;
+                moveToFront(s.entry);
                 return;
             }
         }
@@ -153,7 +152,7 @@ public:
         const uint32_t b = primary % bucketCount;
         pushFront(b, entry);
         ++itemCount;
-        index[slot] = IndexSlot{primary, secondary, entry};
+        index[slot] = IndexSlot{primary, secondary, entry, item};
         if (2 * itemCount > indexSize) {
             resizeIndex(2 * indexSize);
         }
@@ -168,10 +167,9 @@ public:
     bool touchItem(const T* item, uint32_t primary, uint32_t secondary) {
         for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
              slot = (slot + 1) & indexMask) {
-            Entry* e = index[slot].entry;
-            if (e->item == item) {
+            if (index[slot].item == item) {
                 AITraceScope sample(ovhash::insertLabel());
-                moveToFront(e);
+                moveToFront(index[slot].entry);
                 return true;
             }
         }
@@ -281,12 +279,14 @@ public:
 private:
     static constexpr size_t kInitialIndexSlots = 64;
 
-    // The hashes sit beside the entry, so a probe past other keys reads no
-    // entry.
+    // The hashes and the item sit beside the entry, so a probe past other
+    // keys reads no entry, and a hit reads the item straight away: the
+    // entry is only written (its stamp), never waited for.
     struct IndexSlot {
         uint32_t primary = 0;
         uint32_t secondary = 0;
         Entry* entry = nullptr;  // null: free
+        T* item = nullptr;       // the entry's
     };
 
     // Both hashes mixed by one multiplication; the top bits pick the slot.
@@ -343,7 +343,7 @@ private:
         std::fill(index, index + indexSize, IndexSlot{});
         for (uint32_t b = 0; b < bucketCount; ++b) {
             for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
-                placeInIndex(IndexSlot{e->primary, e->secondary, e});
+                placeInIndex(IndexSlot{e->primary, e->secondary, e, e->item});
             }
         }
     }
