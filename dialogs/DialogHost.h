@@ -11,9 +11,10 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, switching between full screen and a window, and the chat services
-the chat boxes use. The application implements it; tests use a recording
-fake. A dialog without a host does nothing for these requests.
+draws, switching between full screen and a window, the chat services the
+chat boxes use, and opening the update page. The application implements it;
+tests use a recording fake. A dialog without a host does nothing for these
+requests.
 ================================================================================
 */
 class DialogHost {
@@ -41,6 +42,10 @@ public:
     virtual void toggleFullscreen() = 0;
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
+
+    // Opens the update site's page for this client version in the desktop's
+    // browser, then ends the program.
+    virtual void openUpdatePage() = 0;
 
     // The flood limit and word filter of chat; null where there is no chat.
     virtual ChatServices* getChatServices() { return nullptr; }

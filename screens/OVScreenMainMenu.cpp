@@ -504,6 +504,8 @@ void OVScreenMainMenu::applyResolvingText() {
 }
 
 void OVScreenMainMenu::onConnecting(const TString& addressText) {
+    // A look-up text still waiting for its frame is older than this step.
+    resolvingTextWaiting = false;
     switch (pendingRequest) {
         case eMenuRequestLogin:
         case eMenuRequestEnterLobby:

@@ -84,9 +84,9 @@ one Internet session from the login to leaving the lobby:
   screen) -> lobby left or lost: onNetworkError (2, login dialog's first page)
 
 The screen manager calls the network handlers only while this screen is
-current (the lobby-list handler always). onResolvingHostName alone arrives on
-the lobby worker thread: its text is handed to the window thread, which puts
-it into the busy box at the next frame.
+current (the lobby-list handler always). onResolvingHostName may be called
+from any thread: its text waits for the window thread's next frame, unless a
+connect step is shown before then, which supersedes it.
 ================================================================================
 */
 class OVScreenMainMenu : public OVScreen {

@@ -23,6 +23,7 @@ public:
     void setModeSwitching(bool switching) override;
     void toggleFullscreen() override;
     UIRect windowRect() const override { return window; }
+    void openUpdatePage() override { calls.push_back("openUpdatePage"); }
 
     std::vector<std::string> calls;
     TString cardBack{u"cardBack01.png"};
