@@ -55,6 +55,15 @@ bool pushEvent(SDL_Event& event) {
     return true;
 }
 
+const char* stageName(int stage) {
+    static const char* const kNames[] = {
+        "while loading",           "on the main menu", "waiting for the play panel",
+        "waiting for the table",   "while playing",    "waiting for the results",
+        "after the close request", "after the end",
+    };
+    return stage >= 0 && stage < 8 ? kNames[stage] : "?";
+}
+
 std::string seconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", value);
@@ -80,7 +89,7 @@ void DemoPlayer::afterFrameMove(GameApp& app) {
         pushEvent(event);
     }
     if (stage != Stage::Closing && stage != Stage::Closed && now > stageDeadline) {
-        fail("no progress in time at stage " + std::to_string(static_cast<int>(stage)));
+        fail(std::string("no progress in time ") + stageName(static_cast<int>(stage)));
         requestClose();
     }
     switch (stage) {
