@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/PickRay.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "dialogs/PlayNowDlg.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kGameClearRgb = GameApp::kGameClearColour & 0x00FFFFFFu;
 constexpr int kMovesBeforePicture = 2;
 // Frames a carried card takes from its pile to the foundation.
 constexpr int kDragFrames = 4;
+// Every third card goes by a double click instead of a drag.
+constexpr int kDoubleClickEvery = 3;
 
 bool isCommonKind(PileKind kind) {
     return kind == PileKind::Common || kind == PileKind::SpeedFrogCommon;
@@ -295,6 +298,33 @@ void DemoPlayer::playLocalSeat(GameApp& app) {
     if (game.getState() != GameState::Playing) {
         return;
     }
+    if (doubleClickSource != nullptr && doubleClickSecondDue) {
+        doubleClickSecondDue = false;
+        if (doubleClickSource->getNumCards() != doubleClickSourceCards) {
+            note("after the first click of a double click pile " +
+                 std::to_string(doubleClickSource->getID()) + " holds " +
+                 std::to_string(doubleClickSource->getNumCards()) + " cards instead of " +
+                 std::to_string(doubleClickSourceCards) + "; in flight " +
+                 std::to_string(game.animatedMoves.size()) + ", held " +
+                 std::to_string(game.heldHand != nullptr));
+        }
+        press(pointerX, pointerY);
+        release(pointerX, pointerY);
+        return;
+    }
+    if (doubleClickSource != nullptr) {
+        if (doubleClickSource->getNumCards() < doubleClickSourceCards) {
+            ++doubleClicks;
+        } else {
+            ++lostPresses;
+            note("a double click on a card at " + std::to_string(pointerX) + "," +
+                 std::to_string(pointerY) + " played nothing; " +
+                 describeAim(app, *doubleClickSource, pointerX, pointerY));
+        }
+        doubleClickSource = nullptr;
+        nextTry = now + 0.3;
+        return;
+    }
     if (pressPending) {
         pressPending = false;
         if (game.heldHand != nullptr) {
@@ -389,14 +419,39 @@ bool DemoPlayer::startMove(GameApp& app) {
                 isCommonKind(source->pileKind())) {
                 continue;
             }
+            ++presses;
+            if (presses % kDoubleClickEvery == 0) {
+                // A double click plays the card where it fits; its second
+                // click comes a frame later.
+                click(x, y);
+                doubleClickSecondDue = true;
+                doubleClickSource = source;
+                doubleClickSourceCards = source->getNumCards();
+                return true;
+            }
             moveTo(x, y);
             press(x, y);
-            ++presses;
             pressPending = true;
             dragTarget = target;
             dragFrames = kDragFrames;
             return true;
         }
+    }
+    if (now - lastLockReport > 20.0) {
+        lastLockReport = now;
+        std::string locked;
+        for (CLIStack* pile : sources) {
+            if (pile->locked) {
+                locked.append(" ").append(std::to_string(pile->getID()));
+            }
+        }
+        for (CLIStack* pile : targets) {
+            if (pile != nullptr && pile->locked) {
+                locked.append(" ").append(std::to_string(pile->getID()));
+            }
+        }
+        note("no card to play; locked piles:" + locked + "; in flight " +
+             std::to_string(game.animatedMoves.size()));
     }
     CLIStack* stock = dynamic_cast<CLIStack*>(me->getStock());
     if (stock != nullptr && waste != nullptr && !waste->locked && !stock->locked &&
@@ -407,6 +462,45 @@ bool DemoPlayer::startMove(GameApp& app) {
         return true;
     }
     return false;
+}
+
+std::string DemoPlayer::describeAim(GameApp& app, const CLIStack& pile, int x, int y) {
+    CLIGameInstance& game = app.getClientGame();
+    const CameraSlot* slot = app.getCamera().current();
+    const plat::WindowRect client = app.window()->client();
+    const PickRay ray = computePickRay(slot->view, app.getProjection(), UIPoint{x, y},
+                                       client.width(), client.height());
+    SceneObject* picked = game.pickSceneObject(ray.origin, ray.direction);
+    // The nearest card of the pile the ray meets, as the pile picks.
+    gfx::Vec3 hit;
+    int32_t at = -1;
+    float nearest = 0;
+    const std::vector<CMNCard*>& cards = pile.getCards();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        gfx::Vec3 point;
+        auto* card = dynamic_cast<CLICard*>(cards[i]);
+        if (card == nullptr || !card->intersectRay(ray.origin, ray.direction, point)) {
+            continue;
+        }
+        const gfx::Vec3 d = point - ray.origin;
+        const float distance = gfx::dot(d, d);
+        if (at < 0 || distance <= nearest) {
+            at = static_cast<int32_t>(i);
+            nearest = distance;
+            hit = point;
+        }
+    }
+    std::string text = "pile " + std::to_string(pile.getID()) + " of " +
+                       std::to_string(pile.getNumCards()) + " cards, the ray picks " +
+                       (picked == &pile ? std::string("the pile") : std::string("another object")) +
+                       ", its card " + std::to_string(at);
+    if (const CLICard* top = pile.topCard()) {
+        char where[96];
+        std::snprintf(where, sizeof where, "; top at %.1f %.1f %.1f, hit %.1f %.1f %.1f",
+                      top->position.x, top->position.y, top->position.z, hit.x, hit.y, hit.z);
+        text += where;
+    }
+    return text;
 }
 
 void DemoPlayer::checkScreenshot() {
@@ -561,5 +655,5 @@ void DemoPlayer::askPicture(const std::string& name) {
 }
 
 DemoPlayer::Summary DemoPlayer::summary() const {
-    return Summary{presses, lifts, drops, stockClicks, lostPresses};
+    return Summary{presses, lifts, drops, doubleClicks, stockClicks, lostPresses};
 }

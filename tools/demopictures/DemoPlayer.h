@@ -22,7 +22,8 @@ request). It never calls the game's own input slots.
 Its way through the game:
   loading -> startup screen -> main menu (picture) -> "Play Trellane" item
   -> the panel's play button -> game screen -> the local seat plays: a top
-  card dragged to a foundation that takes it, else a click on the stock
+  card dragged to a foundation that takes it (every third one double-clicked
+  instead), else a click on the stock
   -> after a few moves a picture with cards in flight, then F11, and the
   written screenshot is checked against the frame it was taken from
   -> (short run) close; (full run) play on to the results (picture), close.
@@ -53,11 +54,12 @@ public:
     void afterRender(GameApp& app);
 
     struct Summary {
-        int presses = 0;      // presses on top cards
-        int lifts = 0;        // of them, the ones that lifted the card
-        int drops = 0;        // cards carried to a foundation and let go
-        int stockClicks = 0;  // clicks on the stock
-        int lostPresses = 0;  // presses on a card that lifted nothing
+        int presses = 0;       // presses on top cards
+        int lifts = 0;         // of them, the ones that lifted the card
+        int drops = 0;         // cards carried to a foundation and let go
+        int doubleClicks = 0;  // cards played to a foundation by a double click
+        int stockClicks = 0;   // clicks on the stock
+        int lostPresses = 0;   // presses on a card that lifted nothing
     };
     Summary summary() const;
     // Every step of the run was reached (the close request included).
@@ -91,6 +93,8 @@ private:
     void carryHeldCard(GameApp& app);
     bool startMove(GameApp& app);
     void checkScreenshot();
+    // Where a ray through the pixel lands on the pile, for a failure's line.
+    static std::string describeAim(GameApp& app, const CLIStack& pile, int x, int y);
 
     // --- Input through SDL's queue ----------------------------------------------------------
     void moveTo(int x, int y);
@@ -128,10 +132,15 @@ private:
     double nextTry = 0;
     double playingSince = 0;
     bool sawTableLoading = false;
+    double lastLockReport = 0;
     bool sawTableLoaded = false;
     int presses = 0;
     int lifts = 0;
     int drops = 0;
+    int doubleClicks = 0;
+    CLIStack* doubleClickSource = nullptr;
+    bool doubleClickSecondDue = false;
+    int32_t doubleClickSourceCards = 0;
     int stockClicks = 0;
     int lostPresses = 0;
 

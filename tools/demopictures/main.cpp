@@ -132,10 +132,10 @@ int main(int argc, char** argv) {
 
     const DemoPlayer::Summary s = player.summary();
     std::printf(
-        "%s: %d presses on cards, %d lifted, %d carried to a foundation, %d stock clicks, "
-        "%d lost presses; exit status %d; %s\n",
-        kProgram, s.presses, s.lifts, s.drops, s.stockClicks, s.lostPresses, status,
-        ok ? "passed" : "FAILED");
+        "%s: %d presses on cards, %d lifted, %d carried to a foundation, %d played by a double "
+        "click, %d stock clicks, %d lost presses; exit status %d; %s\n",
+        kProgram, s.presses, s.lifts, s.drops, s.doubleClicks, s.stockClicks, s.lostPresses, status,
+        ok && s.lostPresses == 0 ? "passed" : "FAILED");
     if (s.lostPresses > 0) {
         ok = false;
     }
