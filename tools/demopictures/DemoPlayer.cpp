@@ -316,7 +316,7 @@ void DemoPlayer::playLocalSeat(GameApp& app) {
         if (doubleClickSource->getNumCards() < doubleClickSourceCards) {
             ++doubleClicks;
         } else {
-            ++lostPresses;
+            ++idleDoubleClicks;
             note("a double click on a card at " + std::to_string(pointerX) + "," +
                  std::to_string(pointerY) + " played nothing; " +
                  describeAim(app, *doubleClickSource, pointerX, pointerY));
@@ -655,5 +655,5 @@ void DemoPlayer::askPicture(const std::string& name) {
 }
 
 DemoPlayer::Summary DemoPlayer::summary() const {
-    return Summary{presses, lifts, drops, doubleClicks, stockClicks, lostPresses};
+    return Summary{presses, lifts, drops, doubleClicks, idleDoubleClicks, stockClicks, lostPresses};
 }

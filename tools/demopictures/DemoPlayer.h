@@ -58,8 +58,11 @@ public:
         int lifts = 0;         // of them, the ones that lifted the card
         int drops = 0;         // cards carried to a foundation and let go
         int doubleClicks = 0;  // cards played to a foundation by a double click
-        int stockClicks = 0;   // clicks on the stock
-        int lostPresses = 0;   // presses on a card that lifted nothing
+        // Double clicks on a top card a foundation took, which played nothing:
+        // seen now and then, reported, not yet understood (see the report).
+        int idleDoubleClicks = 0;
+        int stockClicks = 0;  // clicks on the stock
+        int lostPresses = 0;  // presses on a card that lifted nothing
     };
     Summary summary() const;
     // Every step of the run was reached (the close request included).
@@ -138,6 +141,7 @@ private:
     int lifts = 0;
     int drops = 0;
     int doubleClicks = 0;
+    int idleDoubleClicks = 0;
     CLIStack* doubleClickSource = nullptr;
     bool doubleClickSecondDue = false;
     int32_t doubleClickSourceCards = 0;

@@ -133,9 +133,10 @@ int main(int argc, char** argv) {
     const DemoPlayer::Summary s = player.summary();
     std::printf(
         "%s: %d presses on cards, %d lifted, %d carried to a foundation, %d played by a double "
-        "click, %d stock clicks, %d lost presses; exit status %d; %s\n",
-        kProgram, s.presses, s.lifts, s.drops, s.doubleClicks, s.stockClicks, s.lostPresses, status,
-        ok && s.lostPresses == 0 ? "passed" : "FAILED");
+        "click (%d double clicks played nothing), %d stock clicks, %d lost presses; exit status "
+        "%d; %s\n",
+        kProgram, s.presses, s.lifts, s.drops, s.doubleClicks, s.idleDoubleClicks, s.stockClicks,
+        s.lostPresses, status, ok && s.lostPresses == 0 ? "passed" : "FAILED");
     if (s.lostPresses > 0) {
         ok = false;
     }
