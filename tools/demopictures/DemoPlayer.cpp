@@ -238,7 +238,9 @@ void DemoPlayer::waitForTable(GameApp& app) {
         return;
     }
     playingSince = now;
-    enter(Stage::Playing, options.shortRun ? 120 : 1500,
+    // A game ends by the shot clock at the latest; slow computer players
+    // take some minutes.
+    enter(Stage::Playing, options.shortRun ? 120 : 900,
           "game screen, " + std::to_string(game.getNumPlayers()) + " players, playing");
 }
 
@@ -296,20 +298,6 @@ void DemoPlayer::waitOnResults(GameApp& app) {
 void DemoPlayer::playLocalSeat(GameApp& app) {
     CLIGameInstance& game = app.getClientGame();
     if (game.getState() != GameState::Playing) {
-        return;
-    }
-    if (doubleClickSource != nullptr && doubleClickSecondDue) {
-        doubleClickSecondDue = false;
-        if (doubleClickSource->getNumCards() != doubleClickSourceCards) {
-            note("after the first click of a double click pile " +
-                 std::to_string(doubleClickSource->getID()) + " holds " +
-                 std::to_string(doubleClickSource->getNumCards()) + " cards instead of " +
-                 std::to_string(doubleClickSourceCards) + "; in flight " +
-                 std::to_string(game.animatedMoves.size()) + ", held " +
-                 std::to_string(game.heldHand != nullptr));
-        }
-        press(pointerX, pointerY);
-        release(pointerX, pointerY);
         return;
     }
     if (doubleClickSource != nullptr) {
@@ -421,10 +409,11 @@ bool DemoPlayer::startMove(GameApp& app) {
             }
             ++presses;
             if (presses % kDoubleClickEvery == 0) {
-                // A double click plays the card where it fits; its second
-                // click comes a frame later.
+                // A double click plays the card where it fits. A quick hand
+                // gives both clicks before the next frame.
                 click(x, y);
-                doubleClickSecondDue = true;
+                press(x, y);
+                release(x, y);
                 doubleClickSource = source;
                 doubleClickSourceCards = source->getNumCards();
                 return true;

@@ -58,8 +58,8 @@ public:
         int lifts = 0;         // of them, the ones that lifted the card
         int drops = 0;         // cards carried to a foundation and let go
         int doubleClicks = 0;  // cards played to a foundation by a double click
-        // Double clicks on a top card a foundation took, which played nothing:
-        // seen now and then, reported, not yet understood (see the report).
+        // Double clicks on a top card a foundation took that played nothing
+        // (a computer player may fill the foundation first).
         int idleDoubleClicks = 0;
         int stockClicks = 0;  // clicks on the stock
         int lostPresses = 0;  // presses on a card that lifted nothing
@@ -143,7 +143,6 @@ private:
     int doubleClicks = 0;
     int idleDoubleClicks = 0;
     CLIStack* doubleClickSource = nullptr;
-    bool doubleClickSecondDue = false;
     int32_t doubleClickSourceCards = 0;
     int stockClicks = 0;
     int lostPresses = 0;
