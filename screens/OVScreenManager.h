@@ -21,6 +21,7 @@ class CMNPlayerLeftLobbyMessage;
 class CMNPlayerStateMessage;
 class OVScreen;
 class OVScreenGame;
+class OVScreenInternetMenu;
 class OVScreenMainMenu;
 class ParticleManager;
 class ScreenApplication;
@@ -104,6 +105,7 @@ public:
     int32_t screenNumber(const OVScreen* screen) const;
     // The typed screens, null until built.
     OVScreenMainMenu* getMainMenu() const;
+    OVScreenInternetMenu* getLobby() const;
     OVScreenGame* getGame() const;
     int getSwitchState() const { return switchState; }
     EnteringFade getEnteringFade() const { return enteringFade; }
@@ -139,7 +141,7 @@ public:
     void setDisconnectReason(int32_t reason) { disconnectReason = reason; }
     int32_t getDisconnectReason() const { return disconnectReason; }
     // The name of the lobby being entered, for the lobby screen's title.
-    void setLobbyName(const TString& name) { lobbyName = name; }
+    void setLobbyName(const TString& name);
     const TString& getLobbyName() const { return lobbyName; }
     ScreenApplication* getApplication() const { return screenApp; }
     bool isNextNetErrorTimeout() const { return nextNetErrorIsTimeout; }
