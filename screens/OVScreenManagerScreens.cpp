@@ -2,6 +2,7 @@
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
+#include "screens/LessonChecklistPanel.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
@@ -18,9 +19,20 @@ void OVScreenManager::oneTimeSceneInit() {
     game->clientGame = clientGame;
     game->session = session;
     game->particleManager = particleManager;
+    if (tutorial) {
+        game->setTutorial(tutorial, std::move(tutorialChecklist), std::move(tutorialLessonDialog));
+    }
     // The Internet lobby screen joins when it is built; until then a switch to
     // it does nothing and its entry points never act.
     setScreens(std::move(startup), std::move(mainMenu), nullptr, std::move(game));
+}
+
+void OVScreenManager::setTutorial(ScreenTutorial* driver,
+                                  std::unique_ptr<LessonChecklistPanel> checklistPanel,
+                                  std::unique_ptr<OVWidget> lessonDialogWidget) {
+    tutorial = driver;
+    tutorialChecklist = std::move(checklistPanel);
+    tutorialLessonDialog = std::move(lessonDialogWidget);
 }
 
 OVScreenMainMenu* OVScreenManager::getMainMenu() const {
