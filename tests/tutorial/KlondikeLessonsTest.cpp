@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/TextBubbleObject.h"
+#include "platform/Random.h"
+#include "rules/CMNCard.h"
+#include "rules/CMNPlayer.h"
+#include "tests/support/LessonHarness.h"
+#include "tutorial/LessonTable.h"
+#include "tutorial/lessons/KlondikeLessons.h"
+
+namespace {
+
+// One learner action: a drag from a pile (fromIndex -1: the top card) onto
+// another, or a click on the stock.
+struct Act {
+    enum Kind { Drag, Click } kind = Drag;
+    std::function<CLIStack*()> source;
+    int32_t fromIndex = -1;
+    std::function<CLIStack*()> dest;
+};
+
+class KlondikeLessons : public LessonHarness {
+protected:
+    // The table as the learner sees it: every pile of the local player and
+    // the common stacks, card by card with the face-up state.
+    std::string piles() const {
+        std::string out;
+        auto add = [&out](const char* name, const CMNCardStack* pile) {
+            out += name;
+            out += ':';
+            for (const CMNCard* card : pile->getCards()) {
+                out += std::to_string(card->getRank()) +
+                       "SHCD?"[static_cast<int>(card->getSuit()) % 5] +
+                       (card->isFaceUp() ? "" : "v") + ' ';
+            }
+            out += '\n';
+        };
+        CMNPlayer* me = game->getPlayer(0);
+        for (int32_t i = 0; i < me->getNumTableaus(); ++i) {
+            add("tableau", me->getTableau(i));
+        }
+        add("stock", me->getStock());
+        add("waste", me->getWaste());
+        for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+            add("common", game->getCommonStack(i));
+        }
+        return out;
+    }
+
+    Act dragTop(std::function<CLIStack*()> from, std::function<CLIStack*()> to) {
+        return Act{Act::Drag, std::move(from), -1, std::move(to)};
+    }
+    Act dragFrom(std::function<CLIStack*()> from, int32_t at, std::function<CLIStack*()> to) {
+        return Act{Act::Drag, std::move(from), at, std::move(to)};
+    }
+    Act click() { return Act{Act::Click, {}, -1, {}}; }
+
+    std::function<CLIStack*()> tab(int32_t index) {
+        return [this, index] { return tableau(0, index); };
+    }
+    std::function<CLIStack*()> foundation(int32_t index) {
+        return [this, index] { return common(index); };
+    }
+    std::function<CLIStack*()> myWaste() {
+        return [this] { return waste(0); };
+    }
+
+    // The golden path of each lesson, in the driver's order.
+    std::vector<std::vector<Act>> golden() {
+        return {
+            {dragTop(tab(0), foundation(0)), dragTop(tab(1), foundation(0)),
+             dragTop(tab(1), foundation(0))},
+            {dragTop(tab(6), tab(0)), dragTop(tab(6), tab(2)), dragTop(tab(6), tab(2)),
+             dragTop(tab(6), tab(0)), dragFrom(tab(2), 2, tab(0))},
+            {click(), dragTop(myWaste(), foundation(1)), click(), click(), click(),
+             dragTop(myWaste(), tab(1))},
+            {dragTop(myWaste(), foundation(1)), dragTop(myWaste(), foundation(1)), click(), click(),
+             click(), click(), dragTop(myWaste(), tab(1)), click(), click(),
+             dragTop(myWaste(), tab(1))},
+        };
+    }
+
+    bool perform(const Act& act) {
+        if (act.kind == Act::Click) {
+            return clickStock();
+        }
+        return drag(act.source(), act.fromIndex, act.dest());
+    }
+
+    // Starts the Klondike tutorial on a deal of this seed.
+    void begin(uint32_t seed) {
+        plat::randomSeed(seed);
+        std::vector<LessonFactory> makers;
+        for (LessonMaker make : klondikeLessons()) {
+            makers.push_back(make);
+        }
+        beginTutorial(makers);
+        startLesson();
+    }
+
+    // Plays lessons [0, lessonIndex) to the end and moves on to the next.
+    void playThrough(int32_t lessonIndex) {
+        const auto path = golden();
+        for (int32_t l = 0; l < lessonIndex; ++l) {
+            for (const Act& act : path[static_cast<size_t>(l)]) {
+                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
+            }
+            frame();
+            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
+            pressContinue();
+            startLesson();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(KlondikeLessons, TheDriverRunsTheScriptedLessonsInOrder) {
+    const std::vector<LessonMaker> lessons = klondikeLessons();
+    ASSERT_GE(lessons.size(), 4u);
+    const char16_t* names[] = {u"[lesson.playingToCommonStacks]", u"[lesson.buildingTabStacks]",
+                               u"[lesson.dealingFromStock]", u"[lesson.cyclingThroughStock]"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lessons[i]()->name, names[i]);
+    }
+}
+
+TEST_F(KlondikeLessons, GoldenPathPlaysEveryLessonToTheEnd) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 3));
+    for (uint32_t seed : {1u, 7u}) {
+        SCOPED_TRACE(seed);
+        begin(seed);
+        const auto path = golden();
+        for (size_t l = 0; l < path.size(); ++l) {
+            auto* scripted = dynamic_cast<ScriptedLesson*>(lesson());
+            ASSERT_NE(scripted, nullptr);
+            for (size_t s = 0; s < path[l].size(); ++s) {
+                EXPECT_EQ(scripted->step, static_cast<int32_t>(s + 1));
+                EXPECT_FALSE(liveLabels().empty()) << "lesson " << l << " step " << s + 1;
+                ASSERT_TRUE(perform(path[l][s])) << "lesson " << l << " step " << s + 1;
+                EXPECT_EQ(box.openTryAgainBoxes(), 0);
+            }
+            frame();
+            EXPECT_TRUE(scripted->isComplete);
+            EXPECT_EQ(scripted->step, scripted->stepCount() + 1);
+            EXPECT_TRUE(liveLabels().empty());
+            pressContinue();
+            startLesson();
+        }
+        // The cycling lesson leaves K♥ Q♠ J♦ on the second tableau and the
+        // clubs up to the three on the second common stack.
+        const CMNCardStack* second = tableau(0, 1);
+        ASSERT_EQ(second->getNumCards(), 3);
+        EXPECT_EQ(second->getTopCard()->getRank(), 11);
+        EXPECT_EQ(second->getTopCard()->getSuit(), Suit::Diamonds);
+        EXPECT_EQ(common(1)->getNumCards(), 3);
+        EXPECT_EQ(common(0)->getNumCards(), 3);
+    }
+}
+
+// Skipping at any step leaves the same cards in the same piles as the
+// golden path, so the next lesson finds its table.
+TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 3));
+    const uint32_t seed = 3;
+    const auto path = golden();
+    for (size_t l = 0; l < path.size(); ++l) {
+        begin(seed);
+        playThrough(static_cast<int32_t>(l));
+        for (const Act& act : path[l]) {
+            ASSERT_TRUE(perform(act));
+        }
+        const std::string expected = piles();
+        for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
+            SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
+                         std::to_string(skipAt + 1));
+            begin(seed);
+            playThrough(static_cast<int32_t>(l));
+            for (size_t s = 0; s < skipAt; ++s) {
+                ASSERT_TRUE(perform(path[l][s]));
+            }
+            skipLesson();
+            settle();
+            EXPECT_EQ(piles(), expected);
+            EXPECT_TRUE(liveLabels().empty());
+        }
+    }
+}
