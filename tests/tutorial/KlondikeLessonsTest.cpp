@@ -17,7 +17,7 @@ namespace {
 // One learner action: a drag from a pile (fromIndex -1: the top card) onto
 // another, or a click on the stock.
 struct Act {
-    enum Kind { Drag, Click } kind = Drag;
+    enum Kind { Drag, Click, Wait } kind = Drag;
     std::function<CLIStack*()> source;
     int32_t fromIndex = -1;
     std::function<CLIStack*()> dest;
@@ -39,12 +39,14 @@ protected:
             }
             out += '\n';
         };
-        CMNPlayer* me = game->getPlayer(0);
-        for (int32_t i = 0; i < me->getNumTableaus(); ++i) {
-            add("tableau", me->getTableau(i));
+        for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
+            CMNPlayer* player = game->getPlayer(seat);
+            for (int32_t i = 0; i < player->getNumTableaus(); ++i) {
+                add("tableau", player->getTableau(i));
+            }
+            add("stock", player->getStock());
+            add("waste", player->getWaste());
         }
-        add("stock", me->getStock());
-        add("waste", me->getWaste());
         for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
             add("common", game->getCommonStack(i));
         }
@@ -58,6 +60,8 @@ protected:
         return Act{Act::Drag, std::move(from), at, std::move(to)};
     }
     Act click() { return Act{Act::Click, {}, -1, {}}; }
+    // Waits for the computer player's scripted card to land and be taken.
+    Act await() { return Act{Act::Wait, {}, -1, {}}; }
 
     std::function<CLIStack*()> tab(int32_t index) {
         return [this, index] { return tableau(0, index); };
@@ -81,6 +85,9 @@ protected:
             {dragTop(myWaste(), foundation(1)), dragTop(myWaste(), foundation(1)), click(), click(),
              click(), click(), dragTop(myWaste(), tab(1)), click(), click(),
              dragTop(myWaste(), tab(1))},
+            {dragTop(myWaste(), foundation(1)), dragTop(myWaste(), foundation(1)), await(), await(),
+             dragTop(tab(2), foundation(1)), dragTop(tab(2), foundation(1)), await(),
+             dragTop(tab(6), foundation(1)), await(), dragTop(tab(6), foundation(1))},
         };
     }
 
@@ -88,7 +95,23 @@ protected:
         if (act.kind == Act::Click) {
             return clickStock();
         }
+        if (act.kind == Act::Wait) {
+            return waitForNextStep();
+        }
         return drag(act.source(), act.fromIndex, act.dest());
+    }
+
+    // Frames of a quarter second until the lesson has moved on and nothing
+    // flies; false after a minute of lesson time.
+    bool waitForNextStep() {
+        const int32_t before = lesson()->step;
+        for (int i = 0; i < 240; ++i) {
+            frame(0.25);
+            if (lesson()->step != before && settle()) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Starts the Klondike tutorial on a deal of this seed.
@@ -121,10 +144,11 @@ protected:
 
 TEST_F(KlondikeLessons, TheDriverRunsTheScriptedLessonsInOrder) {
     const std::vector<LessonMaker> lessons = klondikeLessons();
-    ASSERT_GE(lessons.size(), 4u);
+    ASSERT_GE(lessons.size(), 5u);
     const char16_t* names[] = {u"[lesson.playingToCommonStacks]", u"[lesson.buildingTabStacks]",
-                               u"[lesson.dealingFromStock]", u"[lesson.cyclingThroughStock]"};
-    for (size_t i = 0; i < 4; ++i) {
+                               u"[lesson.dealingFromStock]", u"[lesson.cyclingThroughStock]",
+                               u"[lesson.playingAgainstMultiPlayers]"};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(lessons[i]()->name, names[i]);
     }
 }
@@ -151,13 +175,13 @@ TEST_F(KlondikeLessons, GoldenPathPlaysEveryLessonToTheEnd) {
             pressContinue();
             startLesson();
         }
-        // The cycling lesson leaves K♥ Q♠ J♦ on the second tableau and the
-        // clubs up to the three on the second common stack.
+        // K♥ Q♠ J♦ on the second tableau, every club on the second common
+        // stack, the hearts up to the three on the first.
         const CMNCardStack* second = tableau(0, 1);
         ASSERT_EQ(second->getNumCards(), 3);
         EXPECT_EQ(second->getTopCard()->getRank(), 11);
         EXPECT_EQ(second->getTopCard()->getSuit(), Suit::Diamonds);
-        EXPECT_EQ(common(1)->getNumCards(), 3);
+        EXPECT_EQ(common(1)->getNumCards(), 13);
         EXPECT_EQ(common(0)->getNumCards(), 3);
     }
 }

@@ -1,5 +1,7 @@
 #include "tutorial/lessons/KlondikeLessons.h"
 
+#include "client/CLIGameInstance.h"
+#include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
 
@@ -230,11 +232,99 @@ CLILessonKlondikeCyclingThroughStock::CLILessonKlondikeCyclingThroughStock()
                {ScriptOp::top(kWaste, tab(1))}},
           }) {}
 
+namespace {
+
+TString playerName(const CLITutorial& t, int32_t seat) {
+    CMNPlayer* player = t.game ? t.game->getPlayer(seat) : nullptr;
+    return player ? player->getName() : TString();
+}
+
+PileRef theirTab(int32_t seat, int32_t index) {
+    return {PileKind::Tableau, index, seat};
+}
+
+// A step in which the learner plays the club of this rank from a pile onto
+// the clubs' common stack.
+Step learnerClub(GoalText goal, Hint at, int32_t rank, PileRef from) {
+    return {goal,
+            at,
+            {},
+            Expect::card(rank, Suit::Clubs).onto(PileKind::Common),
+            {ScriptOp::move(from, -1, commonStack(1), true)}};
+}
+
+// A step in which the learner waits for a computer player's club. The
+// script finishes it with the top card: on the scripted table that is the
+// very card the computer player would have played.
+Step waitForClub(GoalText goal, double seconds, int32_t seat, int32_t rank, int32_t fromTableau) {
+    Step waiting{goal,
+                 hint(u"tutorial.waitForPlayer", commonStack(1), At::Count, rank == 6 ? -1 : 0),
+                 {},
+                 Expect::card(rank, Suit::Clubs).onto(PileKind::Common).by(seat),
+                 {ScriptOp::move(theirTab(seat, fromTableau), -1, commonStack(1), true)}};
+    waiting.wait = seconds;
+    waiting.computerFrom = theirTab(seat, fromTableau);
+    waiting.computerTo = commonStack(1);
+    return waiting;
+}
+
+}  // namespace
+
+CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMultiPlayers()
+    : ScriptedLesson(
+          u"lesson.playingAgainstMultiPlayers", Actor::SeatZero,
+          {
+              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(4, C, 3, C); },
+               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 2),
+               {},
+               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
+               {ScriptOp::top(kWaste, commonStack(1))}},
+              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(5, C, 4, C); },
+               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 1),
+               {},
+               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
+               {ScriptOp::top(kWaste, commonStack(1))}},
+              waitForClub(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 1), 6, C, 5, C);
+                  },
+                  6.0, 1, 6, 6),
+              waitForClub(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 2), 7, C, 6, C);
+                  },
+                  3.0, 2, 7, 4),
+              learnerClub([](const CLITutorial& t) { return t.goalDoubleClickOnCard(8, C, 7, C); },
+                          hint(u"tutorial.doubleClick", tab(2), At::Count, -1), 8, tab(2)),
+              learnerClub([](const CLITutorial& t) { return t.goalDoubleClickOnCard(9, C, 8, C); },
+                          hint(u"tutorial.doubleClick", tab(2), At::Count, -1), 9, tab(2)),
+              waitForClub(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 1), 10, C, 9, C);
+                  },
+                  3.0, 1, 10, 5),
+              learnerClub(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, C, 10, C); },
+                  hint(u"tutorial.doubleClick", tab(6), At::Count, -1), 11, tab(6)),
+              waitForClub(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 2), 12, C, 11, C);
+                  },
+                  3.0, 2, 12, 2),
+              learnerClub(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, C, 12, C); },
+                  hint(u"tutorial.doubleClick", tab(6), At::Count, -1), 13, tab(6)),
+          }) {
+    // The completed clubs are turned over as the rules turn a finished stack.
+    steps.back().finish.push_back(ScriptOp::reverseFlip(commonStack(1)));
+}
+
 std::vector<LessonMaker> klondikeLessons() {
     return {
         makeLesson<CLILessonKlondikePlayingToCommonStacks>,
         makeLesson<CLILessonKlondikeBuildingTabStacks>,
         makeLesson<CLILessonKlondikeDealingFromStock>,
         makeLesson<CLILessonKlondikeCyclingThroughStock>,
+        makeLesson<CLILessonKlondikePlayingAgainstMultiPlayers>,
     };
 }

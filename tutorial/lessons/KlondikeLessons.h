@@ -24,3 +24,10 @@ class CLILessonKlondikeCyclingThroughStock : public ScriptedLesson {
 public:
     CLILessonKlondikeCyclingThroughStock();
 };
+
+// The learner and both computer players take turns on one common stack; the
+// lesson plays the computer players' cards itself after a wait.
+class CLILessonKlondikePlayingAgainstMultiPlayers : public ScriptedLesson {
+public:
+    CLILessonKlondikePlayingAgainstMultiPlayers();
+};

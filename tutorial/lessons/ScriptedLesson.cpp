@@ -3,8 +3,10 @@
 #include <memory>
 #include <utility>
 
+#include "client/AnimatedMove.h"
 #include "client/CLIGameInstance.h"
 #include "client/CLIPlayer.h"
+#include "core/AppClock.h"
 #include "core/OVLog.h"
 #include "engine/ResourceManager.h"
 #include "engine/scene/CLIStack.h"
@@ -44,12 +46,20 @@ void ScriptedLesson::arrangeTable() {
 
 void ScriptedLesson::start() {
     CLILesson::start();
+    computersPaused = false;
     if (!steps.empty()) {
         enterStep(1);
     }
 }
 
 void ScriptedLesson::endLesson() {
+    // The script plays from the piles as they lie: a card still in the air
+    // (the learner's or a scripted computer card) goes back to its pile
+    // first, or the script would take the card beneath it.
+    if (game && movesInFlight()) {
+        game->rollBackAnimatedMoves(false, false);
+    }
+    scriptedHand = nullptr;
     finishScript(step);
     removeHint(hintLabelA);
     removeHint(hintLabelB);
@@ -65,7 +75,8 @@ CLIStack* ScriptedLesson::pile(const PileRef& ref) const {
         if (ref.index >= 0 && ref.index < game->getNumCommonStacks()) {
             found = game->getCommonStack(ref.index);
         }
-    } else if (CMNPlayer* player = game->getLocalClientPlayer()) {
+    } else if (CMNPlayer* player =
+                   ref.seat == 0 ? game->getLocalClientPlayer() : game->getPlayer(ref.seat)) {
         switch (ref.kind) {
             case PileKind::Stock:
                 found = player->getStock();
@@ -111,7 +122,84 @@ void ScriptedLesson::enterStep(int32_t number) {
     } else {
         removeHint(hintLabelB);
     }
+    if (entered.wait > 0.0) {
+        scriptedMoveDone = false;
+        scriptedHand = nullptr;
+        waitDeadline = gAppTime.load() + entered.wait;
+    }
     step = number;
+}
+
+double ScriptedLesson::waitTimeLeft() const {
+    return computersPaused ? kResumeDelay : waitDeadline - gAppTime.load();
+}
+
+void ScriptedLesson::resumeComputerPlayers() {
+    computersPaused = false;
+    waitDeadline = gAppTime.load() + kResumeDelay;
+}
+
+bool ScriptedLesson::movesInFlight() const {
+    return game && (!game->animatedMoves.empty() || !game->cascadeMoves.empty());
+}
+
+void ScriptedLesson::updateLesson(double seconds) {
+    (void)seconds;
+    if (computersPaused || step < 1 || step > stepCount() || !game) {
+        return;
+    }
+    const Step& current = stepAt(step);
+    if (current.wait <= 0.0) {
+        return;
+    }
+    if (scriptedMoveDone) {
+        // Still in this step with the card no longer in the air: it was
+        // refused and flew back. Try it again after the usual delay rather
+        // than wait for a card that will never come.
+        bool flying = false;
+        for (const auto& move : game->animatedMoves) {
+            flying = flying || move->hand == scriptedHand;
+        }
+        if (!flying) {
+            scriptedMoveDone = false;
+            scriptedHand = nullptr;
+            waitDeadline = gAppTime.load() + kResumeDelay;
+        }
+        return;
+    }
+    if (waitTimeLeft() <= 0.0) {
+        scriptedMoveDone = true;
+        playComputerMove(current);
+    }
+}
+
+void ScriptedLesson::playComputerMove(const Step& waiting) {
+    CLIStack* source = pile(waiting.computerFrom);
+    CLIStack* dest = pile(waiting.computerTo);
+    auto* mover = dynamic_cast<CLIPlayer*>(game->getPlayer(waiting.computerFrom.seat));
+    if (!source || !dest || !mover || source->isEmpty()) {
+        gLog.logMessage(eLogLevelInfo, u"ScriptedLesson::playComputerMove--> no scripted card");
+        return;
+    }
+    std::unique_ptr<CMNCardStack> split = source->splitAt(source->getNumCards() - 1);
+    auto* hand = dynamic_cast<CLIStack*>(split.get());
+    if (!hand) {
+        if (split) {
+            source->appendStack(*split);
+        }
+        return;
+    }
+    split.release();
+    game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+    scriptedHand = hand;
+    AnimatedMoveSpec spec;
+    spec.player = mover;
+    spec.source = source;
+    spec.dest = dest;
+    spec.hand = hand;
+    spec.serverClockSeconds = -1.0;
+    spec.arc = true;
+    game->animateMove(spec);
 }
 
 void ScriptedLesson::advance() {
@@ -134,7 +222,7 @@ bool ScriptedLesson::mayAct(CMNPlayer* player) const {
         return false;
     }
     if (actor == Actor::SeatZero) {
-        return player->getSeat() == 0;
+        return player->getSeat() == (inStep() ? stepAt(step).expect.seat : 0);
     }
     const CMNPlayer* local = game ? game->getLocalClientPlayer() : nullptr;
     return local && player->getID() == local->getID();
@@ -214,6 +302,9 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
         case ScriptOp::Kind::Reload:
             at = 0;
             break;
+        case ScriptOp::Kind::ReverseFlip:
+            source->reverse(true);
+            return;
     }
     if (at < 0 || at >= count) {
         // A script that meets a table other than the one it expects plays
@@ -225,7 +316,7 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
     if (!moved) {
         return;
     }
-    if (op.kind != ScriptOp::Kind::Move) {
+    if (op.kind == ScriptOp::Kind::Deal || op.kind == ScriptOp::Kind::Reload) {
         moved->reverse(true);
     }
     dest->appendStack(*moved);

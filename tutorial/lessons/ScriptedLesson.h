@@ -49,6 +49,7 @@ namespace lesson {
 struct PileRef {
     PileKind kind = PileKind::Tableau;
     int32_t index = 0;
+    int32_t seat = 0;  // whose pile: 0 the learner, 1 and 2 the computer players
 };
 
 // What a hint index counts from: the pile's count at the moment the step is
@@ -81,6 +82,7 @@ struct Expect {
     std::optional<PileKind> destKind;
     int32_t destIndex = -1;      // -1: any
     bool destIsOwnPile = false;  // the very pile of the local player
+    int32_t seat = 0;            // who acts, in lessons that decide by seat
 
     static Expect stockClick() {
         Expect e;
@@ -106,6 +108,11 @@ struct Expect {
         e.destIndex = index;
         return e;
     }
+    Expect by(int32_t actingSeat) const {
+        Expect e = *this;
+        e.seat = actingSeat;
+        return e;
+    }
     Expect ontoOwn(PileKind kind, int32_t index) const {
         Expect e = onto(kind, index);
         e.destIsOwnPile = true;
@@ -116,7 +123,8 @@ struct Expect {
 // One action of the finishing script, carried out on the piles with no
 // animation of the move, no score, no message and no rules check.
 struct ScriptOp {
-    enum class Kind { Move, Deal, Reload };
+    // ReverseFlip turns a completed pile over in place (`from`).
+    enum class Kind { Move, Deal, Reload, ReverseFlip };
     Kind kind = Kind::Move;
     PileRef from;
     int32_t position = -1;  // -1: the top card; otherwise the cards from there up
@@ -131,6 +139,9 @@ struct ScriptOp {
     static ScriptOp deal(int32_t count = 3) {
         return ScriptOp{Kind::Deal, {PileKind::Stock, 0}, -1, {PileKind::Waste, 0}, false, count};
     }
+    static ScriptOp reverseFlip(PileRef pile) {
+        return ScriptOp{Kind::ReverseFlip, pile, 0, pile, false, 0};
+    }
     static ScriptOp reload() {
         return ScriptOp{Kind::Reload, {PileKind::Waste, 0}, 0, {PileKind::Stock, 0}, false, 0};
     }
@@ -144,6 +155,12 @@ struct Step {
     Hint hintB;  // no key: a label B left from an earlier step is removed
     Expect expect;
     std::vector<ScriptOp> finish;
+    // A waiting step: after this many seconds the lesson plays the computer
+    // player's card from `computerFrom` (its top card) onto `computerTo`,
+    // animated and judged like any move; `expect` then accepts it.
+    double wait = 0.0;
+    PileRef computerFrom{};
+    PileRef computerTo{};
 };
 
 // A card the arrangement places: CLIGameInstance::setCardAt's arguments.
@@ -172,6 +189,18 @@ public:
                    CMNCardStack* hand) override;
     bool checkStockClick(CMNPlayer* player) override;
     bool isViewLocked() override { return false; }
+    void updateLesson(double seconds) override;
+    void pauseComputerPlayers() override { computersPaused = true; }
+    void resumeComputerPlayers() override;
+    void onSkipDialogOpened() override { pauseComputerPlayers(); }
+    void onSkipDialogClosed() override { resumeComputerPlayers(); }
+    void onTryAgainShown() override { pauseComputerPlayers(); }
+    void onTryAgainHidden() override { resumeComputerPlayers(); }
+
+    // Seconds until the awaited computer card is played; a pause holds it
+    // at the resume delay.
+    double waitTimeLeft() const;
+    static constexpr double kResumeDelay = 3.0;
 
     // Marks the labels dead, sets step beyond the last and isComplete.
     void completeLesson();
@@ -189,16 +218,23 @@ public:
 
     TextBubbleObject* hintLabelA = nullptr;
     TextBubbleObject* hintLabelB = nullptr;
+    double waitDeadline = 0.0;
+    bool computersPaused = false;
+    bool scriptedMoveDone = false;
 
 protected:
     // A lesson that deals its own table sets these before start.
     void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards);
 
     bool mayAct(CMNPlayer* player) const;
+    bool inStep() const { return step >= 1 && step <= stepCount(); }
     void enterStep(int32_t number);
     // The current step was met: the next one, or completion after the last.
     void advance();
     void runOp(const lesson::ScriptOp& op);
+    void playComputerMove(const lesson::Step& waiting);
+    // True while a hand of the client game is in the air (or queued).
+    bool movesInFlight() const;
 
     std::vector<lesson::Step> steps;
     lesson::Actor actor;
@@ -206,5 +242,7 @@ protected:
     std::vector<lesson::CardPlace> arrangement;
 
 private:
+    // The scripted card's hand while it may still fly; compared, never used.
+    const CLIStack* scriptedHand = nullptr;
     void placeHint(const lesson::Hint& hint, TextBubbleObject*& handle);
 };
