@@ -4,6 +4,7 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/SpyingLesson.h"
 
 using namespace lesson;
 
@@ -326,5 +327,6 @@ std::vector<LessonMaker> klondikeLessons() {
         makeLesson<CLILessonKlondikeDealingFromStock>,
         makeLesson<CLILessonKlondikeCyclingThroughStock>,
         makeLesson<CLILessonKlondikePlayingAgainstMultiPlayers>,
+        makeLesson<CLILessonKlondikeSpyingOnOthers>,
     };
 }
