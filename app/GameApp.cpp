@@ -54,6 +54,7 @@ GameApp::GameApp() {
 
     session = std::make_unique<CLIServerSession>();
     session->setApplication(this);
+    session->setClientGame(&clientGame.sessionLink);
     session->createClient();
     clientGame.largeFont = frameObjects->largeFont.get();
     clientGame.smallBoldFont = frameObjects->smallBoldFont.get();

@@ -10,6 +10,7 @@
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/TString.h"
+#include "dialogs/ChatServices.h"
 #include "dialogs/DialogHost.h"
 #include "engine/CD3DApplication.h"
 #include "engine/scene/GameCamera.h"
@@ -62,6 +63,7 @@ class GameApp : public CD3DApplication,
                 public UIApplication,
                 public ScreenApplication,
                 public DialogHost,
+                public ChatServices,
                 public SessionApplication,
                 public CLIApplication {
 public:
@@ -147,6 +149,7 @@ public:
     void setModeSwitching(bool switching) override { modeSwitching = switching; }
     void toggleFullscreen() override;
     UIRect windowRect() const override;
+    ChatServices* getChatServices() override { return this; }
 
     // --- SessionApplication: connection -----------------------------------------------------
     void onResolvingHostName(const TString& hostName) override;
@@ -154,6 +157,7 @@ public:
     void onConnected() override;
     void onConnectFailed(int32_t code) override;
     void onNetworkError(int32_t code) override;
+    // Also the dialogs' word filter (ChatServices).
     void filterChatText(TString& text) override;
     void setRegisteredUser(bool registered) override { registeredUser = registered; }
     void onChatMessage(size_t position, int32_t kind) override;
@@ -166,7 +170,7 @@ public:
     void buildChatWordList() { chatFilter.buildChatWordList(); }
     // False, recording nothing, when four sends were allowed within the last
     // 10 s of gAppTime; the caller shows the refusal.
-    bool allowChatSend() { return chatFilter.allowChatSend(gAppTime.load()); }
+    bool allowChatSend() override { return chatFilter.allowChatSend(gAppTime.load()); }
 
     // --- SessionApplication: lobby and game messages --------------------------------------
     void onLobbyListReceived(std::unique_ptr<CMNLobbyListMessage>& message) override;

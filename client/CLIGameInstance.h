@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/AnimatedMove.h"
+#include "client/CLISessionLink.h"
 #include "client/ClientTutorial.h"
 #include "core/TString.h"
 #include "engine/CD3DFont.h"
@@ -35,7 +36,11 @@ class CLICard;
 class CLIPlayer;
 class CLIServerSession;
 class CLIStack;
+class CMNGameOverMessage;
+class CMNMoveMessage;
+class CMNMoveRejectedMessage;
 class CMNNetMessage;
+class CMNStockClickMessage;
 class GameCamera;
 class ParticleManager;
 class SceneLight;
@@ -44,6 +49,24 @@ class TextBubbleObject;
 namespace gfx {
 class RenderDevice;
 }
+
+// A server message the client game keeps until it can be applied.
+// ordered: another player's move or stock click (or an own move the server
+// answers after it was taken back), which applies only in its turn on its
+// piles' queues; queued: its sequence number is on those queues (a message
+// kept while the table was being built is queued once it is built).
+struct CLIDeferredMessage {
+    std::unique_ptr<CMNNetMessage> message;
+    bool ordered = false;
+    bool queued = false;
+};
+
+// An own stock click the server has not confirmed yet: the cards it moved,
+// and whether it turned the waste over onto the stock instead of dealing.
+struct CLIStockClick {
+    int32_t count = 0;
+    bool wasteTurnedOver = false;
+};
 
 // A computer player's localised name, drawn with the run-time random generator.
 TString pickMaleName();
@@ -107,6 +130,9 @@ public:
     static constexpr int32_t kUndoRingSize = 2;
     static constexpr int32_t kHelpCost = 500;
     static constexpr float kTableHeight = 2.0f;
+    // Bounds of what a server can make the client keep.
+    static constexpr size_t kMaxDeferredMessages = 512;
+    static constexpr size_t kMaxQueuedPerPile = 128;
 
     // One entry of the scene list: the object, and the object itself again
     // when the list owns it (null when it is borrowed from the rules).
@@ -376,21 +402,71 @@ public:
     void commitHighScoreName();
 
     // ================================================================================
-    // Network play (CLIGameInstanceNetwork.cpp: the end of a game and the
-    // clean-up here; the message handling is still to come)
+    // Network play (CLIGameInstanceNetwork.cpp): the server's moves, stock
+    // clicks, rejections and game over in an Internet game, and the end of a
+    // game. The session reaches these through sessionLink (a
+    // SessionClientGame); everything runs on the window thread.
     // ================================================================================
+    // What became of a server message that was offered to the table.
+    enum class NetApply {
+        Applied,  // used now
+        Dropped,  // names something the table does not have: logged, never applied
+        NotYet,   // to be tried again on a later flush
+    };
+    // The session's interface: whether the table is built (any thread).
+    bool isTableLoaded() const { return loaded.load(std::memory_order_acquire); }
+    // A full game state from the server: the table is rebuilt from it (a
+    // build in progress is stopped first); false when it cannot be used.
+    bool readServerGameState(const CMNGameStateRecord& record);
+    bool hasRevertedMove(int32_t requestNumber) const;
+    bool markStacks(int32_t sourceStackId, int32_t destStackId, int32_t sequenceNumber);
+    void rememberSentMove(std::unique_ptr<CLIPendingMove> pending);
+    // The session's entry points; a message the table cannot take yet is
+    // moved out of the pointer and kept for a later flush.
+    bool applyRemoteMove(std::unique_ptr<CMNMoveMessage>& message, bool atOnce, bool goingOut);
+    bool applyResyncMove(std::unique_ptr<CMNMoveMessage>& message);
+    void deferMoveMessage(std::unique_ptr<CMNNetMessage> message);
+    bool applyRemoteStockClick(std::unique_ptr<CMNStockClickMessage>& message, bool atOnce);
+    bool onMoveRejected(std::unique_ptr<CMNMoveRejectedMessage>& message, bool atOnce);
+    // Keeps the message (false: the session must not delete it).
+    bool onGameOverReceived(std::unique_ptr<CMNGameOverMessage>& message);
+    // The operations behind them, for a message the table already holds.
+    NetApply applyMoveMessage(CMNMoveMessage& message, bool atOnce, bool goingOut, bool queued);
+    NetApply applyStockClickMessage(CMNStockClickMessage& message, bool atOnce, bool queued);
+    NetApply applyRejection(CMNMoveRejectedMessage& message, bool atOnce);
+    NetApply applyDeferredMessage(CLIDeferredMessage& entry, bool atOnce);
     void endGame(EndReason endReason) override;
     void clearSentMoves();
     void clearRevertedMoves();
     void clearDeferredMessages();
     void flushDeferredMessages(bool atOnce);
+    // Queues the messages kept while the table was being built on their
+    // piles, dropping (with a log line) those that name what it lacks.
+    void queueWaitingMessages();
     void finishRound();
+    void resetRoundState();
+    CLIPendingMove* findSentMove(int32_t sequenceNumber);
+    CLIPendingMove* findPendingMove(int32_t moveId) const;
     void removeSentMove(int32_t sequenceNumber);
-    void pushStockClickCount(int32_t count) { stockClickCounts.push_back(count); }
+    void removeRevertedMove(int32_t sequenceNumber);
+    void moveToRevertedMoves(int32_t sequenceNumber);
+    bool takeBackSentMove(int32_t moveId, bool keep, bool atOnce, int32_t beaterId);
+    bool revertSentMove(CLIPendingMove& record, bool atOnce, bool keepLocked, int32_t beaterId);
+    void revertAllSentMoves();
+    // wasteTurnedOver: the click turned the waste over onto the stock
+    // instead of dealing; count is the cards it really moved.
+    void pushStockClickCount(int32_t count, bool wasteTurnedOver = false) {
+        stockClickCounts.push_back({count, wasteTurnedOver});
+    }
     void popStockClickCount();
+    void takeBackAllStockClicks();
+    void takeBackStockClick(const CLIStockClick& click);
     TString getBeatenByText(int32_t playerId);
     // Asks the rules' end of game through this game's own endGame (SceneGame).
     void requestEndGame(int32_t endReason) override;
+    // doMove with the server's figures, then the rules' follow-up turns.
+    CMNMoveResult applyMoveWithFigures(const CMNMoveRequest& move, CMNCardStack& hand,
+                                       const GivenMoveFigures& given);
 
     // ================================================================================
     // Hints, undo prompt, shot clock and seats (CLIGameInstanceHints.cpp)
@@ -501,10 +577,10 @@ public:
     std::unique_ptr<CD3DFont> fontMetroblack;
     std::unique_ptr<CD3DFont> fontBauhaus;
     CLIStack* heldHand = nullptr;  // in the scene list
-    std::vector<std::unique_ptr<CMNNetMessage>> deferredMessages;
+    std::vector<CLIDeferredMessage> deferredMessages;
     std::vector<std::unique_ptr<CLIPendingMove>> sentMoves;
     std::vector<std::unique_ptr<CLIPendingMove>> revertedMoves;
-    std::deque<int32_t> stockClickCounts;
+    std::deque<CLIStockClick> stockClickCounts;
     int32_t countdownStage = -1;
     std::unique_ptr<CardPlaneObject> cardPlane;
     int32_t endStage = 0;
@@ -562,6 +638,21 @@ public:
     ClientTutorial noLesson;
     // Ids of the cards that already earned a shortcut bonus chance this deal.
     std::unordered_set<int32_t> shortcutMarkedCards;
+    // A game-over message that arrived while the table was being built: the
+    // round ends on the first flush that finds it built.
+    bool gameOverPending = false;
+    // The going-out move's sequence number the session queued on its piles
+    // while the table was being built (queued once it is), or the one that is
+    // on the piles' queues; -1 none.
+    int32_t resyncMarkWaiting = -1;
+    int32_t resyncMarkSourceId = -1;
+    int32_t resyncMarkDestId = -1;
+    int32_t resyncMarked = -1;
+    // A flush in progress (a landing it causes may end the round, which
+    // flushes again: that inner flush does nothing).
+    bool flushingDeferred = false;
+    // What the session calls; it forwards to this game.
+    CLISessionLink sessionLink{*this};
 
 protected:
     // The loader thread's body.

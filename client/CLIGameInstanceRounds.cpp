@@ -422,6 +422,7 @@ void CLIGameInstance::resetGame() {
     clearRevertedMoves();
     clearSentMoves();
     clearDeferredMessages();
+    stockClickCounts.clear();
     if (camera != nullptr) {
         camera->resetSlots();
     }

@@ -502,7 +502,16 @@ bool CLIGameInstance::landWithRules(AnimatedMove& move, int32_t cardsInHand, boo
     request.turnOver = move.turnOver;
     request.clientFlagA = firstCard;
     request.clientFlagB = false;
-    const CMNMoveResult result = applyMove(request, *move.hand);
+    // A move the server reported lands with the server's figures.
+    GivenMoveFigures given;
+    if (move.serverClockSeconds >= 0.0) {
+        given.given = true;
+        given.serverClockSeconds = move.serverClockSeconds;
+        given.points = move.points;
+        given.progress = move.progress;
+    }
+    const CMNMoveResult result = given.given ? applyMoveWithFigures(request, *move.hand, given)
+                                             : applyMove(request, *move.hand);
     if (result.made) {
         move.points = result.points;
         move.progress = static_cast<int32_t>(result.factor);
@@ -525,7 +534,7 @@ bool CLIGameInstance::landWithRules(AnimatedMove& move, int32_t cardsInHand, boo
             if (session != nullptr) {
                 session->sendStockClick(localPlayer->getID());
             }
-            pushStockClickCount(count);
+            pushStockClickCount(count, isWasteToStock(from, to));
         }
     } else if (result.made) {
         tellPlannerOfMove(move, count);

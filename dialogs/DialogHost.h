@@ -3,15 +3,17 @@
 #include "core/TString.h"
 #include "ui/UIGeometry.h"
 
+class ChatServices;
+
 /*
 ================================================================================
 DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, and switching between full screen and a window. The application
-implements it; tests use a recording fake. A dialog without a host does
-nothing for these requests.
+draws, switching between full screen and a window, and the chat services
+the chat boxes use. The application implements it; tests use a recording
+fake. A dialog without a host does nothing for these requests.
 ================================================================================
 */
 class DialogHost {
@@ -39,4 +41,7 @@ public:
     virtual void toggleFullscreen() = 0;
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
+
+    // The flood limit and word filter of chat; null where there is no chat.
+    virtual ChatServices* getChatServices() { return nullptr; }
 };

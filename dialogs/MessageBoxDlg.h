@@ -40,6 +40,8 @@ public:
     ~MessageBoxDlg() override;
 
     void setMessage(const TString& text);
+    // For a box kept and reused for several purposes; drawn from the next frame.
+    void setTitle(const TString& text) { title = text; }
     void setIcon(int newIcon);
     void setOkText(const TString& text);
     void setCancelText(const TString& text);

@@ -1,23 +1,5 @@
 #pragma once
 
-#include <memory>
-
-#include "core/TString.h"
-#include "ui/OVCallback.h"
-#include "ui/OVWidget.h"
-
-/*
-================================================================================
-GameChatPanel
-
-What the game screen asks of its in-game chat input: the typed text and a
-callback for Send, which the panel owns. The game screen owns the panel
-through its widget tree; while none is given an Internet game has no chat
-input and the Chat button does nothing for a registered user.
-================================================================================
-*/
-class GameChatPanel : public OVWidget {
-public:
-    virtual TString getText() const = 0;
-    virtual void setOnSend(std::unique_ptr<OVCallback> callback) = 0;
-};
+// The game screen's chat slot is the in-game chat box's surface and lives
+// with the dialogs; this name stays for the code that already includes it.
+#include "dialogs/GameChatPanel.h"

@@ -22,6 +22,7 @@ class CMNPlayerStateMessage;
 class LessonChecklistPanel;
 class OVScreen;
 class OVScreenGame;
+class OVScreenInternetMenu;
 class OVScreenMainMenu;
 class ParticleManager;
 class ScreenApplication;
@@ -106,6 +107,7 @@ public:
     int32_t screenNumber(const OVScreen* screen) const;
     // The typed screens, null until built.
     OVScreenMainMenu* getMainMenu() const;
+    OVScreenInternetMenu* getLobby() const;
     OVScreenGame* getGame() const;
     int getSwitchState() const { return switchState; }
     EnteringFade getEnteringFade() const { return enteringFade; }
@@ -141,7 +143,7 @@ public:
     void setDisconnectReason(int32_t reason) { disconnectReason = reason; }
     int32_t getDisconnectReason() const { return disconnectReason; }
     // The name of the lobby being entered, for the lobby screen's title.
-    void setLobbyName(const TString& name) { lobbyName = name; }
+    void setLobbyName(const TString& name);
     const TString& getLobbyName() const { return lobbyName; }
     ScreenApplication* getApplication() const { return screenApp; }
     bool isNextNetErrorTimeout() const { return nextNetErrorIsTimeout; }

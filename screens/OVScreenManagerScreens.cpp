@@ -1,12 +1,16 @@
 #include "client/CLIGameInstance.h"
+#include "dialogs/DialogHost.h"
+#include "dialogs/GameChatDlg.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
 #include "screens/LessonChecklistPanel.h"
 #include "screens/OVScreenGame.h"
+#include "screens/OVScreenInternetMenu.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "screens/OVScreenStartup.h"
+#include "screens/ScreenApplication.h"
 
 // --- Building the screens ------------------------------------------------------------------
 
@@ -15,6 +19,9 @@ void OVScreenManager::oneTimeSceneInit() {
     auto mainMenu = std::make_unique<OVScreenMainMenu>();
     mainMenu->clientGame = clientGame;
     mainMenu->session = session;
+    auto lobby = std::make_unique<OVScreenInternetMenu>();
+    lobby->clientGame = clientGame;
+    lobby->session = session;
     auto game = std::make_unique<OVScreenGame>();
     game->clientGame = clientGame;
     game->session = session;
@@ -22,9 +29,11 @@ void OVScreenManager::oneTimeSceneInit() {
     if (tutorial) {
         game->setTutorial(tutorial, std::move(tutorialChecklist), std::move(tutorialLessonDialog));
     }
-    // The Internet lobby screen joins when it is built; until then a switch to
-    // it does nothing and its entry points never act.
-    setScreens(std::move(startup), std::move(mainMenu), nullptr, std::move(game));
+    auto chat = std::make_unique<GameChatDlg>();
+    DialogHost* host = screenApp ? screenApp->getDialogHost() : nullptr;
+    chat->setChatServices(host ? host->getChatServices() : nullptr);
+    game->setChatPanel(std::move(chat));
+    setScreens(std::move(startup), std::move(mainMenu), std::move(lobby), std::move(game));
 }
 
 void OVScreenManager::setTutorial(ScreenTutorial* driver,
@@ -37,6 +46,10 @@ void OVScreenManager::setTutorial(ScreenTutorial* driver,
 
 OVScreenMainMenu* OVScreenManager::getMainMenu() const {
     return static_cast<OVScreenMainMenu*>(mainMenuScreen);
+}
+
+OVScreenInternetMenu* OVScreenManager::getLobby() const {
+    return static_cast<OVScreenInternetMenu*>(lobbyScreen);
 }
 
 OVScreenGame* OVScreenManager::getGame() const {
@@ -60,15 +73,26 @@ void OVScreenManager::onLobbyListReceived() {
 }
 
 void OVScreenManager::onGameCreated(std::unique_ptr<CMNGameCreatedMessage>& message) {
-    (void)message;  // the lobby screen's, once it exists
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen); lobby && message) {
+        lobby->onGameCreated(*message);
+    }
 }
 
 void OVScreenManager::onBroadcastGameJoined(std::unique_ptr<CMNGameJoinedMessage>& message) {
-    (void)message;
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen); lobby && message) {
+        lobby->onBroadcastGameJoined(*message);
+    }
 }
 
 void OVScreenManager::onLobbyDataReceived(std::unique_ptr<CMNLobbyStateMessage>& message) {
-    (void)message;
+    // The lobby keeps its state up to date while a game of it is played.
+    OVScreen* current = getCurrentScreen();
+    if (!lobbyScreen || !message || !current) {
+        return;
+    }
+    if (current == lobbyScreen || current == gameScreen) {
+        getLobby()->onLobbyDataReceived(message);
+    }
 }
 
 void OVScreenManager::onResolvingHostName(const TString& hostName) {
@@ -141,6 +165,10 @@ void OVScreenManager::onGameStateReceived(const CMNGameStateMessage& message) {
 }
 
 void OVScreenManager::onGameStarted(const CMNGameStartedMessage& message) {
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen)) {
+        lobby->onGameStarted(message);
+        return;
+    }
     if (ifCurrent<OVScreen>(*this, gameScreen) && clientGame &&
         message.gameId() == clientGame->getID()) {
         clientGame->setState(GameState::Countdown);
@@ -148,19 +176,32 @@ void OVScreenManager::onGameStarted(const CMNGameStartedMessage& message) {
 }
 
 void OVScreenManager::onPlayerEnteredLobby(std::unique_ptr<CMNPlayerEnteredLobbyMessage>& message) {
-    (void)message;
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen); lobby && message) {
+        lobby->onPlayerEnteredLobby(*message);
+    }
 }
 
 void OVScreenManager::onPlayerLeftLobby(std::unique_ptr<CMNPlayerLeftLobbyMessage>& message) {
-    (void)message;
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen); lobby && message) {
+        lobby->onPlayerLeftLobby(*message);
+    }
 }
 
 void OVScreenManager::onGameRemoved(std::unique_ptr<CMNGameRemovedMessage>& message) {
-    (void)message;
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen); lobby && message) {
+        lobby->onGameRemoved(*message);
+    }
 }
 
 void OVScreenManager::onPlayerStateChanged(std::unique_ptr<CMNPlayerStateMessage>& message) {
-    if (!message || !ifCurrent<OVScreen>(*this, gameScreen) || !clientGame) {
+    if (!message) {
+        return;
+    }
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen)) {
+        lobby->onPlayerStateChanged(*message);
+        return;
+    }
+    if (!ifCurrent<OVScreen>(*this, gameScreen) || !clientGame) {
         return;
     }
     if (session && message->playerId == session->localPlayerId) {
@@ -182,15 +223,34 @@ void OVScreenManager::onPasswordReminderResult(int32_t code) {
 }
 
 void OVScreenManager::onChatMessage(size_t position, int32_t kind) {
-    // Game chat reaches the game screen; the lobby's lines wait for the lobby screen.
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen)) {
+        lobby->onChatMessage(position, kind);
+        return;
+    }
+    // The game screen shows only the game's lines.
     if (auto* game = ifCurrent<OVScreenGame>(*this, gameScreen); game && kind == eChatGame) {
         game->onChatReceived(position, kind);
     }
 }
 
-void OVScreenManager::onStartGameFailed() {}
+void OVScreenManager::onStartGameFailed() {
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen)) {
+        lobby->onStartGameFailed();
+    }
+}
 
-void OVScreenManager::onJoinGameFailed() {}
+void OVScreenManager::onJoinGameFailed() {
+    if (auto* lobby = ifCurrent<OVScreenInternetMenu>(*this, lobbyScreen)) {
+        lobby->onJoinGameFailed();
+    }
+}
+
+void OVScreenManager::setLobbyName(const TString& name) {
+    lobbyName = name;
+    if (OVScreenInternetMenu* lobby = getLobby()) {
+        lobby->setLobbyName(name);
+    }
+}
 
 bool OVScreenManager::isConnectingToLobby() {
     if (auto* menu = ifCurrent<OVScreenMainMenu>(*this, mainMenuScreen)) {

@@ -57,4 +57,11 @@ public:
     virtual const CMNLobbyListMessage* getLobbyList() const = 0;
     // False for a guest login: the chat boxes refuse to send.
     virtual bool isRegisteredUser() const = 0;
+
+    // --- Chat ------------------------------------------------------------------------------
+    // False, recording nothing, when the flood limit refuses one more line now;
+    // true records the send.
+    virtual bool allowChatSend() = 0;
+    // Masks the listed words in place; the text keeps its length.
+    virtual void filterChatText(TString& text) = 0;
 };

@@ -9,6 +9,8 @@
 #include "app/LoadingScreen.h"
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
+#include "dialogs/ChatServices.h"
+#include "dialogs/GameChatDlg.h"
 #include "engine/CD3DApplication.h"
 #include "net/CMNLobbyMessages.h"
 #include "screens/OVScreen.h"
@@ -16,6 +18,7 @@
 #include "screens/OVScreenManager.h"
 #include "tests/support/ResourceScope.h"
 #include "ui/OVButton.h"
+#include "ui/OVInputLine.h"
 
 namespace {
 
@@ -309,6 +312,30 @@ TEST_F(GameAppTest, ChatLinesAreMaskedAndSendsLimitedOnTheApplicationClock) {
     TString again(u"shit");
     app->filterChatText(again);
     EXPECT_EQ(again, u"****") << "building the list again keeps it";
+}
+
+// The program builds the game screen with the in-game chat box, which asks
+// the application's flood limit: once the application refuses, Send leaves
+// the box open with its text.
+TEST_F(GameAppTest, TheGameScreensChatBoxAsksTheApplicationsFloodLimit) {
+    reachMainMenu();
+    auto* chat = dynamic_cast<GameChatDlg*>(app->getRootWidget()->getGame()->getChatPanel());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(app->getDialogHost()->getChatServices(), static_cast<ChatServices*>(app.get()));
+
+    gAppTime.store(20.0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(app->allowChatSend()) << i;
+    }
+    chat->show();
+    chat->getChatInput()->setText(u"hello", true);
+    chat->onSendButton();
+    EXPECT_TRUE(chat->visible);
+    EXPECT_EQ(chat->getText(), u"hello");
+    gAppTime.store(30.0);
+    chat->onSendButton();
+    EXPECT_FALSE(chat->visible);
+    EXPECT_EQ(chat->getText(), u"");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "platform/Random.h"
+#include "tests/client/TableCheck.h"
 #include "tests/support/ClientGameFixture.h"
 #include "tests/support/RulesPrinters.h"
 
@@ -187,62 +188,7 @@ protected:
         game->onLeftMouseDown(pointer);
     }
 
-    // Every card lies in exactly one pile or flying hand, hands with cards
-    // are in flight or held, common stacks are same-suit runs, and no pile
-    // stays locked once nothing flies.
-    void checkTable(int32_t frame) {
-        std::unordered_map<const CMNCard*, int32_t> seen;
-        int32_t total = 0;
-        auto count = [&](const CMNCardStack& stack) {
-            for (const CMNCard* card : stack.getCards()) {
-                ++seen[card];
-                ++total;
-            }
-        };
-        const std::vector<CLIStack*> piles = allPiles();
-        for (const CLIStack* pile : piles) {
-            count(*pile);
-        }
-        std::vector<const CLIStack*> flying;
-        for (const auto* list : {&game->animatedMoves, &game->cascadeMoves, &game->turnMoves}) {
-            for (const std::unique_ptr<AnimatedMove>& move : *list) {
-                flying.push_back(move->hand);
-            }
-        }
-        for (const CLIGameInstance::SceneEntry& entry : game->getSceneObjects()) {
-            const CLIStack* hand = dynamic_cast<const CLIStack*>(entry.object);
-            if (hand == nullptr || std::find(piles.begin(), piles.end(), hand) != piles.end()) {
-                continue;
-            }
-            count(*hand);
-            if (!hand->isEmpty()) {
-                const bool carried = hand == game->heldHand ||
-                                     std::find(flying.begin(), flying.end(), hand) != flying.end();
-                ASSERT_TRUE(carried) << "frame " << frame << ": a hand of cards nobody carries";
-                ASSERT_FALSE(hand->dead) << "frame " << frame << ": cards in a dead hand";
-            }
-        }
-        ASSERT_EQ(total, cardTotal) << "frame " << frame;
-        for (const auto& [card, times] : seen) {
-            ASSERT_EQ(times, 1) << "frame " << frame << ": a card in two places";
-        }
-        for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
-            const CMNCardStack* common = game->getCommonStack(i);
-            const std::vector<CMNCard*>& cards = common->getCards();
-            for (size_t c = 1; c < cards.size(); ++c) {
-                ASSERT_EQ(cards[c]->getSuit(), cards[0]->getSuit()) << "frame " << frame;
-                ASSERT_EQ(std::abs(cards[c]->getRank() - cards[c - 1]->getRank()), 1)
-                    << "frame " << frame;
-            }
-        }
-        if (game->animatedMoves.empty() && game->cascadeMoves.empty() && game->turnMoves.empty() &&
-            game->heldHand == nullptr) {
-            for (const CLIStack* pile : piles) {
-                ASSERT_FALSE(pile->locked) << "frame " << frame << ": pile " << pile->getID()
-                                           << " locked with nothing in flight";
-            }
-        }
-    }
+    void checkTable(int32_t frame) { checkCardsInOnePlace(*game, allPiles(), cardTotal, frame); }
 
     void step() {
         if (gAISolverManager != nullptr) {

@@ -44,8 +44,8 @@ TEST_F(ClientGameEnd, AResetDropsTheNetworkBookkeeping) {
     pending->message = std::make_unique<CMNMoveMessage>();
     game->sentMoves.push_back(std::move(pending));
     game->revertedMoves.push_back(std::make_unique<CLIPendingMove>());
-    game->deferredMessages.push_back(std::make_unique<CMNStockClickMessage>());
-    game->deferredMessages.push_back(std::make_unique<CMNMoveMessage>());
+    game->deferredMessages.push_back({std::make_unique<CMNStockClickMessage>(), true, false});
+    game->deferredMessages.push_back({std::make_unique<CMNMoveMessage>(), true, false});
     game->resetGame();
     EXPECT_TRUE(game->sentMoves.empty());
     EXPECT_TRUE(game->revertedMoves.empty());

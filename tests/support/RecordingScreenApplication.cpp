@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/AppClock.h"
+
 void RecordingScreenApplication::setInterfaceStarted() {
     interfaceStarted = true;
     calls.push_back("setInterfaceStarted");
@@ -37,4 +39,8 @@ void RecordingScreenApplication::requestCreateAccount(const TString& userName,
 bool RecordingScreenApplication::connectToLobby(const TString& address, int32_t port) {
     calls.push_back("connectToLobby " + address.toUtf8() + " " + std::to_string(port));
     return connectAnswer;
+}
+
+bool RecordingScreenApplication::allowChatSend() {
+    return chatFilter.allowChatSend(gAppTime.load());
 }

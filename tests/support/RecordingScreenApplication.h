@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/CLIChatFilter.h"
 #include "core/TString.h"
 #include "screens/ScreenApplication.h"
 #include "tests/support/RecordingDialogHost.h"
@@ -26,6 +27,9 @@ public:
     bool connectToLobby(const TString& address, int32_t port) override;
     const CMNLobbyListMessage* getLobbyList() const override { return lobbyList; }
     bool isRegisteredUser() const override { return registeredUser; }
+    // The real filter and flood limit, on gAppTime.
+    bool allowChatSend() override;
+    void filterChatText(TString& text) override { chatFilter.filterChatText(text); }
 
     std::vector<std::string> calls;
     bool interfaceStarted = false;
@@ -38,4 +42,5 @@ public:
     const CMNLobbyListMessage* lobbyList = nullptr;  // not owned
     bool registeredUser = true;
     RecordingDialogHost dialogHost;
+    CLIChatFilter chatFilter;
 };

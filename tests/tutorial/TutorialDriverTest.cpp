@@ -147,6 +147,16 @@ TEST_F(TutorialDriver, OnlyTheRunningStateReachesTheLesson) {
     EXPECT_TRUE(lesson.tryAgainShown);
 }
 
+TEST_F(TutorialDriver, ARefusedStockClickBySeatZeroOpensTheTryAgainBox) {
+    build(1);
+    run();
+    EXPECT_FALSE(driver.checkStockClick(&seat0));
+    EXPECT_EQ(box.openTryAgainBoxes(), 1);
+    EXPECT_EQ(box.tryAgainBoxes[0].message, u"[lesson.currentGoal]\n");
+    current().allowStockClick = true;
+    EXPECT_TRUE(driver.checkStockClick(&seat0));
+}
+
 TEST_F(TutorialDriver, WhileTryAgainIsOpenTheStateQuestionsGetTheNoLessonAnswers) {
     build(1);
     run();

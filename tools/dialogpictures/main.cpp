@@ -1,7 +1,8 @@
 // dialog_pictures: draws dialogs offscreen through the GL render device, with
 // the generated data and the English texts, and writes them as PNG files:
 // a message box, the main menu's options panel with its character preview,
-// the tutorial's lesson box and its lesson checklist.
+// the tutorial's lesson box and its lesson checklist, the lobby's game
+// details dialog and the in-game chat box.
 //
 //   dialog_pictures [--out DIR]
 //
@@ -16,14 +17,22 @@
 #include "dialogs/CharacterObjectPreview.h"
 #include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/GameChatDlg.h"
+#include "dialogs/GameDetailsDlg.h"
+#include "dialogs/GameDetailsLobby.h"
 #include "dialogs/LessonDlg.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/ResourceManager.h"
 #include "engine/scene/SkinnedMeshModel.h"
+#include "net/CLIServerSession.h"
+#include "net/CMNLobbyMessages.h"
+#include "net/CMNLobbyRecords.h"
 #include "platform/Places.h"
 #include "tools/offscreen/OffscreenPictures.h"
+#include "ui/OVDropDown.h"
+#include "ui/OVInputLine.h"
 #include "ui/UIApplication.h"
 
 namespace {
@@ -159,6 +168,80 @@ bool checklist(RenderDevice& device, const std::string& outDir) {
     return tree.draw(outDir + "/dialog-checklist.png");
 }
 
+// The lobby as the game details dialog sees it: two players in the lobby and
+// the local player's open game. Requests are ignored.
+class PictureLobby : public GameDetailsLobby {
+public:
+    PictureLobby() {
+        game.gameId = 5;
+        game.hostPlayerId = 7;
+        game.options.maxPlayers = 3;
+        for (auto [id, name] : {std::pair{7, u"ann"}, std::pair{8, u"bob"}}) {
+            auto player = std::make_unique<CMNLobbyPlayer>();
+            player->playerId = id;
+            player->name = name;
+            players.addPlayer(player);
+        }
+    }
+    void publishGame(int, int, int, int) override {}
+    void onStartGameButtonPress() override {}
+    void clearPendingGame() override {}
+    void leavePendingGame() override {}
+    const CMNLobbyPlayer* findLobbyPlayer(int32_t playerId) const override {
+        return players.findPlayer(playerId);
+    }
+    const CMNLobbyGame* findOpenGame(int32_t gameId) const override {
+        return gameId == game.gameId ? &game : nullptr;
+    }
+
+    CMNLobbyPlayerList players;
+    CMNLobbyGame game;
+};
+
+// The creator's dialog after the server created the game and a second
+// player joined: settings fixed, Start enabled, a line of chat sent.
+bool gameDetails(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    PictureLobby lobby;
+    CLIServerSession session;
+    session.setUserAndPassword(u"ann", TString());
+    session.localPlayerId = 7;
+    auto owned = std::make_unique<GameDetailsDlg>(&lobby);
+    owned->setSession(&session);
+    GameDetailsDlg* dialog = tree.add(std::move(owned));
+    dialog->isCreator = true;
+    dialog->showModal();
+    dialog->getDifficultyList()->selectKey(2);
+    dialog->onPublishButton();
+    CMNGameCreatedMessage created;
+    created.gameId = 5;
+    created.hostPlayerId = 7;
+    dialog->onGameCreated(created);
+    CMNGameJoinedMessage joined;
+    joined.gameId = 5;
+    for (int32_t id : {7, 8}) {
+        auto player = std::make_unique<CMNLobbyPlayer>(*lobby.players.findPlayer(id));
+        lobby.game.addPlayer(player);
+        joined.playerId = id;
+        dialog->onBroadcastGameJoined(joined);
+    }
+    dialog->getChatInput()->setText(u"Hi Bob, ready when you are.", true);
+    dialog->onSendButton();
+    dialog->getChatInput()->setText(u"Three of us?", true);
+    return tree.draw(outDir + "/dialog-game-details.png");
+}
+
+// The in-game chat box where the game screen puts it, a line typed.
+bool gameChat(RenderDevice& device, const std::string& outDir) {
+    Tree tree(device);
+    GameChatDlg* box = tree.add(std::make_unique<GameChatDlg>());
+    box->setRect(0, 0, 100, 400);
+    box->centerInParent();
+    box->show();
+    box->getChatInput()->setText(u"Good game, well played!", true);
+    return tree.draw(outDir + "/dialog-game-chat.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +272,8 @@ int main(int argc, char** argv) {
     ok = optionsPanel(*device, outDir) && ok;
     ok = lessonBox(*device, outDir) && ok;
     ok = checklist(*device, outDir) && ok;
+    ok = gameDetails(*device, outDir) && ok;
+    ok = gameChat(*device, outDir) && ok;
     gResourceManager.reset();
     return ok ? 0 : 1;
 }

@@ -55,6 +55,8 @@ public:
     bool connectToLobby(const TString&, int32_t) override { return false; }
     const CMNLobbyListMessage* getLobbyList() const override { return nullptr; }
     bool isRegisteredUser() const override { return false; }
+    bool allowChatSend() override { return false; }
+    void filterChatText(TString&) override {}
 };
 
 // The screen manager at the root with the main menu current, over the device.
