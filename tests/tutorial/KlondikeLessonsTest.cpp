@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "client/AnimatedMove.h"
+#include "client/CLIPlayer.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
@@ -34,7 +36,7 @@ protected:
             out += ':';
             for (const CMNCard* card : pile->getCards()) {
                 out += std::to_string(card->getRank()) +
-                       "SHCD?"[static_cast<int>(card->getSuit()) % 5] +
+                       "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
                        (card->isFaceUp() ? "" : "v") + ' ';
             }
             out += '\n';
@@ -99,6 +101,29 @@ protected:
             return waitForNextStep();
         }
         return drag(act.source(), act.fromIndex, act.dest());
+    }
+
+    // A drag made by a computer player, as its moves reach the table.
+    bool dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest) {
+        const int32_t before = dest->getNumCards();
+        const int32_t at = fromIndex < 0 ? source->getNumCards() - 1 : fromIndex;
+        std::unique_ptr<CMNCardStack> split = source->splitAt(at);
+        auto* hand = dynamic_cast<CLIStack*>(split.get());
+        if (!hand) {
+            ADD_FAILURE() << "no hand";
+            return false;
+        }
+        split.release();
+        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+        AnimatedMoveSpec spec;
+        spec.player = dynamic_cast<CLIPlayer*>(game->getPlayer(seat));
+        spec.source = source;
+        spec.dest = dest;
+        spec.hand = hand;
+        spec.arc = true;
+        game->animateMove(spec);
+        settle();
+        return dest->getNumCards() > before;
     }
 
     // Frames of a quarter second until the lesson has moved on and nothing
@@ -212,5 +237,163 @@ TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
             EXPECT_EQ(piles(), expected);
             EXPECT_TRUE(liveLabels().empty());
         }
+    }
+}
+
+// Per step, the actions the step does not expect: a stock click, a card
+// from another pile, the expected card onto another pile, two cards where
+// the step names one, and a computer player's move. Each is refused and
+// leaves the step and the table as they were; the try-again box opens only
+// for the learner.
+TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 3));
+    begin(11);
+    const auto path = golden();
+    for (size_t l = 0; l < path.size(); ++l) {
+        auto* scripted = dynamic_cast<ScriptedLesson*>(lesson());
+        ASSERT_NE(scripted, nullptr);
+        for (size_t s = 0; s < path[l].size(); ++s) {
+            const Act& right = path[l][s];
+            const lesson::Step& now = scripted->stepAt(scripted->step);
+            struct Wrong {
+                const char* what;
+                std::function<bool()> act;
+                bool learner;
+            };
+            std::vector<Wrong> wrongs;
+            if (now.expect.action == lesson::Action::Move) {
+                wrongs.push_back({"stock click", [this] { return clickStock(); }, true});
+            }
+            if (right.kind == Act::Drag) {
+                CLIStack* from = right.source();
+                CLIStack* to = right.dest();
+                const int32_t at = right.fromIndex < 0 ? from->getNumCards() - 1 : right.fromIndex;
+                const CMNCard* moved = from->getCardAt(at);
+                // The rules turn an illegal drop back before the lesson is
+                // asked; these wrong actions are legal, so the lesson refuses.
+                std::vector<CLIStack*> piles;
+                for (int32_t i = 0; i < 7; ++i) {
+                    piles.push_back(tableau(0, i));
+                }
+                for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+                    piles.push_back(common(i));
+                }
+                for (CLIStack* other : piles) {
+                    if (other == from || other == to || other->isEmpty() ||
+                        !other->getTopCard()->isFaceUp() ||
+                        !to->canAcceptCard(other->getTopCard()) ||
+                        other->getKind() == PileKind::Common) {
+                        continue;
+                    }
+                    wrongs.push_back(
+                        {"wrong card", [=, this] { return drag(other, -1, to); }, true});
+                    break;
+                }
+                for (CLIStack* elsewhere : piles) {
+                    if (elsewhere == from || elsewhere == to || !moved ||
+                        !elsewhere->canAcceptCard(moved)) {
+                        continue;
+                    }
+                    wrongs.push_back({"wrong destination",
+                                      [=, this] { return drag(from, right.fromIndex, elsewhere); },
+                                      true});
+                    break;
+                }
+                if (now.expect.rank != 0 && from->getNumCards() >= 2 &&
+                    from->getCardAt(from->getNumCards() - 2)->isFaceUp() &&
+                    to->canAcceptCard(from->getCardAt(from->getNumCards() - 2))) {
+                    wrongs.push_back({"two cards",
+                                      [=, this] { return drag(from, from->getNumCards() - 2, to); },
+                                      true});
+                }
+                // The expected destination, from a computer player's pile.
+                for (int32_t i = 0; i < 7; ++i) {
+                    CLIStack* theirs = tableau(2, i);
+                    if (!theirs->isEmpty() && to->canAcceptCard(theirs->getTopCard())) {
+                        wrongs.push_back(
+                            {"wrong seat", [=, this] { return dragAs(2, theirs, -1, to); }, false});
+                        break;
+                    }
+                }
+            } else {
+                // Any legal move of the learner: the step waits for a click
+                // or for a computer player.
+                std::pair<CLIStack*, CLIStack*> legal{nullptr, nullptr};
+                for (int32_t i = 0; i < 7 && !legal.first; ++i) {
+                    CLIStack* from = tableau(0, i);
+                    if (from->isEmpty() || !from->getTopCard()->isFaceUp()) {
+                        continue;
+                    }
+                    for (int32_t j = 0; j < 7 && !legal.first; ++j) {
+                        if (j != i && tableau(0, j)->canAcceptCard(from->getTopCard())) {
+                            legal = {from, tableau(0, j)};
+                        }
+                    }
+                    for (int32_t j = 0; j < game->getNumCommonStacks() && !legal.first; ++j) {
+                        if (common(j)->canAcceptCard(from->getTopCard())) {
+                            legal = {from, common(j)};
+                        }
+                    }
+                }
+                if (legal.first) {
+                    wrongs.push_back({"a move",
+                                      [=, this] { return drag(legal.first, -1, legal.second); },
+                                      true});
+                }
+                if (right.kind == Act::Click) {
+                    CLIStack* theirs = tableau(2, 6);
+                    wrongs.push_back({"wrong seat",
+                                      [=, this] { return dragAs(2, theirs, -1, tableau(2, 6)); },
+                                      false});
+                }
+            }
+            for (const Wrong& wrong : wrongs) {
+                SCOPED_TRACE(std::string(wrong.what) + " in lesson " + std::to_string(l) +
+                             " step " + std::to_string(s + 1));
+                const std::string before = piles();
+                const int32_t step = scripted->step;
+                EXPECT_FALSE(wrong.act());
+                settle();
+                EXPECT_EQ(scripted->step, step);
+                EXPECT_EQ(piles(), before);
+                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
+                while (box.pressTryAgainOk()) {
+                }
+            }
+            ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
+        }
+        frame();
+        ASSERT_TRUE(scripted->isComplete);
+        pressContinue();
+        startLesson();
+    }
+}
+
+// Skipping while a hand is in the air puts it back on its pile first, so the
+// script plays its card once and the table matches the golden path; a script
+// run under the flying hand would take the card beneath it. (A scripted
+// computer card goes the same way; on this table it lands within the frame
+// that plays it.)
+TEST_F(KlondikeLessons, SkippingWithAHandInTheAirLeavesTheGoldenTable) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 3));
+    const uint32_t seed = 5;
+    const auto path = golden();
+    for (size_t l : {size_t{0}, size_t{3}}) {
+        SCOPED_TRACE(l);
+        begin(seed);
+        playThrough(static_cast<int32_t>(l));
+        for (const Act& act : path[l]) {
+            ASSERT_TRUE(perform(act));
+        }
+        const std::string expected = piles();
+
+        begin(seed);
+        playThrough(static_cast<int32_t>(l));
+        const Act& first = path[l][0];
+        ASSERT_EQ(first.kind, Act::Drag);
+        ASSERT_NE(startDrag(first.source(), first.fromIndex, first.dest()), nullptr);
+        skipLesson();
+        settle();
+        EXPECT_EQ(piles(), expected);
     }
 }
