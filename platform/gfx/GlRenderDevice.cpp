@@ -4,7 +4,9 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,8 +101,41 @@ namespace gfx {
     X(PFNGLCLIPCONTROLPROC, ClipControl)                           \
     X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)
 
+namespace {
+
+// GL calls made through the table below, by every device of the process; the
+// frame benchmark divides it by the frames it draws. One relaxed add per call
+// costs nothing next to what Mesa does for the call.
+std::atomic<uint64_t> glCallsMade{0};
+// Draws the callers submitted to the GL devices of the process.
+std::atomic<uint64_t> drawsSubmitted{0};
+
+template <typename Fn>
+class CountedGl;
+
+// A GL entry point that counts its calls.
+template <typename R, typename... Args>
+class CountedGl<R(APIENTRY*)(Args...)> {
+public:
+    using Pointer = R(APIENTRY*)(Args...);
+    CountedGl& operator=(Pointer loaded) {
+        fn = loaded;
+        return *this;
+    }
+    bool operator==(std::nullptr_t) const { return fn == nullptr; }
+    R operator()(Args... args) const {
+        glCallsMade.fetch_add(1, std::memory_order_relaxed);
+        return fn(args...);
+    }
+
+private:
+    Pointer fn = nullptr;
+};
+
+}  // namespace
+
 struct GlFunctions {
-#define TT_GL_DECLARE(type, name) type name = nullptr;
+#define TT_GL_DECLARE(type, name) CountedGl<type> name;
     TT_GL_FUNCTIONS(TT_GL_DECLARE)
 #undef TT_GL_DECLARE
 
@@ -1363,6 +1398,14 @@ const char* GlRenderDevice::rendererName() const {
     return impl->renderer.c_str();
 }
 
+uint64_t GlRenderDevice::drawCount() {
+    return drawsSubmitted.load(std::memory_order_relaxed);
+}
+
+uint64_t GlRenderDevice::glCallCount() {
+    return glCallsMade.load(std::memory_order_relaxed);
+}
+
 void GlRenderDevice::finish() {
     std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (onDrawingThread()) {
@@ -1414,6 +1457,7 @@ bool GlRenderDevice::backendClear(uint32_t flags, uint32_t color, float z, uint3
 }
 
 bool GlRenderDevice::backendDraw(const DrawCall& call) {
+    drawsSubmitted.fetch_add(1, std::memory_order_relaxed);
     Impl& im = *impl;
     const DeviceState& s = current;
     const ProgramKey key = programKeyFor(s, call.primitive);

@@ -67,6 +67,11 @@ public:
     // Waits until everything drawn so far is on the back buffer (benchmarks).
     void finish();
 
+    // GL calls made so far by the devices of this process (benchmarks).
+    static uint64_t glCallCount();
+    // Draws submitted so far to the devices of this process (benchmarks).
+    static uint64_t drawCount();
+
 protected:
     bool backendClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     bool backendDraw(const DrawCall& call) override;
