@@ -12,8 +12,9 @@
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 build/bench/bin/bench_frame
 //
 // With TT_FRAME_OUT=DIR the frozen frames are also written there as binary
-// PPM files (frame-speedfrog.ppm, frame-klondike.ppm), so that two builds'
-// frames can be compared byte for byte.
+// PPM files (frame-speedfrog.ppm, frame-klondike.ppm, and frame-*-reference.ppm
+// drawn without the device's shortcuts), so that frames can be compared byte
+// for byte, within one build and between two.
 
 #include <benchmark/benchmark.h>
 
@@ -239,12 +240,19 @@ World& world() {
     return *w;
 }
 
+// Argument 1 draws with the device's shortcuts, 0 without (every state as
+// given, as before them): the same frame, both ways, in the same run.
 void runTable(benchmark::State& state, GameType type, const char* name) {
     World& w = world();
     if (!w.ready) {
         state.SkipWithError("no GL device (SDL_VIDEODRIVER=offscreen with Mesa is needed)");
         return;
     }
+    const bool shortcuts = state.range(0) != 0;
+    w.device->setDrawShortcuts(shortcuts);
+    // Every case deals and plays the same game.
+    plat::randomSeed(5);
+    gAppTime = 100.0;
     Table table(*w.device);
     if (!table.deal(type, 20.0)) {
         state.SkipWithError("the table was not dealt and played");
@@ -254,7 +262,9 @@ void runTable(benchmark::State& state, GameType type, const char* name) {
     if (const char* out = std::getenv("TT_FRAME_OUT")) {
         Image frame;
         if (!w.device->readBackBuffer(frame) ||
-            !writePpm(std::string(out) + "/frame-" + name + ".ppm", frame)) {
+            !writePpm(
+                std::string(out) + "/frame-" + name + (shortcuts ? "" : "-reference") + ".ppm",
+                frame)) {
             state.SkipWithError("the frame could not be written");
             return;
         }
@@ -285,7 +295,12 @@ void BM_Klondike4(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SpeedFrog4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Klondike4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SpeedFrog4)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_Klondike4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();
