@@ -23,8 +23,11 @@ struct OVHashTableEntry {
     uint32_t primary = 0;
     uint32_t secondary = 0;
     T* item = nullptr;  // null while the entry is a spare
+    // The next entry of the same bucket, newest first (or the next spare).
     OVHashTableEntry* next = nullptr;
-    OVHashTableEntry* previous = nullptr;  // null at the front of a bucket
+    // When the entry last went to the front of its bucket: a bucket's
+    // chain runs from the largest stamp down.
+    uint64_t stamp = 0;
 };
 
 namespace ovhash {
@@ -73,6 +76,13 @@ guarantees) and the test must agree with the hashes.
 
 With a block cache set, the entries and the index are taken from it and given
 back by clear(), so the next table of the same manager reuses warm memory.
+
+A bucket's chain order is kept as a stamp in each entry, taken from a
+counter of the table whenever the entry goes to the front: a hit or an
+insert writes only its own entry, never its neighbours in the chain, which
+in a large table sit in memory nobody else touches. The bucket links its
+entries in the order they were stored; reading the chain sorts them by
+stamp.
 
 No locking: one thread uses a table at a time.
 
@@ -125,15 +135,13 @@ public:
 
     void insertItem(T*& item, uint32_t primary, uint32_t secondary) {
         AITraceScope sample(ovhash::insertLabel());
-        const uint32_t b = primary % bucketCount;
         size_t slot = homeSlot(primary, secondary);
         for (; index[slot].entry != nullptr; slot = (slot + 1) & indexMask) {
             const IndexSlot& s = index[slot];
-            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.entry->item)) {
-                Entry* e = s.entry;
+            if (s.primary == primary && s.secondary == secondary && equal(*item, *s.item)) {
                 (owner->*release)(item);
-                item = e->item;
-                moveToFront(b, e);
+                item = s.item;
+                moveToFront(s.entry);
                 return;
             }
         }
@@ -141,9 +149,10 @@ public:
         entry->primary = primary;
         entry->secondary = secondary;
         entry->item = item;
+        const uint32_t b = primary % bucketCount;
         pushFront(b, entry);
         ++itemCount;
-        index[slot] = IndexSlot{primary, secondary, entry};
+        index[slot] = IndexSlot{primary, secondary, entry, item};
         if (2 * itemCount > indexSize) {
             resizeIndex(2 * indexSize);
         }
@@ -158,10 +167,9 @@ public:
     bool touchItem(const T* item, uint32_t primary, uint32_t secondary) {
         for (size_t slot = homeSlot(primary, secondary); index[slot].entry != nullptr;
              slot = (slot + 1) & indexMask) {
-            Entry* e = index[slot].entry;
-            if (e->item == item) {
+            if (index[slot].item == item) {
                 AITraceScope sample(ovhash::insertLabel());
-                moveToFront(primary % bucketCount, e);
+                moveToFront(index[slot].entry);
                 return true;
             }
         }
@@ -194,7 +202,7 @@ public:
         if (found == nullptr) {
             return nullptr;
         }
-        moveToFront(primary % bucketCount, found);
+        moveToFront(found);
         return found->item;
     }
 
@@ -253,24 +261,32 @@ public:
         }
         return n;
     }
-    // The item at a place in a bucket, front first; null past the end.
+    // The item at a place in a bucket's chain, front first; null past the
+    // end.
     T* getBucketItem(uint32_t b, uint32_t place) const {
-        const Entry* e = buckets[b];
-        for (; e != nullptr && place > 0; e = e->next) {
-            --place;
+        std::vector<const Entry*> chain;
+        for (const Entry* e = buckets[b]; e != nullptr; e = e->next) {
+            chain.push_back(e);
         }
-        return e ? e->item : nullptr;
+        if (place >= chain.size()) {
+            return nullptr;
+        }
+        std::sort(chain.begin(), chain.end(),
+                  [](const Entry* x, const Entry* y) { return x->stamp > y->stamp; });
+        return chain[place]->item;
     }
 
 private:
     static constexpr size_t kInitialIndexSlots = 64;
 
-    // The hashes sit beside the entry, so a probe past other keys reads no
-    // entry.
+    // The hashes and the item sit beside the entry, so a probe past other
+    // keys reads no entry, and a hit reads the item straight away: the
+    // entry is only written (its stamp), never waited for.
     struct IndexSlot {
         uint32_t primary = 0;
         uint32_t secondary = 0;
         Entry* entry = nullptr;  // null: free
+        T* item = nullptr;       // the entry's
     };
 
     // Both hashes mixed by one multiplication; the top bits pick the slot.
@@ -327,7 +343,7 @@ private:
         std::fill(index, index + indexSize, IndexSlot{});
         for (uint32_t b = 0; b < bucketCount; ++b) {
             for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
-                placeInIndex(IndexSlot{e->primary, e->secondary, e});
+                placeInIndex(IndexSlot{e->primary, e->secondary, e, e->item});
             }
         }
     }
@@ -348,38 +364,36 @@ private:
         index[slot] = s;
     }
 
+    // The walk of the chain from its front: the match nearest the front is
+    // the one with the largest stamp.
     T* walkToFirst(uint32_t primary, bool matchSecondary, uint32_t secondary) {
-        const uint32_t b = primary % bucketCount;
-        for (Entry* e = buckets[b]; e != nullptr; e = e->next) {
-            if (e->primary == primary && (!matchSecondary || e->secondary == secondary)) {
-                moveToFront(b, e);
-                return e->item;
+        Entry* first = nullptr;
+        for (Entry* e = buckets[primary % bucketCount]; e != nullptr; e = e->next) {
+            if (e->primary == primary && (!matchSecondary || e->secondary == secondary) &&
+                (first == nullptr || e->stamp > first->stamp)) {
+                first = e;
             }
         }
-        return nullptr;
+        if (first == nullptr) {
+            return nullptr;
+        }
+        moveToFront(first);
+        return first->item;
     }
 
+    // Links a new entry into bucket b, at the front of its chain.
     void pushFront(uint32_t b, Entry* e) {
-        e->previous = nullptr;
+        e->stamp = ++lastStamp;
+        link(b, e);
+    }
+
+    void link(uint32_t b, Entry* e) {
         e->next = buckets[b];
-        if (e->next != nullptr) {
-            e->next->previous = e;
-        }
         buckets[b] = e;
         ++bucketLengths[b];
     }
 
-    void moveToFront(uint32_t b, Entry* e) {
-        if (e->previous == nullptr) {
-            return;
-        }
-        e->previous->next = e->next;
-        if (e->next != nullptr) {
-            e->next->previous = e->previous;
-        }
-        --bucketLengths[b];
-        pushFront(b, e);
-    }
+    void moveToFront(Entry* e) { e->stamp = ++lastStamp; }
 
     void rehash() {
         const double now = gAppTime.load();
@@ -397,17 +411,18 @@ private:
         bucketLengths.assign(n, 0);
         bucketCount = n;
         entryBatch = n / 2;
+        std::vector<Entry*> chain;
         for (Entry* head : old) {
-            if (head == nullptr) {
-                continue;
+            // Each old chain goes oldest first to the new fronts, so entries
+            // that land together keep their old order, and those of a later
+            // old bucket go in front of an earlier one's.
+            chain.clear();
+            for (Entry* e = head; e != nullptr; e = e->next) {
+                chain.push_back(e);
             }
-            // Walking the old chain back to front and pushing each at a new
-            // front keeps entries that land together in their old order.
-            Entry* tail = head;
-            while (tail->next != nullptr) {
-                tail = tail->next;
-            }
-            for (Entry* e = tail; e != nullptr; e = e->previous) {
+            std::sort(chain.begin(), chain.end(),
+                      [](const Entry* x, const Entry* y) { return x->stamp < y->stamp; });
+            for (Entry* e : chain) {
                 AITraceScope moved(ovhash::insertLabel());
                 Entry* entry = takeSpare();
                 entry->primary = e->primary;
@@ -415,10 +430,8 @@ private:
                 entry->item = e->item;
                 pushFront(e->primary % bucketCount, entry);
             }
-            while (tail != nullptr) {
-                Entry* before = tail->previous;
-                giveSpare(tail);
-                tail = before;
+            for (Entry* e : chain) {
+                giveSpare(e);
             }
         }
         // The moved items sit in new entries.
@@ -437,7 +450,6 @@ private:
 
     void giveSpare(Entry* e) {
         e->item = nullptr;
-        e->previous = nullptr;
         e->next = spares;
         spares = e;
         ++spareCount;
@@ -457,6 +469,7 @@ private:
     }
 
     double lastRehashTime = 0.0;
+    uint64_t lastStamp = 0;
     uint32_t entryBatch = 0;
     uint32_t bucketCount = 0;
     std::vector<Entry*> buckets;

@@ -4,6 +4,7 @@
 #include "app/LoadingScreen.h"
 #include "app/PickRay.h"
 #include "core/AppClock.h"
+#include "core/Constants.h"
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
@@ -53,6 +54,17 @@ GameApp::GameApp() {
     session->setApplication(this);
     session->setClientGame(&clientGame.sessionLink);
     session->createClient();
+    // The look-up reaches only the session, which outlives the worker.
+    CLIServerSession* const lookUpSession = session.get();
+    lobbyWorker = std::make_unique<LobbyWorker>(
+        [lookUpSession](TString& address, int32_t serverNumber) {
+            return lookUpSession->getMasterServerIP(address, serverNumber);
+        },
+        configLobbySettings());
+    if (!lobbyWorker->start()) {
+        gLog.logMessage(eLogLevelInfo, u"GameApp::GameApp--> the lobby worker did not start");
+    }
+    programLauncher = std::make_unique<plat::SpawnLauncher>();
     clientGame.largeFont = frameObjects->largeFont.get();
     clientGame.smallBoldFont = frameObjects->smallBoldFont.get();
 
@@ -72,6 +84,8 @@ GameApp::GameApp() {
 GameApp::~GameApp() {
     // The init thread's build calls this object's overrides: it ends first.
     stopInitThread();
+    // The worker looks up through the session and reports to this object.
+    lobbyWorker->stop();
     lobbyList.reset();
     input.root = nullptr;
     rootWidget.reset();
@@ -216,6 +230,8 @@ int32_t GameApp::finalCleanup() {
     clientGame.largeFont = nullptr;
     clientGame.smallBoldFont = nullptr;
     clientGame.resetGame();
+    // A look-up still running would reach into the transport that goes here.
+    lobbyWorker->stop();
     if (session) {
         session->destroyClient();
     }
@@ -265,6 +281,18 @@ int32_t GameApp::frameMove() {
     gAppTime.store(now);
     gFrameDelta.store(lastFrameTime == 0 ? kFirstFrameDelta : now - lastFrameTime);
     lastFrameTime = static_cast<float>(now);
+
+    applyResolvingHostName();
+    switch (lobbyWorker->takeResult()) {
+        case LobbyWorker::Result::AddressReady:
+            connectToMasterServer();
+            break;
+        case LobbyWorker::Result::AddressFailed:
+            onConnectFailed(eNetResultHostNameNotResolved);
+            break;
+        case LobbyWorker::Result::None:
+            break;
+    }
 
     if (gInputHandler) {
         gInputHandler->readBufferedData();
@@ -427,6 +455,28 @@ void GameApp::exitGameEntirely() {
         gSoundManager->stopPerformance();
     }
     requestQuit();
+}
+
+void GameApp::openUpdatePage() {
+    TString address = gConfig.getUpdateSiteAddress();
+    if (!address.endsWith(u"/")) {
+        address += u"/";
+    }
+    address += u"updates.html?v=";
+    address += kClientVersion;
+    // One argument, never a shell: the address reaches xdg-open as it stands.
+    int error = 0;
+    if (!programLauncher || !programLauncher->launch({"xdg-open", address.toUtf8()}, error)) {
+        gLog.logMessage(
+            eLogLevelInfo,
+            u"GameApp::openUpdatePage--> could not start xdg-open for [%ls], error [%d]", address,
+            error);
+    }
+    requestQuit();
+}
+
+void GameApp::setProgramLauncher(std::unique_ptr<plat::ProgramLauncher> launcher) {
+    programLauncher = std::move(launcher);
 }
 
 void GameApp::onMessageLoopEnd() {

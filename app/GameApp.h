@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "app/LobbyWorker.h"
 #include "client/CLIApplication.h"
 #include "client/CLIChatFilter.h"
 #include "client/CLIGameInstance.h"
@@ -16,7 +18,10 @@
 #include "engine/scene/GameCamera.h"
 #include "engine/scene/ParticleManager.h"
 #include "net/CMNSessionMessages.h"
+#include "net/OVClient.h"
 #include "net/SessionApplication.h"
+#include "platform/Keyring.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/gfx/GfxMath.h"
 #include "screens/ScreenApplication.h"
 #include "ui/OVWidget.h"
@@ -53,10 +58,18 @@ Function keys, after the focus widget had the key: F1 statistics line, F3 a
 5 s fade from white, F8 the device choice, F11 a screenshot at the end of the
 next frame's drawing.
 
+Internet requests (login, account, password reminder) are handed to the lobby
+worker, which finds the master server's address on its own thread; the frame
+collects its answer and connects, or reports code 14 when there is none. A
+master server that does not answer (codes 1 and 2) is silently replaced by
+master server 2 once; every failure of a master connection drops the stored
+address unless the addresses are pinned (see LobbyWorker).
+
 Threads: everything runs on the window thread except
-enableGameMenuButton (the client game's loader thread: it is handed to the
-window thread and done at the next frame) and onResolvingHostName (the lobby
-worker; passed on, the main menu guards its text).
+enableGameMenuButton (the client game's loader thread) and
+onResolvingHostName (the lobby worker thread during a look-up). Both are
+handed to the window thread, the host name as a copy under a lock, and done
+at its next frame.
 ================================================================================
 */
 class GameApp : public CD3DApplication,
@@ -131,6 +144,8 @@ public:
     void requestPasswordReminder(const TString& email) override;
     void requestCreateAccount(const TString& userName, const TString& password,
                               const TString& email) override;
+    // A lobby connection: false, and nothing done, while the request is
+    // cancelled; a connect that cannot even start is reported as code 16.
     bool connectToLobby(const TString& address, int32_t port) override;
     const CMNLobbyListMessage* getLobbyList() const override { return lobbyList.get(); }
     bool isRegisteredUser() const override { return registeredUser; }
@@ -149,6 +164,13 @@ public:
     void setModeSwitching(bool switching) override { modeSwitching = switching; }
     void toggleFullscreen() override;
     UIRect windowRect() const override;
+    // Opens the update site's page for this version (the setting
+    // kUpdateSiteKey + "updates.html?v=" + the client version) in the
+    // desktop's browser through xdg-open, without a shell, then quits.
+    void openUpdatePage() override;
+    // The desktop's Secret Service keyring; made at once, contacted only when
+    // the login dialog remembers, reads back or forgets a password.
+    plat::Keyring* getKeyring() override { return keyring.get(); }
     ChatServices* getChatServices() override { return this; }
 
     // --- SessionApplication: connection -----------------------------------------------------
@@ -163,6 +185,20 @@ public:
     void onChatMessage(size_t position, int32_t kind) override;
     bool isConnectCancelled();
     bool isConnectingToLobby();
+
+    // --- Lobby worker (window thread) ---------------------------------------------------
+    void wakeWorkerThread();
+    // Opens the socket and, unless the request was cancelled, connects to the
+    // master server the worker found.
+    void connectToMasterServer();
+    LobbyWorker& getLobbyWorker() { return *lobbyWorker; }
+    // Replaces the worker (a test's, with its own look-up, settings and
+    // clock); the old one is stopped first, the new one started.
+    void useLobbyWorker(std::unique_ptr<LobbyWorker> worker);
+    // The port the master servers listen on; tests point it at their fake.
+    int32_t masterServerPort = kMasterServerPort;
+    // How openUpdatePage starts the browser; tests record the arguments.
+    void setProgramLauncher(std::unique_ptr<plat::ProgramLauncher> launcher);
 
     // --- Chat services (window thread) -------------------------------------------------------
     // The filter's word list is built with the application and never changes;
@@ -253,7 +289,7 @@ private:
     void applyLoadingQuads();
     void drawLoadingQuads();
     void placeCursorQuads(const UIPoint& cursor);
-    void requestLobbyWork(int32_t request);
+    void applyResolvingHostName();
 
     CLIChatFilter chatFilter;
     gfx::Matrix projection;
@@ -261,6 +297,7 @@ private:
     ParticleManager particleManager;
     GameCamera camera;
     std::unique_ptr<CLIServerSession> session;
+    std::unique_ptr<plat::Keyring> keyring = plat::makeDesktopKeyring();
     CLIGameInstance clientGame;
     float lastFrameTime = 0;
     std::unique_ptr<CMNLobbyListMessage> lobbyList;
@@ -279,6 +316,13 @@ private:
     std::unique_ptr<LoadingScreen> loadingScreen;
     UIPoint lastSoftwareCursor{-1, -1};
     std::atomic<bool> gameMenuButtonEnablePending{false};
+
+    std::unique_ptr<LobbyWorker> lobbyWorker;
+    std::unique_ptr<plat::ProgramLauncher> programLauncher;
+    // The host name the worker is looking up, waiting for the next frame.
+    std::mutex resolvingLock;
+    TString resolvingHostName;
+    std::atomic<bool> resolvingHostNameWaiting{false};
 };
 
 // The one application object while the program runs; null otherwise.

@@ -11,45 +11,71 @@
 
 // --- Internet requests ------------------------------------------------------------------------
 
-void GameApp::requestLobbyWork(int32_t request) {
-    pendingRequest = request;
-    // The master-server look-up belongs to the lobby worker, which a later step
-    // adds; until then the request waits and the screens offer no way to send it.
-    gLog.logMessage(eLogLevelInfo,
-                    u"GameApp::requestLobbyWork--> request [%d] waits for the lobby worker",
-                    request);
+void GameApp::wakeWorkerThread() {
+    lobbyWorker->wake();
 }
 
 void GameApp::requestLogin(const TString& userName, const TString& password) {
     if (session) {
         session->setUserAndPassword(userName, password);
     }
-    requestLobbyWork(eLoginRequestLogin);
+    pendingRequest = eLoginRequestLogin;
+    wakeWorkerThread();
 }
 
 void GameApp::requestPasswordReminder(const TString& email) {
     if (session) {
+        session->openSocket();
         session->setLoginInfo(TString(), TString(), email);
     }
-    requestLobbyWork(eLoginRequestPasswordReminder);
+    pendingRequest = eLoginRequestPasswordReminder;
+    wakeWorkerThread();
 }
 
 void GameApp::requestCreateAccount(const TString& userName, const TString& password,
                                    const TString& email) {
     if (session) {
+        session->openSocket();
         session->setLoginInfo(userName, password, email);
     }
-    requestLobbyWork(eLoginRequestCreateAccount);
+    pendingRequest = eLoginRequestCreateAccount;
+    wakeWorkerThread();
+}
+
+void GameApp::connectToMasterServer() {
+    if (!session) {
+        return;
+    }
+    session->openSocket();
+    if (isConnectCancelled()) {
+        // The user gave up, or left the main menu, while the worker searched.
+        return;
+    }
+    const TString address = lobbyWorker->masterServerAddress();
+    if (!session->connectToServer(pendingRequest, address, masterServerPort)) {
+        // Nothing would ever answer: the player hears of it at once instead
+        // of watching the busy box until cancelling.
+        gLog.logMessage(eLogLevelNetwork,
+                        u"GameApp::connectToMasterServer--> connect to [%ls] did not start",
+                        address);
+        onConnectFailed(eNetResultCouldNotConnect);
+    }
 }
 
 bool GameApp::connectToLobby(const TString& address, int32_t port) {
     if (isConnectCancelled() || !session) {
         return false;
     }
-    session->closeSocket();
     session->openSocket();
+    clientGame.resetRoundView();
     pendingRequest = eLoginRequestEnterLobby;
-    return session->connectToServer(eLoginRequestEnterLobby, address, port);
+    if (!session->connectToServer(eLoginRequestEnterLobby, address, port)) {
+        gLog.logMessage(eLogLevelNetwork,
+                        u"GameApp::connectToLobby--> connect to [%ls] port [%d] did not start",
+                        address, port);
+        onConnectFailed(eNetResultCouldNotConnect);
+    }
+    return true;
 }
 
 bool GameApp::isConnectCancelled() {
@@ -63,6 +89,23 @@ bool GameApp::isConnectingToLobby() {
 // --- Connection progress ------------------------------------------------------------------------
 
 void GameApp::onResolvingHostName(const TString& hostName) {
+    // The lobby worker thread: the widget tree is the window thread's, so the
+    // name waits, copied, for the next frame.
+    std::lock_guard<std::mutex> hold(resolvingLock);
+    resolvingHostName = TString(hostName.view());
+    resolvingHostNameWaiting = true;
+}
+
+void GameApp::applyResolvingHostName() {
+    if (!resolvingHostNameWaiting.exchange(false)) {
+        return;
+    }
+    TString hostName;
+    {
+        std::lock_guard<std::mutex> hold(resolvingLock);
+        hostName = std::move(resolvingHostName);
+        resolvingHostName = TString();
+    }
     if (rootWidget) {
         rootWidget->onResolvingHostName(hostName);
     }
@@ -81,9 +124,23 @@ void GameApp::onConnected() {
 }
 
 void GameApp::onConnectFailed(int32_t code) {
+    // The master server closing after its answer, and any failure of a lobby
+    // connection, are the main menu's alone: neither says anything about the
+    // master server's address.
+    if (isConnectingToLobby() || pendingRequest == eLoginRequestEnterLobby) {
+        if (rootWidget) {
+            rootWidget->onConnectFailed(code);
+        }
+        return;
+    }
+    if (lobbyWorker->onConnectFailed(code) == LobbyWorker::Failure::Retry) {
+        wakeWorkerThread();
+        return;
+    }
     if (rootWidget) {
         rootWidget->onConnectFailed(code);
     }
+    lobbyWorker->onFailureReported(code);
 }
 
 void GameApp::onNetworkError(int32_t code) {

@@ -72,6 +72,10 @@ struct ProgramServices {
 }  // namespace
 
 int runProgram() {
+    return runProgram([] { return std::make_unique<GameApp>(); });
+}
+
+int runProgram(const ApplicationMaker& makeApplication) {
     // The trace starts before any other thread can trace.
     gTrace.init();
     gEventLog.startLogging(u"c:\\trellog.txt");
@@ -86,7 +90,7 @@ int runProgram() {
 
     int exitCode = 0;
     {
-        auto app = std::make_unique<GameApp>();
+        std::unique_ptr<GameApp> app = makeApplication();
         gInputHandler->setHost(app.get());
         if (app->create() < 0) {
             // The frame has shown its message; a start that failed is no success.

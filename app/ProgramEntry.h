@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "core/TString.h"
+
+class GameApp;
 
 /*
 ================================================================================
@@ -19,6 +23,12 @@ The pieces that tests check on their own are below.
 ================================================================================
 */
 int runProgram();
+
+// The same, with the application `makeApplication` builds once the services
+// run: a program that drives the game (the demonstration) derives from
+// GameApp and goes through every step the game's own start goes through.
+using ApplicationMaker = std::function<std::unique_ptr<GameApp>()>;
+int runProgram(const ApplicationMaker& makeApplication);
 
 // Exit status of a start that failed before the message loop ran.
 inline constexpr int kStartFailedExitCode = 1;

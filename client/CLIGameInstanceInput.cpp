@@ -59,7 +59,9 @@ SceneObject* CLIGameInstance::pickSceneObject(const gfx::Vec3& origin, const gfx
     for (const SceneEntry& entry : sceneObjects) {
         SceneObject* object = entry.object;
         gfx::Vec3 hit;
-        if (object == nullptr || !object->isPickable() ||
+        // A dead object (a hand put back at once) stays in the list until the
+        // next frame; a press before then goes through it to the pile.
+        if (object == nullptr || object->dead || !object->isPickable() ||
             !object->intersectRay(origin, direction, hit)) {
             continue;
         }

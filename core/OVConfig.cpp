@@ -51,6 +51,12 @@ TString OVConfig::getGuestPassword() const {
     return getConfigValue(kGuestPasswordKey, kGuestPasswordDefault);
 }
 
+TString OVConfig::getUpdateSiteAddress() const {
+    // An emptied value means "not set", not "no site".
+    const TString address = getConfigValue(kUpdateSiteKey, kUpdateSiteDefault);
+    return address.empty() ? TString(kUpdateSiteDefault) : address;
+}
+
 namespace {
 
 // What loading does with a stored value before keeping it.
@@ -103,6 +109,7 @@ constexpr LoadRule kLoadRules[] = {
     {u"cfgIsFullscreen", u"0", LoadRewrite::None},
     {u"cfgIsMaximized", u"0", LoadRewrite::None},
     {kGuestPasswordKey, kGuestPasswordDefault, LoadRewrite::None},
+    {kUpdateSiteKey, nullptr, LoadRewrite::None},
 };
 
 TString applyRewrite(LoadRewrite rewrite, const TString& value) {

@@ -12,6 +12,11 @@ class OVLog;
 // the program, so it can be changed without a new build.
 inline constexpr const char16_t* kGuestPasswordKey = u"guestPassword";
 inline constexpr const char16_t* kGuestPasswordDefault = u"tulip";
+// The update page is this base address plus "updates.html?v=" and the client
+// version. A setting rather than a constant, so the site can move without a
+// new build; never taken from anything a server sends.
+inline constexpr const char16_t* kUpdateSiteKey = u"updateSite";
+inline constexpr const char16_t* kUpdateSiteDefault = u"https://www.trellanetables.net/";
 // The Internet password: never written to the settings file, never logged.
 inline constexpr const char16_t* kNetPasswordKey = u"netpassword";
 
@@ -73,6 +78,8 @@ public:
 
     // The password the login dialog sends with the guest user name.
     TString getGuestPassword() const;
+    // The update site's base address (kUpdateSiteKey, else its default).
+    TString getUpdateSiteAddress() const;
 
     // Longest value, in UTF-16 units, that loading accepts.
     static constexpr size_t kMaxValueUnits = 1023;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/TString.h"
 
@@ -25,13 +26,30 @@ the profiler; until then a begin and an end cost one load and a branch.
 
 Hot paths name their section with an OVTraceName kept for the life of the
 process: the name remembers its sample, so after its first call it is neither
-looked up by name nor does it take the profiler's lock. Each sample has its
-own small lock, held only while its figures change: the window thread and the
-AI thread both trace, almost never under one name at once. Naming a sample
-and reading the figures take the profiler's lock.
+looked up by name nor does it take the profiler's lock.
 
-init() must not run while another thread traces; the program entry calls it
-once, first.
+Every thread keeps its own figures of a name, written by that thread alone
+with plain stores: tracing takes no lock and no locked instruction. The
+thread that traces a name first writes them into the name's sample itself;
+any other thread that traces the same name gets figures of its own, which the
+profiler adds in when it reports. A name traced by one thread therefore reads
+exactly as the one sequence of its calls. A name traced by several threads
+reads as:
+  - calls and "above": the sums over the threads;
+  - minimum and maximum: the smallest minimum and the largest maximum of the
+    threads that reached the warm-up count, with the call index at which that
+    thread recorded it (its own call count; of equal values the first
+    thread's stays); 0 and 0 while no thread reached it;
+  - average: the threads' moving averages weighted by their calls.
+Each thread counts its own warm-up, and a thread's begin and end time only
+its own calls, so two threads in the same section at once never spoil each
+other's durations. An end by a thread that never began the name does
+nothing.
+
+Naming a sample and reading the figures take the profiler's lock. A report
+taken while another thread traces may show that thread's latest call half
+counted. init() must not run while another thread traces; the program entry
+calls it once, first.
 
 dumpToFile() writes everything as XML to "ovTrace.xml" in the state directory.
 
@@ -59,7 +77,7 @@ struct OVTraceSample {
     int32_t warmUp = 0;
 };
 
-// A sample with its own lock; opaque outside the profiler.
+// One thread's figures of one traced name; opaque outside the profiler.
 struct OVTraceSlot;
 
 // A traced name that remembers its sample in the profiler that last traced it.
@@ -120,17 +138,31 @@ public:
     void setTimeSource(TimeSource source);
 
 private:
+    struct Place;
+    struct ThreadFigures;
+
     OVTraceSlot* beginNamed(OVTraceName& name, int32_t warmUp);
     int32_t beginTimed(OVTraceSlot& slot);
     void endTimed(OVTraceSlot& slot);
-    // The slot of a name; null when it has none. Under the profiler's lock.
-    OVTraceSlot* findLocked(const TString& name) const;
-    // As above, but a name without one is given the next free slot; null
-    // when all are taken.
-    OVTraceSlot* findOrTakeLocked(const TString& name, int32_t warmUp);
+    // The place of a name; null when it has none. Under the profiler's lock.
+    Place* findLocked(const TString& name) const;
+    // As above, but a name without one is given the next free place, with
+    // the calling thread as the writer of its sample; null when all are
+    // taken.
+    Place* findOrTakeLocked(const TString& name, int32_t warmUp);
+    // The calling thread's figures of a place: the place's own when this
+    // thread named it, else this thread's own figures for it (made on first
+    // use when create is set; null otherwise). Not under the lock.
+    OVTraceSlot* figuresOf(Place& place, bool create);
+    OVTraceSlot* otherFigures(bool create);
+    // Every thread's figures of a place added up. Under the lock.
+    OVTraceSample reportLocked(const Place& place) const;
 
-    std::unique_ptr<OVTraceSlot[]> slots;  // kMaxSamples once started, never freed before the end
+    std::unique_ptr<Place[]> places;  // kMaxSamples once started, never freed before the end
     int32_t nextFree = 0;
+    // The figures of threads other than the one that named a place, one
+    // array of kMaxSamples per thread; under the lock.
+    std::vector<ThreadFigures> others;
     std::atomic<uint32_t> generation{0};
     std::atomic<bool> started{false};
     TimeSource now;

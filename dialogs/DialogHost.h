@@ -4,6 +4,9 @@
 #include "ui/UIGeometry.h"
 
 class ChatServices;
+namespace plat {
+class Keyring;
+}
 
 /*
 ================================================================================
@@ -11,9 +14,11 @@ DialogHost
 
 What the dialogs ask of the application they live in, which sits above them:
 starting a local game and showing the game screen, the card back the table
-draws, switching between full screen and a window, and the chat services
-the chat boxes use. The application implements it; tests use a recording
-fake. A dialog without a host does nothing for these requests.
+draws, switching between full screen and a window, the chat services the
+chat boxes use, the update page in the browser, and the desktop keyring
+that remembers the Internet password. The application implements it;
+tests use a recording fake. A dialog without a host does nothing for these
+requests.
 ================================================================================
 */
 class DialogHost {
@@ -42,6 +47,12 @@ public:
     // The outer rectangle of the application window.
     virtual UIRect windowRect() const = 0;
 
+    // Opens the update site's page for this client version in the desktop's
+    // browser, then ends the program.
+    virtual void openUpdatePage() = 0;
+    // Where a remembered Internet password is kept; null when the desktop
+    // offers no keyring, and then no password is remembered.
+    virtual plat::Keyring* getKeyring() = 0;
     // The flood limit and word filter of chat; null where there is no chat.
     virtual ChatServices* getChatServices() { return nullptr; }
 };

@@ -551,9 +551,16 @@ bool OVScreenInternetMenu::onBroadcastGameJoined(const CMNGameJoinedMessage& mes
 
     const int32_t localId = session ? session->localPlayerId : -1;
     if (message.playerId == localId) {
-        resetClientLobbyGame();
+        for (const auto& member : game->players) {
+            member->flagA = 1;
+        }
         if (clientGame) {
             clientGame->setID(message.gameId);
+            // The client's record takes the game's options with its players:
+            // emptied alone, its maximum would stay that of the last game and
+            // refuse every player.
+            clientGame->lobbyGame.clearPlayers();
+            clientGame->lobbyGame.copyFrom(*game);
         }
         pendingGame = game;
         publishBox->hide();
@@ -561,13 +568,6 @@ bool OVScreenInternetMenu::onBroadcastGameJoined(const CMNGameJoinedMessage& mes
             openDetailsAsJoiner(*game);
             if (session) {
                 session->clearGameChatLines();
-            }
-        }
-        for (const auto& member : game->players) {
-            member->flagA = 1;
-            if (clientGame) {
-                auto held = std::make_unique<CMNLobbyPlayer>(*member);
-                clientGame->lobbyGame.addPlayer(held);
             }
         }
     } else if (clientGame && clientGame->getID() == message.gameId) {
@@ -796,9 +796,7 @@ void OVScreenInternetMenu::onCreateButton() {
 
 void OVScreenInternetMenu::publishGame(int players, int gameType, int difficulty, int duration) {
     const TString publishing = dialogText(u"netMenu.publishingGame");
-    publishBox->setTitle(publishing);
-    publishBox->setMessage(publishing);
-    publishBox->showModal();
+    showPublishBox(publishing, publishing);
     CMNGameOptions& options = createGameMessage.options;
     options.gameType = gameType;
     options.optionByte1 = 0;
@@ -810,6 +808,16 @@ void OVScreenInternetMenu::publishGame(int players, int gameType, int difficulty
     if (session) {
         session->sendCreateGame(createGameMessage);
     }
+}
+
+// A box already on the modal stack would come to stand below itself there
+// and never leave it, so a second request while the box shows takes it down
+// first.
+void OVScreenInternetMenu::showPublishBox(const TString& title, const TString& message) {
+    publishBox->hide();
+    publishBox->setTitle(title);
+    publishBox->setMessage(message);
+    publishBox->showModal();
 }
 
 void OVScreenInternetMenu::onStartGameButtonPress() {
@@ -866,9 +874,7 @@ void OVScreenInternetMenu::onJoinButton() {
         return;
     }
     const TString joining = dialogText(u"netMenu.joiningGame");
-    publishBox->setTitle(joining);
-    publishBox->setMessage(TString(u" ") + joining);
-    publishBox->showModal();
+    showPublishBox(joining, TString(u" ") + joining);
     if (session) {
         session->sendJoinGame(key);
     }

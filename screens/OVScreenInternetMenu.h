@@ -149,6 +149,7 @@ private:
     void dropLobbyData();
     void placeTitle();
     void onPublishBoxCancel();
+    void showPublishBox(const TString& title, const TString& message);
     void refreshJoinButton();
     void showBox(const TString& title, const TString& message);
     bool requireLobbyData(const char16_t* handler) const;

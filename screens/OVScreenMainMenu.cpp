@@ -7,6 +7,7 @@
 #include "core/TextUtils.h"
 #include "dialogs/ChooseGameDlg.h"
 #include "dialogs/DialogText.h"
+#include "dialogs/MenuLoginPanel.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/PlayNowDlg.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/GameCamera.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
-#include "screens/MenuLoginPanel.h"
 #include "screens/OVScreenManager.h"
 #include "screens/ScreenApplication.h"
 #include "ui/OVLabel.h"
@@ -504,6 +504,8 @@ void OVScreenMainMenu::applyResolvingText() {
 }
 
 void OVScreenMainMenu::onConnecting(const TString& addressText) {
+    // A look-up text still waiting for its frame is older than this step.
+    resolvingTextWaiting = false;
     switch (pendingRequest) {
         case eMenuRequestLogin:
         case eMenuRequestEnterLobby:
@@ -600,8 +602,11 @@ void OVScreenMainMenu::onCreateAccountResult(int32_t code) {
             if (netLoginDlg) {
                 gConfig.setConfigValue(u"netusername", netLoginDlg->getNewUserName());
                 gConfig.saveConfigValue(u"netusername");
-                gConfig.setConfigValue(u"netpassword", netLoginDlg->getNewPassword());
-                gConfig.saveConfigValue(u"netpassword");
+                // The settings file never holds a password: the dialog keeps
+                // it in the desktop keyring when the player wants it remembered.
+                const TString password = netLoginDlg->getNewPassword();
+                gConfig.setConfigValue(u"netpassword", password);
+                netLoginDlg->rememberPassword(netLoginDlg->getNewUserName(), password);
             }
             showBox(u"mainMenu.accountCreated", dialogText(u"mainMenu.accountCreatedLogin"), this,
                     true);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/TString.h"
+#include "dialogs/LoginRequests.h"
 #include "engine/UIQuadManager.h"
 #include "screens/OVScreen.h"
 
@@ -84,12 +85,12 @@ one Internet session from the login to leaving the lobby:
   screen) -> lobby left or lost: onNetworkError (2, login dialog's first page)
 
 The screen manager calls the network handlers only while this screen is
-current (the lobby-list handler always). onResolvingHostName alone arrives on
-the lobby worker thread: its text is handed to the window thread, which puts
-it into the busy box at the next frame.
+current (the lobby-list handler always). onResolvingHostName may be called
+from any thread: its text waits for the window thread's next frame, unless a
+connect step is shown before then, which supersedes it.
 ================================================================================
 */
-class OVScreenMainMenu : public OVScreen {
+class OVScreenMainMenu : public OVScreen, public LoginRequests {
 public:
     static constexpr float kCloud1Speed = 0.09f;  // pixels per second
     static constexpr float kCloud2Speed = 0.22f;
@@ -113,10 +114,11 @@ public:
     void onScreenShown() override;
 
     // --- Called by the login dialog -----------------------------------------------------
-    void login(const TString& userName, const TString& password);
-    void requestPasswordReminder(const TString& email);
-    void createAccount(const TString& userName, const TString& password, const TString& email);
-    void enterLobby(int32_t lobbyId);
+    void login(const TString& userName, const TString& password) override;
+    void requestPasswordReminder(const TString& email) override;
+    void createAccount(const TString& userName, const TString& password,
+                       const TString& email) override;
+    void enterLobby(int32_t lobbyId) override;
 
     // --- Called by the screen manager, in the order a connection produces them -----------
     // The lobby worker thread calls this one.

@@ -1,6 +1,7 @@
 #include "client/CLIGameInstance.h"
 #include "dialogs/DialogHost.h"
 #include "dialogs/GameChatDlg.h"
+#include "dialogs/NetLoginDlg.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
@@ -18,6 +19,8 @@ void OVScreenManager::oneTimeSceneInit() {
     auto mainMenu = std::make_unique<OVScreenMainMenu>();
     mainMenu->clientGame = clientGame;
     mainMenu->session = session;
+    mainMenu->setLoginPanel(std::make_unique<NetLoginDlg>(
+        mainMenu.get(), screenApp ? screenApp->getDialogHost() : nullptr));
     auto lobby = std::make_unique<OVScreenInternetMenu>();
     lobby->clientGame = clientGame;
     lobby->session = session;

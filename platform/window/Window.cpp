@@ -26,6 +26,22 @@ bool initVideo() {
     return true;
 }
 
+// The messages whose lParam holds the pointer's client position.
+bool carriesPointer(Msg message) {
+    switch (message) {
+        case Msg::MouseMove:
+        case Msg::LeftDown:
+        case Msg::LeftUp:
+        case Msg::RightDown:
+        case Msg::RightUp:
+        case Msg::MiddleDown:
+        case Msg::MiddleUp:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowSettings& settings) {
@@ -143,6 +159,11 @@ bool Window::peekMessage(WindowMessage& out, bool remove) {
     out = queue.front();
     if (remove) {
         queue.pop_front();
+        if (carriesPointer(out.message)) {
+            messageCursorKnown = true;
+            messageCursorX = pointX(out.lParam);
+            messageCursorY = pointY(out.lParam);
+        }
     }
     return true;
 }
@@ -267,6 +288,11 @@ void Window::setResizable(bool resizable) {
 }
 
 void Window::cursorPosition(int& x, int& y) const {
+    if (messageCursorKnown) {
+        x = messageCursorX;
+        y = messageCursorY;
+        return;
+    }
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(sdl(window), &wx, &wy);

@@ -98,7 +98,10 @@ public:
     bool isFullscreen() const;
     void setResizable(bool resizable);
 
-    // Cursor, client coordinates.
+    // Cursor, client coordinates: where the last mouse message taken from the
+    // queue put it (a press is handled where it happened, even when the
+    // pointer has moved on before the message is read), or the system's
+    // pointer before any mouse message.
     void cursorPosition(int& x, int& y) const;
     void showCursor(bool show);
     void setSystemCursor(SystemCursor cursor);
@@ -122,6 +125,8 @@ private:
     WindowRect normalRect;
     int mouseX = 0, mouseY = 0;
     uint32_t heldButtons = 0;
+    bool messageCursorKnown = false;
+    int messageCursorX = 0, messageCursorY = 0;
 };
 
 // The desktop of the primary display, in pixels; false when unknown.

@@ -128,6 +128,30 @@ TEST_F(OVHashTableTest, RehashKeepsTheOrderOfEntriesFromOneBucket) {
     EXPECT_TRUE(owner.released.empty());
 }
 
+TEST_F(OVHashTableTest, RehashPutsEntriesOfALaterBucketInFront) {
+    Table table(&owner, &Owner::release);
+    table.init(1);
+    gAppTime = 10.0;
+    Item* six = insert(table, 6, 6);  // old bucket 0, new bucket 1
+    Item* one = insert(table, 1, 1);  // old bucket 1, new bucket 1
+    insert(table, 6, 6);              // six is used after one
+    EXPECT_EQ(table.getBucketItem(0, 0), six);
+    for (int v : {0, 2, 4, 8, 10}) {
+        insert(table, v, static_cast<uint32_t>(v));
+    }
+    ASSERT_EQ(table.getBucketCount(), 5u);
+    // The old buckets are moved in turn, each pushed at the new fronts: the
+    // later bucket's entry leads, however recently the other was used.
+    EXPECT_EQ(table.getBucketLength(1), 2u);
+    EXPECT_EQ(table.getBucketItem(1, 0), one);
+    EXPECT_EQ(table.getBucketItem(1, 1), six);
+    EXPECT_EQ(table.getBucketItem(1, 2), nullptr);
+    // A hit still moves an entry to the front.
+    insert(table, 6, 6);
+    EXPECT_EQ(table.getBucketItem(1, 0), six);
+    EXPECT_EQ(table.getBucketItem(1, 1), one);
+}
+
 TEST_F(OVHashTableTest, EqualItemIsReleasedAndTheStoredOneMovesToTheFront) {
     Table table(&owner, &Owner::release);
     table.init(400);

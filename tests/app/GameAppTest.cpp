@@ -13,6 +13,7 @@
 #include "dialogs/GameChatDlg.h"
 #include "engine/CD3DApplication.h"
 #include "net/CMNLobbyMessages.h"
+#include "platform/ProgramLauncher.h"
 #include "screens/OVScreen.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenManager.h"
@@ -27,6 +28,19 @@ double gTestClock = 0;
 double testClock() {
     return gTestClock;
 }
+
+// Records the argument lists instead of starting programs.
+class RecordingLauncher : public plat::ProgramLauncher {
+public:
+    explicit RecordingLauncher(std::vector<std::vector<std::string>>& sharedLaunches)
+        : launches(sharedLaunches) {}
+    bool launch(const std::vector<std::string>& arguments, int& error) override {
+        launches.push_back(arguments);
+        error = 0;
+        return true;
+    }
+    std::vector<std::vector<std::string>>& launches;
+};
 
 // A widget that records the keys it is given.
 class KeyRecorder : public OVWidget {
@@ -312,6 +326,32 @@ TEST_F(GameAppTest, ChatLinesAreMaskedAndSendsLimitedOnTheApplicationClock) {
     TString again(u"shit");
     app->filterChatText(again);
     EXPECT_EQ(again, u"****") << "building the list again keeps it";
+}
+
+// The update page goes to xdg-open as one argument, whatever the address
+// holds: no shell ever reads it.
+TEST_F(GameAppTest, TheUpdatePageIsHandedToXdgOpenAsOneArgument) {
+    const struct {
+        const char16_t* site;  // null: not set
+        const char* expected;
+    } cases[] = {
+        {nullptr, "https://www.trellanetables.net/updates.html?v=1.60"},
+        {u"", "https://www.trellanetables.net/updates.html?v=1.60"},
+        {u"https://example.org/tt/", "https://example.org/tt/updates.html?v=1.60"},
+        {u"https://example.org/tt", "https://example.org/tt/updates.html?v=1.60"},
+        {u"https://example.org/a b;touch x$(id)/",
+         "https://example.org/a b;touch x$(id)/updates.html?v=1.60"},
+    };
+    for (const auto& c : cases) {
+        if (c.site) {
+            gConfig.setConfigValue(kUpdateSiteKey, c.site);
+        }
+        std::vector<std::vector<std::string>> launches;
+        app->setProgramLauncher(std::make_unique<RecordingLauncher>(launches));
+        app->openUpdatePage();
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0], (std::vector<std::string>{"xdg-open", c.expected}));
+    }
 }
 
 // The program builds the game screen with the in-game chat box, which asks

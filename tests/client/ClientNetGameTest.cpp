@@ -122,10 +122,17 @@ protected:
         CMNGameStateMessage message;
         message.requestNumber = ++serverSequence;
         message.gameState = record;
+        const size_t acknowledged = server.countReceived(eNetMsgGameStateReceived);
         server.send(message);
-        ASSERT_TRUE(runUntil(
-            [this] { round(); },
-            [this, &record] { return game->getID() == record.gameId && !game->isLoaded(); }));
+        // The session acknowledges the state in the same pump that asks for the
+        // build, so the acknowledgement marks the load as requested; the
+        // loader may already have finished it by the time this is seen.
+        ASSERT_TRUE(runUntil([this] { round(); },
+                             [this, &record, acknowledged] {
+                                 return server.countReceived(eNetMsgGameStateReceived) >
+                                            acknowledged &&
+                                        game->getID() == record.gameId;
+                             }));
         ASSERT_TRUE(waitForLoad());
         recountCards();
     }

@@ -202,6 +202,35 @@ TEST_F(TableInput, DoubleClickSendsATableauCardToTheFirstCommonStackThatTakesIt)
     EXPECT_NE(game->heldHand, nullptr);
 }
 
+// A double click as the mouse gives it: the first click puts the card back at
+// once, and the second press, before any frame, lifts it again and plays it.
+TEST_F(TableInput, ADoubleClickAfterAQuickPutBackPlaysTheCard) {
+    makeGame(GameType::Klondike, 2);
+    CLIStack* t = tableau(0, 0);
+    clearPile(*t);
+    deal(*t, 2, Suit::Clubs, true);
+    place(*t, 0, 0);
+    for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+        place(*common(i), 400 + 100 * i, 0);
+    }
+    deal(*common(1), 1, Suit::Clubs, true);
+
+    game->onLeftMouseDown(rayAt(0, 0));
+    CLIStack* first = game->heldHand;
+    ASSERT_NE(first, nullptr);
+    game->onLeftMouseUp(rayAt(0, 0));
+    ASSERT_TRUE(first->dead);
+    ASSERT_EQ(t->getNumCards(), 1);
+
+    game->onLeftMouseDown(rayAt(0, 0));
+    ASSERT_NE(game->heldHand, nullptr) << "the second press lifted nothing";
+    EXPECT_NE(game->heldHand, first);
+    game->onLeftDoubleClick(rayAt(0, 0));
+    game->onLeftMouseUp(rayAt(0, 0));
+    EXPECT_EQ(common(1)->getNumCards(), 2);
+    EXPECT_TRUE(t->isEmpty());
+}
+
 TEST_F(TableInput, ReleaseOnTheOwnPileQuickAtOnceSlowFlyingAndNowhereByTheRecentChange) {
     makeGame(GameType::Klondike, 2);
     CLIStack* t = readyTableau();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -210,4 +211,156 @@ TEST(Trace, NamedSamplesCountEveryCallFromSeveralThreads) {
         ASSERT_TRUE(trace.findSample(name, s));
         EXPECT_EQ(s.calls, 2000);
     }
+}
+
+namespace {
+// A clock of each thread's own, so that threads tracing at the same moment
+// still time known durations.
+thread_local double tThreadNow = 0.0;
+double threadClock() {
+    return tThreadNow;
+}
+
+// The durations one thread gives a name, with the extremes after the
+// warm-up call at known places.
+std::vector<double> durations(double usual, int calls, int lowCall, double low, int highCall,
+                              double high) {
+    std::vector<double> out(static_cast<size_t>(calls), usual);
+    out[static_cast<size_t>(lowCall - 1)] = low;
+    out[static_cast<size_t>(highCall - 1)] = high;
+    return out;
+}
+
+void traceDurations(OVTrace& trace, OVTraceName& name, const std::vector<double>& list) {
+    for (double d : list) {
+        OVTraceSlot* sample = trace.beginSample(name, 20);
+        tThreadNow += d;
+        trace.endSample(sample);
+    }
+}
+
+// The figures of one thread's calls alone, as a profiler traced by nobody
+// else reports them.
+OVTraceSample alone(const std::vector<double>& list) {
+    OVTrace trace;
+    trace.setTimeSource(threadClock);
+    trace.init();
+    OVTraceName name(u"alone");
+    traceDurations(trace, name, list);
+    OVTraceSample s;
+    EXPECT_TRUE(trace.findSample(u"alone", s));
+    return s;
+}
+}  // namespace
+
+TEST(Trace, NameTracedByTwoThreadsAtOnceAddsUpEachThreadsFigures) {
+    // Thread A names the sample; B traces it at the same time. Each has
+    // its own warm-up, average and call numbering.
+    const std::vector<double> a = durations(1.0, 40, 30, 0.5, 25, 4.0);
+    const std::vector<double> b = durations(2.0, 30, 22, 0.25, 21, 9.0);
+    const OVTraceSample aloneA = alone(a);
+    const OVTraceSample aloneB = alone(b);
+
+    OVTrace trace;
+    trace.setTimeSource(threadClock);
+    trace.init();
+    static OVTraceName shared(u"shared");
+    traceDurations(trace, shared, {1.0});  // A names it first
+    std::thread other([&] { traceDurations(trace, shared, b); });
+    traceDurations(trace, shared, std::vector<double>(a.begin() + 1, a.end()));
+    other.join();
+
+    OVTraceSample s;
+    ASSERT_TRUE(trace.findSample(u"shared", s));
+    EXPECT_EQ(s.calls, 70);
+    EXPECT_EQ(s.above, aloneA.above + aloneB.above);
+    EXPECT_GT(s.above, 0);
+    EXPECT_EQ(s.minimum, 0.25);  // B's, at B's call 22
+    EXPECT_EQ(s.minimumIndex, 22);
+    EXPECT_EQ(s.maximum, 9.0);  // B's, at B's call 21
+    EXPECT_EQ(s.maximumIndex, 21);
+    EXPECT_DOUBLE_EQ(s.average, (aloneA.average * 40 + aloneB.average * 30) / 70);
+
+    // A name one thread traces reads exactly as that thread's calls alone.
+    static OVTraceName single(u"single");
+    std::thread one([&] { traceDurations(trace, single, a); });
+    one.join();
+    ASSERT_TRUE(trace.findSample(u"single", s));
+    EXPECT_EQ(s.calls, aloneA.calls);
+    EXPECT_EQ(s.average, aloneA.average);
+    EXPECT_EQ(s.minimum, aloneA.minimum);
+    EXPECT_EQ(s.minimumIndex, aloneA.minimumIndex);
+    EXPECT_EQ(s.maximum, aloneA.maximum);
+    EXPECT_EQ(s.maximumIndex, aloneA.maximumIndex);
+    EXPECT_EQ(s.above, aloneA.above);
+}
+
+TEST(Trace, ExtremesComeFromThreadsPastTheirWarmUp) {
+    OVTrace trace;
+    trace.setTimeSource(threadClock);
+    trace.init();
+    static OVTraceName name(u"warm");
+    // The naming thread stays in its warm-up: its huge call is no maximum.
+    traceDurations(trace, name, {1.0, 50.0, 1.0});
+    OVTraceSample s;
+    std::thread other([&] { traceDurations(trace, name, durations(1.0, 25, 24, 0.5, 23, 3.0)); });
+    other.join();
+    ASSERT_TRUE(trace.findSample(u"warm", s));
+    EXPECT_EQ(s.calls, 28);
+    EXPECT_EQ(s.maximum, 3.0);
+    EXPECT_EQ(s.maximumIndex, 23);
+    EXPECT_EQ(s.minimum, 0.5);
+    EXPECT_EQ(s.minimumIndex, 24);
+
+    // Equal extremes: the naming thread's index stays.
+    traceDurations(trace, name, durations(1.0, 21, 20, 0.5, 21, 3.0));
+    ASSERT_TRUE(trace.findSample(u"warm", s));
+    EXPECT_EQ(s.maximumIndex, 24);
+    EXPECT_EQ(s.minimumIndex, 23);
+
+    // An end by a thread that never began the name does nothing.
+    std::thread stranger([&] { trace.endSample(u"warm"); });
+    stranger.join();
+    OVTraceSample after;
+    ASSERT_TRUE(trace.findSample(u"warm", after));
+    EXPECT_EQ(after.calls, s.calls);
+    EXPECT_EQ(after.average, s.average);
+}
+
+TEST(Trace, ReportsWhileOtherThreadsTrace) {
+    OVTrace trace;
+    trace.init();
+    static OVTraceName shared(u"busy");
+    std::atomic<int> running{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&] {
+            bool first = true;
+            while (!stop.load()) {
+                trace.endSample(trace.beginSample(shared, 20));
+                trace.beginSample(u"by text", 20);
+                trace.endSample(u"by text");
+                if (first) {
+                    running.fetch_add(1);
+                    first = false;
+                }
+            }
+        });
+    }
+    while (running.load() < 2) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_NE(trace.toXml().find("<sample name=\"busy\">"), std::string::npos);
+    }
+    stop.store(true);
+    for (auto& t : threads) {
+        t.join();
+    }
+    OVTraceSample busy;
+    OVTraceSample text;
+    ASSERT_TRUE(trace.findSample(u"busy", busy));
+    ASSERT_TRUE(trace.findSample(u"by text", text));
+    EXPECT_EQ(busy.calls, text.calls);
 }

@@ -9,7 +9,9 @@
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/PlayNowDlg.h"
 #include "engine/InputHandler.h"
+#include "platform/Places.h"
 #include "tests/screens/MainMenuFixture.h"
+#include "tests/support/TempHome.h"
 #include "ui/OVImage.h"
 #include "ui/OVLabel.h"
 #include "ui/OVTextBox.h"
@@ -617,6 +619,10 @@ TEST_F(MainMenuInternet, ACreatedAccountIsStoredBeforeTheBoxIsAnswered) {
     menuScreen->onCreateAccountResult(eAccountResultCreated);
     EXPECT_EQ(gConfig.getConfigValue(u"netusername", u""), TString(u"newbie"));
     EXPECT_EQ(gConfig.getConfigValue(u"netpassword", u""), TString(u"hunter2"));
+    // The password goes to the dialog's keyring rule, never to the settings file.
+    EXPECT_NE(std::find(login->calls.begin(), login->calls.end(), "rememberPassword newbie"),
+              login->calls.end());
+    EXPECT_EQ(readFileText(plat::settingsFilePath()).find("hunter2"), std::string::npos);
 }
 
 TEST_F(MainMenuInternet, AnAnswerAfterACancelShowsNothing) {

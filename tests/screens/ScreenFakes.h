@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/TString.h"
+#include "dialogs/MenuLoginPanel.h"
 #include "net/CMNLobbyMessages.h"
 #include "screens/GameChatPanel.h"
 #include "screens/LessonChecklistPanel.h"
-#include "screens/MenuLoginPanel.h"
 #include "screens/ScreenTutorial.h"
 
 // The login dialog's slot, recording what the main menu asks of it.
@@ -31,6 +31,10 @@ public:
     }
     TString getNewUserName() const override { return newUserName; }
     TString getNewPassword() const override { return newPassword; }
+    void rememberPassword(const TString& userName, const TString& password) override {
+        (void)password;  // never kept, not even by a fake
+        calls.push_back("rememberPassword " + userName.toUtf8());
+    }
     void onShowFirstPage() override { calls.push_back("onShowFirstPage"); }
 
     std::vector<std::string> calls;

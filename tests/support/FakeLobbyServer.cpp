@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
@@ -69,6 +70,11 @@ void FakeLobbyServer::acceptClient() {
     }
     closeClient();
     makeNonBlocking(fd);
+    // Each message goes out at once: Nagle's algorithm would hold a small
+    // message back until the client acknowledged the last one, which the
+    // client delays, so a test's next rounds would not see it yet.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     clientFd = fd;
     hungUp = false;
     assembler.reset();

@@ -23,10 +23,13 @@ public:
     void setModeSwitching(bool switching) override;
     void toggleFullscreen() override;
     UIRect windowRect() const override { return window; }
+    void openUpdatePage() override { calls.push_back("openUpdatePage"); }
+    plat::Keyring* getKeyring() override { return keyring; }
 
     std::vector<std::string> calls;
     TString cardBack{u"cardBack01.png"};
     bool windowed = false;
     bool screenLargeEnough = true;
     UIRect window{0, 0, 1023, 767};
+    plat::Keyring* keyring = nullptr;  // not owned; null: the desktop has none
 };

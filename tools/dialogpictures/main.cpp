@@ -2,7 +2,8 @@
 // the generated data and the English texts, and writes them as PNG files:
 // a message box, the main menu's options panel with its character preview,
 // the tutorial's lesson box and its lesson checklist, the lobby's game
-// details dialog and the in-game chat box.
+// details dialog, the in-game chat box, and the Internet login dialog's
+// five pages.
 //
 //   dialog_pictures [--out DIR]
 //
@@ -22,6 +23,7 @@
 #include "dialogs/GameDetailsLobby.h"
 #include "dialogs/LessonDlg.h"
 #include "dialogs/MessageBoxDlg.h"
+#include "dialogs/NetLoginDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/ResourceManager.h"
@@ -168,6 +170,50 @@ bool checklist(RenderDevice& device, const std::string& outDir) {
     return tree.draw(outDir + "/dialog-checklist.png");
 }
 
+// The login dialog where the main menu puts it, one picture per page, with
+// a little typed into the fields. No keyring: nothing is read back.
+bool loginPages(RenderDevice& device, const std::string& outDir) {
+    bool ok = true;
+    auto page = [&](const char* name, auto fill) {
+        Tree tree(device);
+        NetLoginDlg* dialog = tree.add(std::make_unique<NetLoginDlg>(nullptr, nullptr));
+        dialog->setRect(200, 324, 450, 774);
+        fill(*dialog);
+        ok = tree.draw(outDir + "/dialog-login-" + name + ".png") && ok;
+    };
+    page("welcome", [](NetLoginDlg& d) { d.showWelcomePage(); });
+    page("existing-user", [](NetLoginDlg& d) {
+        d.showExistingUserPage();
+        d.getUserNameInput()->setText(u"MarshQueen", true);
+        d.getPasswordInput()->setText(u"secret", true);
+    });
+    page("create-account", [](NetLoginDlg& d) {
+        d.showCreateAccountPage();
+        d.getNewUserNameInput()->setText(u"TideWalker", true);
+        d.getNewPasswordInput()->setText(u"secret", true);
+        d.getConfirmPasswordInput()->setText(u"secret", true);
+        d.getEmailInput()->setText(u"tide@example.net", true);
+    });
+    page("password-reminder", [](NetLoginDlg& d) {
+        d.showPasswordReminderPage();
+        d.getReminderEmailInput()->setText(u"tide@example.net", true);
+    });
+    page("lobby-choice", [](NetLoginDlg& d) {
+        CMNLobbyListMessage list;
+        int id = 1;
+        for (auto [name, count] : {std::pair{u"Harbour", 12}, std::pair{u"Lighthouse", 3},
+                                   std::pair{u"Night Owls", 41}}) {
+            CMNLobbyInfo lobby;
+            lobby.lobbyId = id++;
+            lobby.lobbyName = name;
+            lobby.count = count;
+            list.lobbies.push_back(lobby);
+        }
+        d.showLobbies(list);
+    });
+    return ok;
+}
+
 // The lobby as the game details dialog sees it: two players in the lobby and
 // the local player's open game. Requests are ignored.
 class PictureLobby : public GameDetailsLobby {
@@ -274,6 +320,7 @@ int main(int argc, char** argv) {
     ok = checklist(*device, outDir) && ok;
     ok = gameDetails(*device, outDir) && ok;
     ok = gameChat(*device, outDir) && ok;
+    ok = loginPages(*device, outDir) && ok;
     gResourceManager.reset();
     return ok ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "platform/window/Window.h"
 
@@ -63,4 +66,62 @@ TEST(Window, ClipboardCarriesUtf16Text) {
     std::u16string out = u"unchanged";
     ASSERT_TRUE(pasteTextFromClipboard(out));
     EXPECT_EQ(out, text);
+}
+
+namespace {
+
+SDL_Event mouseEvent(uint32_t type, uint32_t windowId, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = windowId;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.windowID = windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+}  // namespace
+
+// A quick click and drag queues its events before the game reads any of them:
+// each message is handled with the cursor where it happened, so the press
+// lands on what was under it, not where the pointer had gone by then.
+TEST(Window, EachMouseMessageSeesTheCursorWhereItHappened) {
+    auto window = makeWindow(0, 0, 640, 480);
+    ASSERT_NE(window, nullptr);
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeHandle()));
+    struct Step {
+        uint32_t type;
+        int x, y;
+        Msg message;
+    };
+    const std::vector<Step> steps = {
+        {SDL_MOUSEMOTION, 40, 50, Msg::MouseMove},   {SDL_MOUSEBUTTONDOWN, 40, 50, Msg::LeftDown},
+        {SDL_MOUSEMOTION, 300, 200, Msg::MouseMove}, {SDL_MOUSEMOTION, 600, 20, Msg::MouseMove},
+        {SDL_MOUSEBUTTONUP, 600, 20, Msg::LeftUp},   {SDL_MOUSEMOTION, 5, 470, Msg::MouseMove},
+    };
+    for (const Step& step : steps) {
+        SDL_Event event = mouseEvent(step.type, id, step.x, step.y);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    size_t next = 0;
+    WindowMessage m;
+    while (window->peekMessage(m, true)) {
+        if (next == steps.size() || m.message != steps[next].message) {
+            continue;  // the window's own (size, activation)
+        }
+        int x = -1, y = -1;
+        window->cursorPosition(x, y);
+        EXPECT_EQ(x, steps[next].x) << "message " << next;
+        EXPECT_EQ(y, steps[next].y) << "message " << next;
+        ++next;
+    }
+    EXPECT_EQ(next, steps.size());
 }

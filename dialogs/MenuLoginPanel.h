@@ -15,7 +15,8 @@ What the main menu asks of the Internet login dialog in its panel slot: the
 lobby choice page after a lobby list, the first page after a lost lobby,
 the dialog's own report of a failed login, the login buttons switched off
 while a request runs, the new account's name and password once the server
-created it, and a fresh start when a result box is closed.
+created it, keeping that password where a remembered one belongs (never the
+settings file), and a fresh start when a result box is closed.
 
 The main menu owns the panel through its widget tree and places it at
 left 324, top 200, right 774, bottom 450. A slot left empty is allowed: the
@@ -36,6 +37,9 @@ public:
     virtual void enableLoginButtons() = 0;
     virtual TString getNewUserName() const = 0;
     virtual TString getNewPassword() const = 0;
+    // Remembers the password of a newly created account the way a login does:
+    // in the desktop keyring when "remember password" is on, else not at all.
+    virtual void rememberPassword(const TString& userName, const TString& password) = 0;
     // The OK action of the account-created and reminder-sent boxes.
     virtual void onShowFirstPage() = 0;
 };
