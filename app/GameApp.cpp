@@ -8,6 +8,7 @@
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
+#include "dialogs/LessonDlg.h"
 #include "engine/InputHandler.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneTextureFilter.h"
@@ -17,8 +18,10 @@
 #include "platform/Random.h"
 #include "rules/CLIHighScoreFile.h"
 #include "rules/CLIHighScoreStore.h"
+#include "screens/ChecklistPanel.h"
 #include "screens/OVScreen.h"
 #include "screens/OVScreenManager.h"
+#include "tutorial/CLITutorial.h"
 
 GameApp* gGameApp = nullptr;
 
@@ -88,6 +91,13 @@ GameApp::~GameApp() {
     lobbyWorker->stop();
     lobbyList.reset();
     input.root = nullptr;
+    if (gTutorial && gTutorial->game == &clientGame) {
+        // The lessons play on this game, and the lesson box goes with the widgets.
+        gTutorial->clearLessons();
+        gTutorial->setLessonDialog(nullptr);
+        gTutorial->game = nullptr;
+    }
+    clientGame.setTutorial(nullptr);
     rootWidget.reset();
     clientGame.resetGame();
     clientGame.session = nullptr;
@@ -125,6 +135,14 @@ int32_t GameApp::OneTimeSceneInit() {
     rootWidget->particleManager = &particleManager;
     rootWidget->session = session.get();
     rootWidget->screenApp = this;
+    if (gTutorial) {
+        // The tutorial answers the client game's questions while it runs,
+        // and the game screen drives it with its checklist and lesson box.
+        gTutorial->game = &clientGame;
+        clientGame.setTutorial(gTutorial.get());
+        rootWidget->setTutorial(gTutorial.get(), std::make_unique<ChecklistPanel>(),
+                                std::make_unique<LessonDlg>());
+    }
     input.root = rootWidget.get();
     rootWidget->oneTimeSceneInitAll();
     gEventLog.writeLine(u"GameApp::OneTimeSceneInit exit");

@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "rules/CLIHighScoreFile.h"
 #include "rules/CLIHighScoreStore.h"
+#include "tutorial/CLITutorial.h"
 
 TString seedRandomGenerator(uint32_t seconds) {
     plat::randomSeed(seconds);
@@ -54,9 +55,11 @@ struct ProgramServices {
         gSoundManager = std::make_unique<SoundManager>();
         gInputHandler = std::make_unique<InputHandler>();
         createAISolverManager();
+        gTutorial = std::make_unique<CLITutorial>();
     }
 
     void stop() {
+        gTutorial.reset();
         destroyAISolverManager();
         gInputHandler.reset();
         gSoundManager.reset();

@@ -14,7 +14,7 @@
 
 #include "client/AnimatedMove.h"
 #include "client/CLISessionLink.h"
-#include "client/CLITutorial.h"
+#include "client/ClientTutorial.h"
 #include "core/TString.h"
 #include "engine/CD3DFont.h"
 #include "engine/UIQuadManager.h"
@@ -160,8 +160,8 @@ public:
     void hideHoldButtonCountdown();
     void setLessonDialogLeft(bool left);
     // The running tutorial, or null for none (questions get no-lesson answers).
-    void setTutorial(CLITutorial* lesson) { tutorial = lesson; }
-    CLITutorial& getClientTutorial() { return tutorial ? *tutorial : noLesson; }
+    void setTutorial(ClientTutorial* lesson) { tutorial = lesson; }
+    ClientTutorial& getClientTutorial() { return tutorial ? *tutorial : noLesson; }
     // The end of a build, on the window thread: the game menu button and the
     // action buttons. The frame update calls it first thing every frame.
     void finishBuildOnWindowThread();
@@ -634,8 +634,8 @@ public:
     // Whole seconds the shot clock showed when the clock was frozen; a
     // resume rebuilds the deadline from them.
     int32_t frozenSeconds = 0;
-    CLITutorial* tutorial = nullptr;  // not owned; null: no lesson
-    CLITutorial noLesson;
+    ClientTutorial* tutorial = nullptr;  // not owned; null: no lesson
+    ClientTutorial noLesson;
     // Ids of the cards that already earned a shortcut bonus chance this deal.
     std::unordered_set<int32_t> shortcutMarkedCards;
     // A game-over message that arrived while the table was being built: the

@@ -629,8 +629,8 @@ bool CLIGameInstance::completeAnimatedMove(AnimatedMove& move, bool& endsGameNow
         const bool rulesOnly =
             dest->pileKind() == PileKind::Stock || dest->pileKind() == PileKind::Waste ||
             (source->pileKind() == PileKind::Stock && dest->pileKind() == PileKind::GolfWaste);
-        if (accepted && !rulesOnly && tutorialMode &&
-            !getClientTutorial().checkMove(move.player, source, dest, hand)) {
+        const bool lessonAsked = accepted && !rulesOnly && tutorialMode;
+        if (lessonAsked && !getClientTutorial().checkMove(move.player, source, dest, hand)) {
             gLog.logMessage(eLogLevelGameResults,
                             u"CLIGameInstance::completeAnimatedMove-->tutorial denied move");
             move.duration = 0.0;
@@ -644,6 +644,9 @@ bool CLIGameInstance::completeAnimatedMove(AnimatedMove& move, bool& endsGameNow
             }
             const int32_t cardsInHand = hand->getNumCards();
             result = landWithRules(move, cardsInHand, !move.isFollower);
+            if (lessonAsked) {
+                getClientTutorial().onMoveJudged(result);
+            }
             if (hintShowing && move.cascadeTotal == 0) {
                 hintState = move.points < 1 ? 4 : 7;
             }

@@ -326,6 +326,10 @@ const TString& ResourceManager::getText(std::u16string_view key) const {
     return resourceFile.getText(key);
 }
 
+OVStringTable* ResourceManager::getStringTable() const {
+    return resourceFile.getStringTable();
+}
+
 void ResourceManager::loadDefaultLanguage() {
     plat::ScopedLock hold(lock);
     loadLanguage(0);

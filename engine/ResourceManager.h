@@ -134,6 +134,8 @@ public:
     // --- Texts and names ---------------------------------------------------------
     // The key's text in the current language; the shared empty text when absent.
     const TString& getText(std::u16string_view key) const;
+    // The texts of the current language; null before the resource file is open.
+    OVStringTable* getStringTable() const;
     void loadDefaultLanguage();
     void loadLanguage(int language);
     bool isLanguageLoaded() const { return languageLoaded; }

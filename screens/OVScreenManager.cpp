@@ -2,6 +2,7 @@
 
 #include "core/OVLog.h"
 #include "engine/CD3DFont.h"
+#include "screens/LessonChecklistPanel.h"
 #include "screens/OVScreen.h"
 #include "screens/ScreenApplication.h"
 #include "ui/UIApplication.h"

@@ -19,12 +19,14 @@ class CMNLobbyStateMessage;
 class CMNPlayerEnteredLobbyMessage;
 class CMNPlayerLeftLobbyMessage;
 class CMNPlayerStateMessage;
+class LessonChecklistPanel;
 class OVScreen;
 class OVScreenGame;
 class OVScreenInternetMenu;
 class OVScreenMainMenu;
 class ParticleManager;
 class ScreenApplication;
+class ScreenTutorial;
 
 enum ScreenSwitchState : int { eSwitchIdle = 0, eSwitchLeaving = 1, eSwitchEntering = 2 };
 enum class EnteringFade : uint8_t { None, FromBlack, FromWhite };
@@ -169,6 +171,11 @@ public:
     void setRestartPending(bool pending);
     void setUnusedActionEnabled(bool on) { (void)on; }
 
+    // Before oneTimeSceneInit: the tutorial driver (not owned), its lesson
+    // checklist and its lesson box, handed to the game screen when it is built.
+    void setTutorial(ScreenTutorial* driver, std::unique_ptr<LessonChecklistPanel> checklistPanel,
+                     std::unique_ptr<OVWidget> lessonDialogWidget);
+
     // Set by the application before oneTimeSceneInit; handed to the screens.
     CLIGameInstance* clientGame = nullptr;       // not owned
     ParticleManager* particleManager = nullptr;  // not owned
@@ -194,4 +201,8 @@ private:
     // Counts the switches begun, so that frameMove notices one begun by the
     // screen it has just shown.
     uint32_t switchSerial = 0;
+    // Until oneTimeSceneInit gives them to the game screen.
+    ScreenTutorial* tutorial = nullptr;  // not owned
+    std::unique_ptr<LessonChecklistPanel> tutorialChecklist;
+    std::unique_ptr<OVWidget> tutorialLessonDialog;
 };

@@ -5,6 +5,7 @@
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
+#include "screens/LessonChecklistPanel.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenInternetMenu.h"
 #include "screens/OVScreenMainMenu.h"
@@ -28,11 +29,22 @@ void OVScreenManager::oneTimeSceneInit() {
     game->clientGame = clientGame;
     game->session = session;
     game->particleManager = particleManager;
+    if (tutorial) {
+        game->setTutorial(tutorial, std::move(tutorialChecklist), std::move(tutorialLessonDialog));
+    }
     auto chat = std::make_unique<GameChatDlg>();
     DialogHost* host = screenApp ? screenApp->getDialogHost() : nullptr;
     chat->setChatServices(host ? host->getChatServices() : nullptr);
     game->setChatPanel(std::move(chat));
     setScreens(std::move(startup), std::move(mainMenu), std::move(lobby), std::move(game));
+}
+
+void OVScreenManager::setTutorial(ScreenTutorial* driver,
+                                  std::unique_ptr<LessonChecklistPanel> checklistPanel,
+                                  std::unique_ptr<OVWidget> lessonDialogWidget) {
+    tutorial = driver;
+    tutorialChecklist = std::move(checklistPanel);
+    tutorialLessonDialog = std::move(lessonDialogWidget);
 }
 
 OVScreenMainMenu* OVScreenManager::getMainMenu() const {

@@ -492,3 +492,55 @@ TEST_F(AnimatedMoves, TheLoadedReportIsSentOnceTheTableIsBuilt) {
     frame();
     EXPECT_FALSE(game->reportLoaded);
 }
+
+namespace {
+
+// A lesson that accepts or refuses every move and keeps the rules' verdicts.
+class VerdictLesson : public ClientTutorial {
+public:
+    bool checkMove(CMNPlayer*, CMNCardStack*, CMNCardStack*, CMNCardStack*) override {
+        ++checks;
+        return accept;
+    }
+    void onMoveJudged(bool accepted) override { verdicts.push_back(accepted); }
+
+    bool accept = true;
+    int checks = 0;
+    std::vector<bool> verdicts;
+};
+
+}  // namespace
+
+TEST_F(AnimatedMoves, TheLessonHearsTheRulesVerdictOnTheMovesItAccepted) {
+    struct Case {
+        const char* name;
+        bool lessonAccepts;
+        bool stillPlaying;  // false: the game left play while the cards flew
+        std::vector<bool> verdicts;
+        int32_t cardsOnDest;
+    };
+    const Case cases[] = {
+        {"lesson and rules accept", true, true, {true}, 2},
+        {"the rules refuse", true, false, {false}, 1},
+        {"the lesson refuses", false, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeGame(GameType::Klondike, 2, false);
+        VerdictLesson lesson;
+        lesson.accept = c.lessonAccepts;
+        game->setTutorial(&lesson);
+        game->tutorialMode = true;
+        AnimatedMove* move = flyTableauMove();
+        ASSERT_NE(move, nullptr);
+        CLIStack* to = move->dest;
+        if (!c.stillPlaying) {
+            game->setState(GameState::Countdown);
+        }
+        frames(2.0);
+        EXPECT_EQ(lesson.checks, 1);
+        EXPECT_EQ(lesson.verdicts, c.verdicts);
+        EXPECT_EQ(to->getNumCards(), c.cardsOnDest);
+        game->setTutorial(nullptr);
+    }
+}

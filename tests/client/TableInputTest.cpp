@@ -6,7 +6,7 @@
 
 namespace {
 
-class RefusingLesson : public CLITutorial {
+class RefusingLesson : public ClientTutorial {
 public:
     bool checkZoomStart(CMNPlayer*) override { return false; }
 };

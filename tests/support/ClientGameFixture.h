@@ -9,7 +9,7 @@
 
 #include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
-#include "client/CLITutorial.h"
+#include "client/ClientTutorial.h"
 #include "engine/scene/GameCamera.h"
 #include "engine/scene/ParticleManager.h"
 #include "engine/scene/SceneObject.h"
@@ -97,7 +97,7 @@ private:
 
 // A lesson that answers what the test sets (by default what a running lesson
 // that lets everything happen would say) and counts what it is told.
-class RecordingClientTutorial : public CLITutorial {
+class RecordingClientTutorial : public ClientTutorial {
 public:
     bool checkMove(CMNPlayer*, CMNCardStack*, CMNCardStack*, CMNCardStack*) override {
         ++moveChecks;

@@ -14,7 +14,7 @@ class RenderDevice;
 
 /*
 ================================================================================
-CLITutorial
+ClientTutorial
 
 The questions the client game asks the running lesson, on top of those the
 3D objects ask (SceneTutorial). The tutorial sits above the client game, so it
@@ -29,9 +29,11 @@ bonus balls are off.
   if (tutorialMode && !tutorial->checkMove(player, source, dest, hand)) {
       ...fly the hand back
   }
+  const bool landed = ...the rules judge the move;
+  tutorial->onMoveJudged(landed);
 ================================================================================
 */
-class CLITutorial : public SceneTutorial {
+class ClientTutorial : public SceneTutorial {
 public:
     // Whether the lesson accepts the move that just landed.
     virtual bool checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
@@ -42,6 +44,11 @@ public:
         (void)hand;
         return true;
     }
+    // The rules' verdict on the move the lesson just accepted: a lesson
+    // moves on to its next step only once the move really happened, and
+    // takes its step back when the rules refuse it. Reported once after
+    // every accepted checkMove.
+    virtual void onMoveJudged(bool accepted) { (void)accepted; }
     // Whether the camera may zoom to that player's seat.
     virtual bool checkZoomStart(CMNPlayer* player) {
         (void)player;
