@@ -4,7 +4,9 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,8 +101,41 @@ namespace gfx {
     X(PFNGLCLIPCONTROLPROC, ClipControl)                           \
     X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)
 
+namespace {
+
+// GL calls made through the table below, by every device of the process; the
+// frame benchmark divides it by the frames it draws. One relaxed add per call
+// costs nothing next to what Mesa does for the call.
+std::atomic<uint64_t> glCallsMade{0};
+// Draws the callers submitted to the GL devices of the process.
+std::atomic<uint64_t> drawsSubmitted{0};
+
+template <typename Fn>
+class CountedGl;
+
+// A GL entry point that counts its calls.
+template <typename R, typename... Args>
+class CountedGl<R(APIENTRY*)(Args...)> {
+public:
+    using Pointer = R(APIENTRY*)(Args...);
+    CountedGl& operator=(Pointer loaded) {
+        fn = loaded;
+        return *this;
+    }
+    bool operator==(std::nullptr_t) const { return fn == nullptr; }
+    R operator()(Args... args) const {
+        glCallsMade.fetch_add(1, std::memory_order_relaxed);
+        return fn(args...);
+    }
+
+private:
+    Pointer fn = nullptr;
+};
+
+}  // namespace
+
 struct GlFunctions {
-#define TT_GL_DECLARE(type, name) type name = nullptr;
+#define TT_GL_DECLARE(type, name) CountedGl<type> name;
     TT_GL_FUNCTIONS(TT_GL_DECLARE)
 #undef TT_GL_DECLARE
 
@@ -602,6 +637,107 @@ const GLenum kEnableCaps[] = {GL_DEPTH_TEST,   GL_BLEND,        GL_CULL_FACE,
                               GL_STENCIL_TEST, GL_POINT_SPRITE, GL_SCISSOR_TEST};
 
 // The program a draw with this state needs.
+// Every texel of every level has alpha 255 (what the shader reads as 1.0).
+bool hasFullAlpha(const Texture& texture) {
+    if (texture.format() == PixelFormat::X8R8G8B8) {
+        return true;
+    }
+    if (texture.format() != PixelFormat::A8R8G8B8) {
+        return false;
+    }
+    for (uint32_t level = 0; level < texture.levelCount(); ++level) {
+        const auto* bytes = static_cast<const uint8_t*>(texture.data(level));
+        if (bytes == nullptr) {
+            return false;
+        }
+        const size_t texels = size_t{texture.levelWidth(level)} * texture.levelHeight(level);
+        for (size_t i = 0; i < texels; ++i) {
+            if (bytes[i * 4 + 3] != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether every fragment of the draw leaves the stages with alpha exactly 1:
+// the diffuse alpha is a constant 1 (the material's when lit, white without
+// vertex colours when not) and the stages only combine it with textures whose
+// every texel is opaque. Interpolating a constant gives the constant.
+bool fragmentAlphaIsOne(const DeviceState& s, const ProgramKey& key, const bool* stageOpaque) {
+    bool diffuseOne = false;
+    if (key.lighting) {
+        diffuseOne = !(key.colorVertex && key.hasDiffuse) && s.material.diffuse.a >= 1.0f;
+    } else {
+        diffuseOne = !key.hasDiffuse;
+    }
+    bool current = diffuseOne;
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (static_cast<TexOp>(key.colorOp[stage]) == TexOp::Disable) {
+            break;
+        }
+        auto one = [&](uint8_t arg) {
+            switch (static_cast<TexArg>(arg)) {
+                case TexArg::Diffuse:
+                    return diffuseOne;
+                case TexArg::Current:
+                    return current;
+                case TexArg::Texture:
+                    return stageOpaque[stage];
+            }
+            return false;
+        };
+        const bool a1 = one(key.alphaArg1[stage]), a2 = one(key.alphaArg2[stage]);
+        switch (static_cast<TexOp>(key.alphaOp[stage])) {
+            case TexOp::Disable:
+                break;
+            case TexOp::SelectArg1:
+                current = a1;
+                break;
+            case TexOp::SelectArg2:
+                current = a2;
+                break;
+            case TexOp::Modulate:
+            case TexOp::Modulate2x:
+            case TexOp::Modulate4x:
+                current = a1 && a2;
+                break;
+            case TexOp::Add:
+                current = a1 || a2;  // both are never negative: the sum saturates
+                break;
+        }
+    }
+    return current;
+}
+
+// The alpha test's verdict on alpha 255 is "pass".
+bool alphaTestPassesOpaque(const DeviceState& s) {
+    const uint32_t ref = s.get(RenderState::AlphaRef) & 0xFF;
+    switch (static_cast<Compare>(s.get(RenderState::AlphaFunc) & 7)) {
+        case Compare::Never:
+        case Compare::Less:
+            return false;
+        case Compare::Equal:
+        case Compare::LessEqual:
+            return ref == 255;
+        case Compare::Greater:
+        case Compare::NotEqual:
+            return ref < 255;
+        case Compare::GreaterEqual:
+        case Compare::Always:
+            return true;
+    }
+    return false;
+}
+
+// Blending a source of alpha 1 writes the source unchanged.
+bool blendKeepsSource(const DeviceState& s) {
+    const auto src = static_cast<Blend>(s.get(RenderState::SrcBlend));
+    const auto dst = static_cast<Blend>(s.get(RenderState::DestBlend));
+    return (src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha) ||
+           (src == Blend::One && dst == Blend::Zero);
+}
+
 ProgramKey programKeyFor(const DeviceState& s, Primitive primitive) {
     const uint32_t format = s.vertexFormat;
     ProgramKey key;
@@ -672,6 +808,10 @@ struct GlRenderDevice::Impl {
     size_t streamBufferSize = 0;
     GLuint whiteTexture = 0;
     GLuint samplers[kMaxTextureStages] = {};
+    // What each enabled stage samples has full alpha everywhere (bindTextures).
+    bool stageOpaque[kMaxTextureStages] = {};
+    // Leave blending and the alpha test off where they provably change no pixel.
+    bool shortcuts = true;
     GLint maxAnisotropy = 1;  // 1: the context filters no finer than linear
     std::unordered_map<uint64_t, Program> programs;
     GlCache cache;
@@ -886,15 +1026,17 @@ struct GlRenderDevice::Impl {
 
     // Brings the texture's graphics copy up to date, binding it to the active
     // unit when it had to upload (`bound`).
-    GLuint uploadTexture(Texture& texture, bool& bound) {
+    GLuint uploadTexture(Texture& texture, bool& bound, bool& opaque) {
         bound = false;
         std::lock_guard<std::mutex> hold(texture.guard());
         const bool locked = texture.isLockedNoGuard();
         if (texture.gpuName != 0 && (locked || texture.gpuVersion == texture.version())) {
+            opaque = texture.gpuOpaque;
             return texture.gpuName;
         }
         if (texture.gpuName == 0) {
             if (locked) {
+                opaque = true;  // samples white
                 return whiteTexture;
             }
             gl.GenTextures(1, &texture.gpuName);
@@ -917,6 +1059,8 @@ struct GlRenderDevice::Impl {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A,
                          texture.format() == PixelFormat::X8R8G8B8 ? GL_ONE : GL_ALPHA);
         texture.gpuVersion = texture.version();
+        texture.gpuOpaque = hasFullAlpha(texture);
+        opaque = texture.gpuOpaque;
         return texture.gpuName;
     }
 
@@ -1050,7 +1194,7 @@ struct GlRenderDevice::Impl {
     }
 
     // Depth, blending, culling, fill mode, stencil and point sprites.
-    void applySwitches(const DeviceState& s, bool hasStencil, bool pointSprite) {
+    void applySwitches(const DeviceState& s, bool hasStencil, bool pointSprite, bool alphaIsOne) {
         setEnable(kSlotDepth, s.get(RenderState::DepthTest) != 0);
         const GLenum depthFunc = compareGl(s.get(RenderState::DepthFunc));
         if (cache.depthFunc != depthFunc) {
@@ -1062,7 +1206,8 @@ struct GlRenderDevice::Impl {
             gl.DepthMask(depthMask ? GL_TRUE : GL_FALSE);
             cache.depthMask = depthMask;
         }
-        setEnable(kSlotBlend, s.get(RenderState::AlphaBlend) != 0);
+        setEnable(kSlotBlend,
+                  s.get(RenderState::AlphaBlend) != 0 && !(alphaIsOne && blendKeepsSource(s)));
         const GLenum src = blendGl(s.get(RenderState::SrcBlend));
         const GLenum dst = blendGl(s.get(RenderState::DestBlend));
         if (cache.srcBlend != src || cache.dstBlend != dst) {
@@ -1132,10 +1277,11 @@ struct GlRenderDevice::Impl {
                 break;
             }
             GLuint name = whiteTexture;
+            stageOpaque[stage] = true;
             if (Texture* t = s.textures[stage]) {
                 activeTexture(stage);
                 bool bound = false;
-                name = uploadTexture(*t, bound);
+                name = uploadTexture(*t, bound, stageOpaque[stage]);
                 if (bound) {
                     cache.textures[stage] = name;
                 }
@@ -1363,6 +1509,18 @@ const char* GlRenderDevice::rendererName() const {
     return impl->renderer.c_str();
 }
 
+void GlRenderDevice::setDrawShortcuts(bool on) {
+    impl->shortcuts = on;
+}
+
+uint64_t GlRenderDevice::drawCount() {
+    return drawsSubmitted.load(std::memory_order_relaxed);
+}
+
+uint64_t GlRenderDevice::glCallCount() {
+    return glCallsMade.load(std::memory_order_relaxed);
+}
+
 void GlRenderDevice::finish() {
     std::lock_guard<std::recursive_mutex> hold(deviceLock);
     if (onDrawingThread()) {
@@ -1414,17 +1572,23 @@ bool GlRenderDevice::backendClear(uint32_t flags, uint32_t color, float z, uint3
 }
 
 bool GlRenderDevice::backendDraw(const DrawCall& call) {
+    drawsSubmitted.fetch_add(1, std::memory_order_relaxed);
     Impl& im = *impl;
     const DeviceState& s = current;
-    const ProgramKey key = programKeyFor(s, call.primitive);
+    ProgramKey key = programKeyFor(s, call.primitive);
+    // The textures first: whether they are opaque decides the program.
+    im.bindTextures(s, key);
+    const bool alphaIsOne = im.shortcuts && fragmentAlphaIsOne(s, key, im.stageOpaque);
+    if (alphaIsOne && key.alphaTest && alphaTestPassesOpaque(s)) {
+        key.alphaTest = false;
+    }
     const Program* p = im.useProgram(key);
     if (p == nullptr) {
         return false;
     }
     im.applyViewport(s.viewport, params.backBufferHeight);
     im.sendUniforms(*p, key, s, call.primitive == Primitive::PointList, deviceCaps.maxPointSize);
-    im.applySwitches(s, params.autoDepthStencil, key.pointSprite);
-    im.bindTextures(s, key);
+    im.applySwitches(s, params.autoDepthStencil, key.pointSprite, alphaIsOne);
     if (!im.bindVertices(call, s, key)) {
         return true;  // still locked for its first fill: nothing to draw yet
     }

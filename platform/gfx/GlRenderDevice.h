@@ -67,6 +67,16 @@ public:
     // Waits until everything drawn so far is on the back buffer (benchmarks).
     void finish();
 
+    // On (the default), blending and the alpha test stay off for draws whose
+    // every fragment provably has alpha 1, where they would change no pixel.
+    // Off draws every state as given: the reference the pixel tests compare with.
+    void setDrawShortcuts(bool on);
+
+    // GL calls made so far by the devices of this process (benchmarks).
+    static uint64_t glCallCount();
+    // Draws submitted so far to the devices of this process (benchmarks).
+    static uint64_t drawCount();
+
 protected:
     bool backendClear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     bool backendDraw(const DrawCall& call) override;

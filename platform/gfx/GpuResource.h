@@ -72,6 +72,8 @@ public:
     std::mutex& guard() const { return mutex; }
     uint32_t gpuName = 0;
     uint64_t gpuVersion = 0;
+    // The graphics copy's every texel has full alpha (textures only).
+    bool gpuOpaque = false;
     // Bumped by every unlock that may have changed the bytes.
     uint64_t version() const { return contentVersion; }
     // The byte range changed since the last upload ([begin, end); empty when
