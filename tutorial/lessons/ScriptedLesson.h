@@ -268,7 +268,6 @@ public:
     // The local player's pile (the game's, for common stacks); null when the
     // table has no such pile.
     CLIStack* pile(const lesson::PileRef& ref) const;
-    const std::vector<lesson::Expect>& movesAcceptedInEveryStep() const { return everyStep; }
 
     TextBubbleObject* hintLabelA = nullptr;
     TextBubbleObject* hintLabelB = nullptr;
