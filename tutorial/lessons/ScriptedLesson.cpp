@@ -84,6 +84,9 @@ CLIStack* ScriptedLesson::pile(const PileRef& ref) const {
             case PileKind::Waste:
                 found = player->getWaste();
                 break;
+            case PileKind::Thirteen:
+                found = player->getThirteenPile();
+                break;
             default:
                 if (ref.index >= 0 && ref.index < player->getNumTableaus()) {
                     found = player->getTableau(ref.index);
@@ -243,6 +246,9 @@ bool ScriptedLesson::checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardS
         if (!card || card->getRank() != want.rank || card->getSuit() != want.suit) {
             return false;
         }
+    }
+    if (want.handSize > 0 && hand->getNumCards() != want.handSize) {
+        return false;
     }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||
         (want.sourceIndex >= 0 && source->getIndex() != want.sourceIndex)) {

@@ -83,6 +83,7 @@ struct Expect {
     int32_t destIndex = -1;      // -1: any
     bool destIsOwnPile = false;  // the very pile of the local player
     int32_t seat = 0;            // who acts, in lessons that decide by seat
+    int32_t handSize = 0;        // 0: any number of cards
 
     static Expect stockClick() {
         Expect e;
@@ -111,6 +112,11 @@ struct Expect {
     Expect by(int32_t actingSeat) const {
         Expect e = *this;
         e.seat = actingSeat;
+        return e;
+    }
+    Expect cards(int32_t count) const {
+        Expect e = *this;
+        e.handSize = count;
         return e;
     }
     Expect ontoOwn(PileKind kind, int32_t index) const {
