@@ -263,6 +263,11 @@ CLILessonThirteenInMiddleCyclingThroughStock::CLILessonThirteenInMiddleCyclingTh
                {ScriptOp::top(kWaste, tab(2))}},
           }) {}
 
+// The jack of spades goes from the first tableau onto the empty third. The
+// middle pile and the first common stack have index 0 too, and their top
+// cards (3 of diamonds, 2 of clubs) fit an empty tableau: taken from there
+// they would leave the jack on the queen of hearts the next step plays, and
+// the learner could go neither on nor back. The source must be a tableau.
 CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
     CLILessonThirteenInMiddlePlayingAgainstMultiPlayers()
     : ScriptedLesson(
@@ -315,7 +320,7 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(11, S); },
                hint(u"tutorial.clickAndDrag", tab(0), At::Count, -1),
                toHere(tab(2), At::Fixed, 0),
-               Expect::anyMove().cards(1).from(std::nullopt, 0).onto(std::nullopt, 2),
+               Expect::anyMove().cards(1).from(PileKind::Tableau, 0).onto(std::nullopt, 2),
                {ScriptOp::top(tab(0), tab(2))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); },
                hint(u"tutorial.doubleClick", tab(0), At::Fixed, 0),
@@ -340,6 +345,12 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
 // clubs and the 5 of diamonds at position 1; the 4 of clubs comes to lie at
 // position 2, so the destination of the 3 of diamonds is marked there (the
 // place above the pile's count when the club is still in the air).
+//
+// The run queen of clubs to 10 of spades goes from the first tableau onto
+// the king of diamonds. The waste, with index 0 too, shows the queen of
+// spades, which fits the king as well: played from there it would leave the
+// first tableau full and the 8 of clubs nowhere to go, so the run's source
+// must be a tableau.
 CLILessonThirteenInMiddleWinningTheGame::CLILessonThirteenInMiddleWinningTheGame()
     : ScriptedLesson(
           u"lesson.winningTheGame", Actor::SeatZero,
@@ -384,7 +395,7 @@ CLILessonThirteenInMiddleWinningTheGame::CLILessonThirteenInMiddleWinningTheGame
                },
                hint(u"tutorial.clickAndDrag", tab(0), At::Fixed, 0),
                toHere(tab(1), At::Fixed, 0),
-               Expect::anyMove().from(std::nullopt, 0).onto(std::nullopt, 1),
+               Expect::anyMove().from(PileKind::Tableau, 0).onto(std::nullopt, 1),
                {}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTabAndWin(8, C); },
                hint(u"tutorial.clickAndDrag", kMiddle, At::Fixed, 0),
