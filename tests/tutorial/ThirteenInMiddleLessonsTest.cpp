@@ -220,6 +220,7 @@ protected:
     // The label's arrow points at the card (a card label's tip stands a
     // little above the card's face).
     static void expectMarks(TextBubbleObject* label, const CLICard* card) {
+        ASSERT_NE(card, nullptr);
         const gfx::Vec3& tip = label->getTargetPoint();
         EXPECT_NEAR(tip.x, card->getPosition().x, 0.5f);
         EXPECT_NEAR(tip.y, card->getPosition().y, 0.5f);
@@ -294,6 +295,25 @@ TEST_F(ThirteenInMiddleLessons, GoldenPathPlaysEveryLessonToTheEnd) {
             for (size_t s = 0; s < path[l].size(); ++s) {
                 EXPECT_EQ(now->step, static_cast<int32_t>(s + 1));
                 EXPECT_FALSE(liveLabels().empty()) << "lesson " << l << " step " << s + 1;
+                const Act& act = path[l][s];
+                if (act.kind == Act::Drag) {
+                    // The label points at the card the learner is to move.
+                    TextBubbleObject* onCard = label("tutorial.clickAndDrag");
+                    onCard = onCard ? onCard : label("tutorial.doubleClick");
+                    CLIStack* from = act.source();
+                    const CMNCard* moved = from->getCardAt(
+                        act.fromIndex < 0 ? from->getNumCards() - 1 : act.fromIndex);
+                    SCOPED_TRACE("lesson " + std::to_string(l) + " step " + std::to_string(s + 1));
+                    ASSERT_NE(onCard, nullptr);
+                    expectMarks(onCard, dynamic_cast<const CLICard*>(moved));
+                    // The destination's label marks the card the move goes onto.
+                    TextBubbleObject* onDest = label("tutorial.toHere");
+                    onDest = onDest ? onDest : label("tutorial.toHereForWin");
+                    CLIStack* to = act.dest();
+                    if (onDest && !to->isEmpty()) {
+                        expectMarks(onDest, dynamic_cast<const CLICard*>(to->getTopCard()));
+                    }
+                }
                 ASSERT_TRUE(perform(path[l][s])) << "lesson " << l << " step " << s + 1;
                 EXPECT_EQ(box.openTryAgainBoxes(), 0);
             }
@@ -332,7 +352,6 @@ TEST_F(ThirteenInMiddleLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     for (size_t l = 0; l < path.size(); ++l) {
         begin(seed);
         playThrough(l);
-        const std::string atStart = piles();
         for (const Act& act : path[l]) {
             ASSERT_TRUE(perform(act));
         }
@@ -358,7 +377,6 @@ TEST_F(ThirteenInMiddleLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
                 EXPECT_EQ(piles(), expected);
             }
         }
-        (void)atStart;
     }
 }
 
