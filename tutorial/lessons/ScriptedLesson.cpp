@@ -313,6 +313,9 @@ bool ScriptedLesson::moveMatches(const Expect& want, CMNPlayer* player, CMNCardS
             return false;
         }
     }
+    if (want.handSize > 0 && hand->getNumCards() != want.handSize) {
+        return false;
+    }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||
         (want.sourceIndex >= 0 && source->getIndex() != want.sourceIndex)) {
         return false;
