@@ -84,6 +84,11 @@ CLIStack* ScriptedLesson::pile(const PileRef& ref) const {
             case PileKind::Waste:
                 found = player->getWaste();
                 break;
+            case PileKind::FreeCell:
+                if (ref.index >= 0 && ref.index < player->getNumFreeCells()) {
+                    found = player->getFreeCell(ref.index);
+                }
+                break;
             default:
                 if (ref.index >= 0 && ref.index < player->getNumTableaus()) {
                     found = player->getTableau(ref.index);
@@ -244,6 +249,9 @@ bool ScriptedLesson::checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardS
             return false;
         }
     }
+    if (want.cards > 0 && hand->getNumCards() != want.cards) {
+        return false;
+    }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||
         (want.sourceIndex >= 0 && source->getIndex() != want.sourceIndex)) {
         return false;
@@ -294,7 +302,7 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
     int32_t at = 0;
     switch (op.kind) {
         case ScriptOp::Kind::Move:
-            at = op.position < 0 ? count - 1 : op.position;
+            at = op.position < 0 ? count + op.position : op.position;
             break;
         case ScriptOp::Kind::Deal:
             at = count - op.dealCount;

@@ -83,6 +83,7 @@ struct Expect {
     int32_t destIndex = -1;      // -1: any
     bool destIsOwnPile = false;  // the very pile of the local player
     int32_t seat = 0;            // who acts, in lessons that decide by seat
+    int32_t cards = 0;           // how many cards the hand holds; 0: any number
 
     static Expect stockClick() {
         Expect e;
@@ -108,6 +109,12 @@ struct Expect {
         e.destIndex = index;
         return e;
     }
+    // A run of exactly this many cards, whatever they are.
+    Expect run(int32_t count) const {
+        Expect e = *this;
+        e.cards = count;
+        return e;
+    }
     Expect by(int32_t actingSeat) const {
         Expect e = *this;
         e.seat = actingSeat;
@@ -127,7 +134,7 @@ struct ScriptOp {
     enum class Kind { Move, Deal, Reload, ReverseFlip };
     Kind kind = Kind::Move;
     PileRef from;
-    int32_t position = -1;  // -1: the top card; otherwise the cards from there up
+    int32_t position = -1;  // -k: the top k cards; otherwise the cards from there up
     PileRef to;
     bool turnSourceTop = false;
     int32_t dealCount = 3;
@@ -136,6 +143,9 @@ struct ScriptOp {
         return ScriptOp{Kind::Move, source, at, dest, turnTop, 0};
     }
     static ScriptOp top(PileRef source, PileRef dest) { return move(source, -1, dest); }
+    static ScriptOp topCards(PileRef source, int32_t count, PileRef dest) {
+        return move(source, -count, dest);
+    }
     static ScriptOp deal(int32_t count = 3) {
         return ScriptOp{Kind::Deal, {PileKind::Stock, 0}, -1, {PileKind::Waste, 0}, false, count};
     }
