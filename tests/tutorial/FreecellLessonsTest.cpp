@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/AnimatedMove.h"
+#include "client/CLIPlayer.h"
+#include "engine/scene/TextBubbleObject.h"
+#include "platform/Random.h"
+#include "rules/CMNCard.h"
+#include "rules/CMNPlayer.h"
+#include "tests/support/LessonHarness.h"
+#include "tutorial/LessonTable.h"
+#include "tutorial/lessons/FreecellLessons.h"
+#include "tutorial/lessons/SpyingLesson.h"
+
+namespace {
+
+// Where the lessons stand in the Freecell tutorial.
+enum : size_t {
+    kCommonStacks,
+    kTabStacks,
+    kFreecells,
+    kShortcuts,
+    kSeveralPlayers,
+    kSpying,
+    kWinning,
+};
+
+// One action: a drag from a pile (fromIndex -1: the top card) onto another,
+// or waiting for the computer player's scripted card.
+struct Act {
+    enum Kind { Drag, Wait } kind = Drag;
+    std::function<CLIStack*()> source;
+    int32_t fromIndex = -1;
+    std::function<CLIStack*()> dest;
+};
+
+class FreecellLessons : public LessonHarness {
+protected:
+    CLIStack* cell(int32_t playerIndex, int32_t index) const {
+        return dynamic_cast<CLIStack*>(game->getPlayer(playerIndex)->getFreeCell(index));
+    }
+
+    // Every pile of every player and the common stacks, card by card with
+    // the face-up state.
+    std::string piles() const {
+        std::string out;
+        auto add = [&out](const char* name, const CMNCardStack* pile) {
+            if (!pile) {
+                return;
+            }
+            out += name;
+            out += ':';
+            for (const CMNCard* card : pile->getCards()) {
+                out += std::to_string(card->getRank()) +
+                       "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
+                       (card->isFaceUp() ? "" : "v") + ' ';
+            }
+            out += '\n';
+        };
+        for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
+            CMNPlayer* player = game->getPlayer(seat);
+            for (int32_t i = 0; i < player->getNumTableaus(); ++i) {
+                add("tableau", player->getTableau(i));
+            }
+            for (int32_t i = 0; i < player->getNumFreeCells(); ++i) {
+                add("cell", player->getFreeCell(i));
+            }
+            add("stock", player->getStock());
+            add("waste", player->getWaste());
+        }
+        for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+            add("common", game->getCommonStack(i));
+        }
+        return out;
+    }
+
+    // The learner's piles a card may come from or go to, and the commons.
+    std::vector<CLIStack*> learnerPiles() const {
+        std::vector<CLIStack*> all;
+        CMNPlayer* me = game->getPlayer(0);
+        for (int32_t i = 0; i < me->getNumTableaus(); ++i) {
+            all.push_back(tableau(0, i));
+        }
+        for (int32_t i = 0; i < me->getNumFreeCells(); ++i) {
+            all.push_back(cell(0, i));
+        }
+        for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+            all.push_back(common(i));
+        }
+        return all;
+    }
+
+    using PileFn = std::function<CLIStack*()>;
+    PileFn tab(int32_t index) {
+        return [this, index] { return tableau(0, index); };
+    }
+    PileFn fc(int32_t index) {
+        return [this, index] { return cell(0, index); };
+    }
+    PileFn foundation(int32_t index) {
+        return [this, index] { return common(index); };
+    }
+    Act top(PileFn from, PileFn to) { return Act{Act::Drag, std::move(from), -1, std::move(to)}; }
+    // The top `count` cards.
+    Act run(PileFn from, int32_t count, PileFn to) {
+        Act act{Act::Drag, std::move(from), -1, std::move(to)};
+        act.fromIndex = -count;
+        return act;
+    }
+    Act await() { return Act{Act::Wait, {}, -1, {}}; }
+
+    // The golden path of each scripted lesson, by its place in the tutorial
+    // (the spying lesson has none here).
+    std::vector<std::vector<Act>> golden() {
+        return {
+            {top(tab(4), foundation(0)), top(tab(6), foundation(1)), top(tab(6), foundation(1)),
+             top(tab(6), foundation(0)), top(tab(6), foundation(2)), top(tab(4), foundation(2)),
+             top(tab(4), foundation(1)), top(tab(6), foundation(1))},
+            {top(tab(6), tab(5)), top(tab(3), tab(6)), top(tab(4), tab(6)), top(tab(4), tab(6)),
+             top(tab(4), tab(1)), top(tab(2), tab(1)), top(tab(2), foundation(3)),
+             top(tab(2), tab(4)), top(tab(2), tab(4)), top(tab(2), foundation(1)),
+             top(tab(2), tab(4))},
+            {top(tab(1), fc(3)), top(tab(1), fc(2)), top(tab(1), foundation(1)),
+             top(tab(1), tab(6)), top(tab(4), fc(1)), top(tab(4), fc(0)), top(tab(4), tab(6)),
+             top(fc(0), tab(6)), top(fc(1), tab(6)), top(fc(2), tab(6)), top(fc(3), tab(6))},
+            {run(tab(5), 2, tab(1)), run(tab(1), 3, tab(5)), run(tab(5), 4, tab(1)),
+             top(tab(5), tab(4)), run(tab(1), 5, tab(4))},
+            {top(tab(1), foundation(1)), top(tab(1), foundation(1)), await(), await(),
+             top(tab(3), fc(3)), top(tab(3), foundation(1)), await(), top(fc(3), foundation(1))},
+            {},
+            {top(fc(3), foundation(1)), top(tab(2), foundation(1)), await(),
+             top(tab(3), foundation(1)), await(), top(tab(4), foundation(2))},
+        };
+    }
+
+    bool perform(const Act& act) {
+        if (act.kind == Act::Wait) {
+            return waitForNextStep();
+        }
+        CLIStack* from = act.source();
+        const int32_t at = act.fromIndex < -1 ? from->getNumCards() + act.fromIndex : act.fromIndex;
+        return drag(from, at, act.dest());
+    }
+
+    // A drag made by a computer player, as its moves reach the table.
+    bool dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest) {
+        const int32_t before = dest->getNumCards();
+        const int32_t at = fromIndex < 0 ? source->getNumCards() - 1 : fromIndex;
+        std::unique_ptr<CMNCardStack> split = source->splitAt(at);
+        auto* hand = dynamic_cast<CLIStack*>(split.get());
+        if (!hand) {
+            ADD_FAILURE() << "no hand";
+            return false;
+        }
+        split.release();
+        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+        AnimatedMoveSpec spec;
+        spec.player = dynamic_cast<CLIPlayer*>(game->getPlayer(seat));
+        spec.source = source;
+        spec.dest = dest;
+        spec.hand = hand;
+        spec.arc = true;
+        game->animateMove(spec);
+        settle();
+        return dest->getNumCards() > before;
+    }
+
+    // Frames of a quarter second until the lesson has moved on and nothing
+    // flies; false after a minute of lesson time.
+    bool waitForNextStep() {
+        const int32_t before = lesson()->step;
+        for (int i = 0; i < 240; ++i) {
+            frame(0.25);
+            if (lesson()->step != before && settle()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ScriptedLesson* scripted() const { return dynamic_cast<ScriptedLesson*>(lesson()); }
+
+    // Starts the Freecell tutorial, as the driver builds it, on a deal of
+    // this seed.
+    void begin(uint32_t seed) {
+        plat::randomSeed(seed);
+        std::vector<LessonFactory> makers;
+        for (LessonMaker make : freecellLessons()) {
+            makers.push_back(make);
+        }
+        beginTutorial(makers);
+        startLesson();
+    }
+
+    // Plays the lessons before `lessonIndex` to the end (the spying lesson
+    // is skipped) and starts that one.
+    void playThrough(size_t lessonIndex) {
+        const auto path = golden();
+        for (size_t l = 0; l < lessonIndex; ++l) {
+            if (l == kSpying) {
+                skipLesson();
+                startLesson();
+                continue;
+            }
+            for (const Act& act : path[l]) {
+                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
+            }
+            frame();
+            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
+            pressContinue();
+            startLesson();
+        }
+    }
+
+    // Plays the rest of the current lesson's golden path from its step.
+    void playRest(size_t lessonIndex) {
+        const auto path = golden();
+        for (size_t s = static_cast<size_t>(lesson()->step - 1); s < path[lessonIndex].size();
+             ++s) {
+            ASSERT_TRUE(perform(path[lessonIndex][s])) << "step " << s + 1;
+        }
+        frame();
+        ASSERT_TRUE(lesson()->isComplete);
+    }
+};
+
+}  // namespace
+
+TEST_F(FreecellLessons, TheDriverRunsTheSevenLessonsInOrder) {
+    const std::vector<LessonMaker> lessons = freecellLessons();
+    ASSERT_EQ(lessons.size(), 7u);
+    const char16_t* names[] = {u"[lesson.playingToCommonStacks]",
+                               u"[lesson.buildingTabStacks]",
+                               u"[lesson.playingFreecells]",
+                               u"[lesson.shortcutMoves]",
+                               u"[lesson.playingAgainstMultiPlayers]",
+                               u"[lesson.spyingOnOthers]",
+                               u"[lesson.winningTheGame]"};
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        EXPECT_EQ(lessons[i]()->name, names[i]) << i;
+    }
+    EXPECT_NE(dynamic_cast<CLILessonFreecellSpyingOnOthers*>(lessons[kSpying]().get()), nullptr);
+    EXPECT_EQ(lessonsOf(GameType::Freecell).size(), lessons.size());
+}
+
+TEST_F(FreecellLessons, GoldenPathPlaysEveryLessonToTheEnd) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    for (uint32_t seed : {1u, 7u}) {
+        SCOPED_TRACE(seed);
+        begin(seed);
+        const auto path = golden();
+        for (size_t l = 0; l < path.size(); ++l) {
+            if (l == kSpying) {
+                skipLesson();
+                startLesson();
+                continue;
+            }
+            ScriptedLesson* now = scripted();
+            ASSERT_NE(now, nullptr);
+            ASSERT_EQ(static_cast<size_t>(now->stepCount()), path[l].size());
+            for (size_t s = 0; s < path[l].size(); ++s) {
+                SCOPED_TRACE("lesson " + std::to_string(l) + " step " + std::to_string(s + 1));
+                EXPECT_EQ(now->step, static_cast<int32_t>(s + 1));
+                EXPECT_FALSE(lesson()->goal.empty());
+                EXPECT_EQ(liveLabels().size(), now->stepAt(now->step).hintB.key ? 2u : 1u);
+                ASSERT_TRUE(perform(path[l][s]));
+                EXPECT_EQ(box.openTryAgainBoxes(), 0);
+            }
+            frame();
+            EXPECT_TRUE(now->isComplete);
+            EXPECT_EQ(now->step, now->stepCount() + 1);
+            EXPECT_TRUE(liveLabels().empty());
+            if (l == kCommonStacks) {
+                EXPECT_EQ(common(0)->getNumCards(), 2);
+                EXPECT_EQ(common(1)->getNumCards(), 4);
+                EXPECT_EQ(common(2)->getNumCards(), 2);
+            }
+            if (l == kShortcuts) {
+                // The five-card run lies on the nine of diamonds.
+                ASSERT_EQ(tableau(0, 4)->getNumCards(), 6);
+                EXPECT_EQ(tableau(0, 4)->getCardAt(0)->getRank(), 9);
+                EXPECT_EQ(tableau(0, 4)->getTopCard()->getRank(), 4);
+            }
+            if (l == kSeveralPlayers) {
+                EXPECT_EQ(common(1)->getNumCards(), 13);
+                EXPECT_TRUE(cell(0, 3)->isEmpty());
+            }
+            pressContinue();
+            if (l + 1 < path.size()) {
+                startLesson();
+            }
+        }
+        // The learner played out every card: the hearts are complete and
+        // the clubs reach the jack.
+        CMNPlayer* me = game->getPlayer(0);
+        for (int32_t i = 0; i < me->getNumTableaus(); ++i) {
+            EXPECT_TRUE(tableau(0, i)->isEmpty()) << i;
+        }
+        for (int32_t i = 0; i < me->getNumFreeCells(); ++i) {
+            EXPECT_TRUE(cell(0, i)->isEmpty()) << i;
+        }
+        EXPECT_EQ(common(1)->getNumCards(), 13);
+        EXPECT_EQ(common(2)->getNumCards(), 11);
+        EXPECT_EQ(tutorial().getTutorialState(), eTutorialAllLessonsDone);
+    }
+}
