@@ -307,3 +307,94 @@ TEST_F(FreecellLessons, GoldenPathPlaysEveryLessonToTheEnd) {
         EXPECT_EQ(tutorial().getTutorialState(), eTutorialAllLessonsDone);
     }
 }
+
+// The first four lessons finish their script on a skip: at any step the
+// table ends as the golden path leaves it, so the next lesson finds its
+// cards.
+TEST_F(FreecellLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    const uint32_t seed = 3;
+    const auto path = golden();
+    for (size_t l : {kCommonStacks, kTabStacks, kFreecells, kShortcuts}) {
+        begin(seed);
+        playThrough(l);
+        for (const Act& act : path[l]) {
+            ASSERT_TRUE(perform(act));
+        }
+        const std::string expected = piles();
+        for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
+            SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
+                         std::to_string(skipAt + 1));
+            begin(seed);
+            playThrough(l);
+            for (size_t s = 0; s < skipAt; ++s) {
+                ASSERT_TRUE(perform(path[l][s]));
+            }
+            skipLesson();
+            settle();
+            EXPECT_EQ(piles(), expected);
+            EXPECT_TRUE(liveLabels().empty());
+        }
+    }
+}
+
+// Playing against several players has no finishing script: a skip leaves
+// the cards where they lie, a hand still in the air goes back to its pile,
+// and the winning lesson still builds its table from
+// whatever is left and plays to the end.
+TEST_F(FreecellLessons, SkippingThePlayAgainstSeveralPlayersLeavesTheCardsWhereTheyLie) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    const uint32_t seed = 4;
+    const auto path = golden();
+    for (size_t skipAt = 0; skipAt < path[kSeveralPlayers].size(); ++skipAt) {
+        SCOPED_TRACE("skipped at step " + std::to_string(skipAt + 1));
+        begin(seed);
+        playThrough(kSeveralPlayers);
+        for (size_t s = 0; s < skipAt; ++s) {
+            ASSERT_TRUE(perform(path[kSeveralPlayers][s]));
+        }
+        const std::string before = piles();
+        skipLesson();
+        settle();
+        EXPECT_EQ(piles(), before);
+        EXPECT_TRUE(liveLabels().empty());
+        startLesson();
+        skipLesson();  // spying
+        startLesson();
+        playRest(kWinning);
+    }
+
+    // The learner's king of diamonds is in the air when the learner skips:
+    // it goes back to its tableau.
+    begin(seed);
+    playThrough(kSeveralPlayers);
+    for (size_t s = 0; s < 4; ++s) {
+        ASSERT_TRUE(perform(path[kSeveralPlayers][s]));
+    }
+    const std::string before = piles();
+    ASSERT_NE(startDrag(tableau(0, 3), -1, cell(0, 3)), nullptr);
+    skipLesson();
+    settle();
+    EXPECT_EQ(piles(), before);
+}
+
+// The winning lesson changes no card when it ends: a skip leaves the table
+// as it is at that step.
+TEST_F(FreecellLessons, SkippingTheWinningLessonMovesNoCard) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    const auto path = golden();
+    for (size_t skipAt = 0; skipAt < path[kWinning].size(); ++skipAt) {
+        SCOPED_TRACE("skipped at step " + std::to_string(skipAt + 1));
+        begin(9);
+        playThrough(kWinning);
+        for (size_t s = 0; s < skipAt; ++s) {
+            ASSERT_TRUE(perform(path[kWinning][s]));
+        }
+        const std::string before = piles();
+        skipLesson();
+        settle();
+        EXPECT_EQ(piles(), before);
+        EXPECT_TRUE(liveLabels().empty());
+        EXPECT_EQ(tutorial().getTutorialState(), eTutorialAllLessonsDone);
+    }
+}
