@@ -398,3 +398,156 @@ TEST_F(FreecellLessons, SkippingTheWinningLessonMovesNoCard) {
         EXPECT_EQ(tutorial().getTutorialState(), eTutorialAllLessonsDone);
     }
 }
+
+namespace {
+
+bool alternatesDown(const CMNCard* lower, const CMNCard* upper) {
+    const bool lowerRed = lower->getSuit() == Suit::Diamonds || lower->getSuit() == Suit::Hearts;
+    const bool upperRed = upper->getSuit() == Suit::Diamonds || upper->getSuit() == Suit::Hearts;
+    return lower->getRank() == upper->getRank() + 1 && lowerRed != upperRed;
+}
+
+}  // namespace
+
+// Per step, actions the step does not expect and the rules allow (an
+// illegal drop is turned back before the lesson is asked): a stock click,
+// another card onto the expected pile, the expected card onto another pile,
+// two cards where the step names one, a computer player's move, and in a
+// waiting step a learner's move and the other computer player's move. Each
+// is refused and leaves the step and the table as they were; the try-again
+// box opens only for the learner.
+TEST_F(FreecellLessons, WrongActionsAreRefusedAtEveryStep) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    begin(11);
+    const auto path = golden();
+    for (size_t l = 0; l < path.size(); ++l) {
+        if (l == kSpying) {
+            skipLesson();
+            startLesson();
+            continue;
+        }
+        ScriptedLesson* now = scripted();
+        ASSERT_NE(now, nullptr);
+        for (size_t s = 0; s < path[l].size(); ++s) {
+            const Act& right = path[l][s];
+            const lesson::Step& step = now->stepAt(now->step);
+            struct Wrong {
+                const char* what;
+                std::function<bool()> act;
+                bool learner;
+            };
+            std::vector<Wrong> wrongs;
+            if (right.kind == Act::Drag) {
+                CLIStack* from = right.source();
+                CLIStack* to = right.dest();
+                const int32_t count = right.fromIndex < -1 ? -right.fromIndex : 1;
+                const CMNCard* moved = from->getCardAt(from->getNumCards() - count);
+                for (CLIStack* other : learnerPiles()) {
+                    if (other != from && other != to && !other->isEmpty() &&
+                        other->getKind() != PileKind::Common &&
+                        to->canAcceptCard(other->getTopCard())) {
+                        wrongs.push_back(
+                            {"wrong card", [=, this] { return drag(other, -1, to); }, true});
+                        break;
+                    }
+                }
+                for (CLIStack* elsewhere : learnerPiles()) {
+                    if (count == 1 && elsewhere != from && elsewhere != to &&
+                        elsewhere->canAcceptCard(moved)) {
+                        wrongs.push_back({"wrong destination",
+                                          [=, this] { return drag(from, -1, elsewhere); }, true});
+                        break;
+                    }
+                }
+                const int32_t n = from->getNumCards();
+                if (step.expect.rank != 0 && n >= 2 && to->getKind() == PileKind::Tableau &&
+                    alternatesDown(from->getCardAt(n - 2), from->getCardAt(n - 1)) &&
+                    to->canAcceptCard(from->getCardAt(n - 2))) {
+                    wrongs.push_back(
+                        {"two cards", [=, this] { return drag(from, n - 2, to); }, true});
+                }
+                // The expected destination, from a computer player's pile.
+                for (int32_t i = 0; i < 8; ++i) {
+                    CLIStack* theirs = tableau(2, i);
+                    if (!theirs->isEmpty() && to->canAcceptCard(theirs->getTopCard())) {
+                        wrongs.push_back(
+                            {"wrong seat", [=, this] { return dragAs(2, theirs, -1, to); }, false});
+                        break;
+                    }
+                }
+            } else {
+                // Both computer players park a card other than the awaited
+                // one in an empty free cell of their own.
+                const CLIStack* awaitedFrom = now->pile(step.computerFrom);
+                for (int32_t seat : {1, 2}) {
+                    CMNPlayer* them = game->getPlayer(seat);
+                    std::vector<CLIStack*> theirs;
+                    for (int32_t i = 0; i < them->getNumTableaus(); ++i) {
+                        theirs.push_back(tableau(seat, i));
+                    }
+                    for (int32_t i = 0; i < them->getNumFreeCells(); ++i) {
+                        theirs.push_back(cell(seat, i));
+                    }
+                    CLIStack* source = nullptr;
+                    CLIStack* parked = nullptr;
+                    for (CLIStack* pile : theirs) {
+                        if (!source && !pile->isEmpty() && pile != awaitedFrom) {
+                            source = pile;
+                        } else if (!parked && pile->isEmpty() &&
+                                   pile->getKind() == PileKind::FreeCell) {
+                            parked = pile;
+                        }
+                    }
+                    if (source && parked) {
+                        wrongs.push_back(
+                            {seat == step.expect.seat ? "awaited seat, wrong card" : "wrong seat",
+                             [=, this] { return dragAs(seat, source, -1, parked); }, false});
+                    }
+                }
+                // Any legal move of the learner: a card into a free cell.
+                for (int32_t i = 0; i < 8; ++i) {
+                    CLIStack* mine = tableau(0, i);
+                    CLIStack* parked = cell(0, 0);
+                    if (!mine->isEmpty() && parked->isEmpty()) {
+                        wrongs.push_back(
+                            {"a move", [=, this] { return drag(mine, -1, parked); }, true});
+                        break;
+                    }
+                }
+            }
+            wrongs.push_back({"stock click", [this] { return clickStock(); }, true});
+            for (const Wrong& wrong : wrongs) {
+                SCOPED_TRACE(std::string(wrong.what) + " in lesson " + std::to_string(l) +
+                             " step " + std::to_string(s + 1));
+                const std::string before = piles();
+                const int32_t at = now->step;
+                EXPECT_FALSE(wrong.act());
+                settle();
+                EXPECT_EQ(now->step, at);
+                EXPECT_EQ(piles(), before);
+                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
+                while (box.pressTryAgainOk()) {
+                }
+            }
+            ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
+        }
+        frame();
+        ASSERT_TRUE(now->isComplete);
+        // Once the lesson is done, every move is refused.
+        for (int32_t i = 0; i < 8; ++i) {
+            CLIStack* mine = tableau(0, i);
+            if (!mine->isEmpty() && cell(0, 0)->isEmpty()) {
+                const std::string before = piles();
+                EXPECT_FALSE(drag(mine, -1, cell(0, 0))) << "lesson " << l;
+                EXPECT_EQ(piles(), before);
+                while (box.pressTryAgainOk()) {
+                }
+                break;
+            }
+        }
+        pressContinue();
+        if (l + 1 < path.size()) {
+            startLesson();
+        }
+    }
+}
