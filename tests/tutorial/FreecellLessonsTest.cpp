@@ -551,3 +551,54 @@ TEST_F(FreecellLessons, WrongActionsAreRefusedAtEveryStep) {
         }
     }
 }
+
+// Two steps take their card on any common stack and leave the choice to the
+// rules. Whether the rules turn the drop back before the lesson is asked (a
+// stack of another suit) or refuse it after the lesson accepted it (the game
+// was not in play when it landed), the step, its goal and its labels stay as
+// they were, so the learner can drop the card again, and the right drop
+// goes on to the end of the lesson.
+TEST_F(FreecellLessons, ADropTheRulesRefuseOnACommonStackLeavesTheStepToTryAgain) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    struct Case {
+        size_t lesson;
+        int32_t step;
+        int32_t fromTableau;
+    };
+    const auto path = golden();
+    for (const Case& c : {Case{kTabStacks, 10, 2}, Case{kFreecells, 3, 1}}) {
+        SCOPED_TRACE("lesson " + std::to_string(c.lesson));
+        begin(5);
+        playThrough(c.lesson);
+        for (int32_t s = 1; s < c.step; ++s) {
+            ASSERT_TRUE(perform(path[c.lesson][static_cast<size_t>(s - 1)]));
+        }
+        ScriptedLesson* now = scripted();
+        ASSERT_EQ(now->step, c.step);
+        const TString goal = box.text;
+        const std::vector<TextBubbleObject*> labels = liveLabels();
+        const std::string table = piles();
+        auto unchanged = [&](const char* what) {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(now->step, c.step);
+            EXPECT_EQ(box.text, goal);
+            EXPECT_EQ(liveLabels(), labels);
+            EXPECT_EQ(piles(), table);
+            EXPECT_EQ(box.openTryAgainBoxes(), 0) << "the lesson took the card";
+        };
+
+        // The clubs do not take a diamond.
+        EXPECT_FALSE(drag(tableau(0, c.fromTableau), -1, common(0)));
+        unchanged("another suit");
+
+        ASSERT_NE(startDrag(tableau(0, c.fromTableau), -1, common(1)), nullptr);
+        game->setState(GameState::Countdown);
+        settle();
+        game->setState(GameState::Playing);
+        unchanged("refused after the lesson accepted");
+
+        EXPECT_TRUE(drag(tableau(0, c.fromTableau), -1, common(1)));
+        EXPECT_EQ(now->step, c.step + 1);
+        playRest(c.lesson);
+    }
+}
