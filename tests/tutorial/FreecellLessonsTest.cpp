@@ -602,3 +602,108 @@ TEST_F(FreecellLessons, ADropTheRulesRefuseOnACommonStackLeavesTheStepToTryAgain
         playRest(c.lesson);
     }
 }
+
+// The free-cell lesson names the free cell; the shortcut lesson counts the
+// cards of a run and names the piles, and compares no card but in the step
+// into the empty tableau.
+TEST_F(FreecellLessons, FreeCellStepsNameTheCellAndShortcutStepsCountTheRun) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    begin(6);
+    playThrough(kFreecells);
+    EXPECT_FALSE(drag(tableau(0, 1), -1, cell(0, 2)));
+    EXPECT_EQ(lesson()->step, 1);
+    EXPECT_EQ(box.openTryAgainBoxes(), 1);
+    while (box.pressTryAgainOk()) {
+    }
+    playRest(kFreecells);
+    pressContinue();
+    startLesson();
+
+    // Asked directly, as the client game asks before the rules judge.
+    CMNPlayer* me = game->getPlayer(0);
+    auto asks = [&](CLIStack* from, int32_t count, CLIStack* to) {
+        if (count < 1 || count > from->getNumCards()) {
+            return false;
+        }
+        std::unique_ptr<CMNCardStack> hand = from->splitAt(from->getNumCards() - count);
+        const bool accepted = lesson()->checkMove(me, from, to, hand.get());
+        from->appendStack(*hand);
+        return accepted;
+    };
+    struct Run {
+        int32_t from;
+        int32_t count;
+        int32_t to;
+    };
+    const Run runs[] = {{5, 2, 1}, {1, 3, 5}, {5, 4, 1}, {5, 1, 4}, {1, 5, 4}};
+    const auto path = golden();
+    for (size_t s = 0; s < std::size(runs); ++s) {
+        SCOPED_TRACE("step " + std::to_string(s + 1));
+        const Run& r = runs[s];
+        ASSERT_EQ(lesson()->step, static_cast<int32_t>(s + 1));
+        for (int32_t other : {r.count - 1, r.count + 1}) {
+            EXPECT_FALSE(asks(tableau(0, r.from), other, tableau(0, r.to))) << other << " cards";
+        }
+        EXPECT_FALSE(asks(tableau(0, r.from), r.count, tableau(0, r.from == 1 ? 6 : 0)));
+        EXPECT_FALSE(asks(tableau(0, r.to == 1 ? 6 : 0), r.count, tableau(0, r.to)));
+        EXPECT_EQ(lesson()->step, static_cast<int32_t>(s + 1));
+        ASSERT_TRUE(perform(path[kShortcuts][s]));
+    }
+    frame();
+    EXPECT_TRUE(lesson()->isComplete);
+}
+
+// The first computer card comes six seconds after its step begins, later
+// ones after three; a try-again box or the skip confirmation holds the
+// computer players, and the card then comes three seconds after the box
+// closes, once.
+TEST_F(FreecellLessons, ComputerCardsComeAfterTheirWaitAndThreeSecondsAfterEveryPause) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    begin(8);
+    playThrough(kSeveralPlayers);
+    const auto path = golden();
+    auto runFor = [this](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10.0 + 0.5); ++i) {
+            frame(0.1);
+        }
+    };
+    ASSERT_TRUE(perform(path[kSeveralPlayers][0]));
+    ASSERT_TRUE(perform(path[kSeveralPlayers][1]));
+    ASSERT_EQ(lesson()->step, 3);
+    const int32_t diamonds = common(1)->getNumCards();
+    runFor(5.5);
+    EXPECT_EQ(lesson()->step, 3);
+    runFor(1.0);
+    EXPECT_EQ(lesson()->step, 4);
+    EXPECT_EQ(common(1)->getNumCards(), diamonds + 1);
+
+    // The learner moves while waiting for the third player.
+    EXPECT_FALSE(drag(tableau(0, 0), -1, cell(0, 0)));
+    EXPECT_EQ(box.openTryAgainBoxes(), 1);
+    runFor(10.0);
+    EXPECT_EQ(lesson()->step, 4);
+    EXPECT_TRUE(box.pressTryAgainOk());
+    runFor(2.5);
+    EXPECT_EQ(lesson()->step, 4);
+    runFor(1.0);
+    EXPECT_EQ(lesson()->step, 5);
+    runFor(10.0);
+    EXPECT_EQ(common(1)->getNumCards(), diamonds + 2) << "the card is played once";
+
+    ASSERT_TRUE(perform(path[kSeveralPlayers][4]));
+    ASSERT_TRUE(perform(path[kSeveralPlayers][5]));
+    ASSERT_EQ(lesson()->step, 7);
+    // The learner opens the skip confirmation and cancels it.
+    runFor(1.0);
+    tutorial().onSkipDialogOpened();
+    runFor(10.0);
+    EXPECT_EQ(lesson()->step, 7);
+    tutorial().onSkipDialogClosed();
+    runFor(2.5);
+    EXPECT_EQ(lesson()->step, 7);
+    runFor(1.0);
+    EXPECT_EQ(lesson()->step, 8);
+    EXPECT_TRUE(perform(path[kSeveralPlayers][7]));
+    frame();
+    EXPECT_TRUE(lesson()->isComplete);
+}
