@@ -1,8 +1,6 @@
 #include "tutorial/lessons/FreecellLessons.h"
 
-#include "ai/AISolverManager.h"
 #include "client/CLIGameInstance.h"
-#include "engine/scene/CLIStack.h"
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
@@ -368,40 +366,26 @@ CLILessonFreecellWinningTheGame::CLILessonFreecellWinningTheGame()
                {},
                Expect::card(11, Suit::Clubs).onto(PileKind::Common),
                {}},
-          }) {}
-
-void CLILessonFreecellWinningTheGame::arrangeTable() {
-    if (!game) {
-        return;
-    }
-    if (gAISolverManager) {
-        gAISolverManager->stopGame();
-    }
+          }) {
     // Every card of the three players goes to the common stacks, whatever
-    // the earlier lessons left; hearts and clubs are then opened again.
-    game->fillCommonStacks();
-    for (int32_t open : {1, 2}) {
-        CLIStack* stack = pile(commonStack(open));
-        if (!stack) {
-            continue;
-        }
-        stack->reverse(true);
-        stack->layoutCards(false);
-        stack->setPickable(true);
-        stack->setDefaultPickable(true);
-    }
-    for (const ScriptOp& op : {
-             ScriptOp::top(commonStack(2), tab(2, 1)),
-             ScriptOp::top(commonStack(2), cell(0, 2)),
-             ScriptOp::top(commonStack(2), tab(4)),
-             ScriptOp::top(commonStack(2), tab(4, 2)),
-             ScriptOp::top(commonStack(1), tab(3)),
-             ScriptOp::top(commonStack(1), cell(3, 1)),
-             ScriptOp::top(commonStack(1), tab(2)),
-             ScriptOp::top(commonStack(1), cell(3)),
-         }) {
-        runOp(op);
-    }
+    // the earlier lessons left; the hearts and the clubs are opened again
+    // and their top cards handed out.
+    auto handOut = [](int32_t stack, PileRef to) {
+        return Rearrange::offTop(commonStack(stack), 1, to);
+    };
+    rearrangeOn(Rearrangement{true,
+                              {1, 2},
+                              {
+                                  handOut(2, tab(2, 1)),
+                                  handOut(2, cell(0, 2)),
+                                  handOut(2, tab(4)),
+                                  handOut(2, tab(4, 2)),
+                                  handOut(1, tab(3)),
+                                  handOut(1, cell(3, 1)),
+                                  handOut(1, tab(2)),
+                                  handOut(1, cell(3)),
+                              },
+                              {}});
 }
 
 std::vector<LessonMaker> freecellLessons() {

@@ -43,5 +43,4 @@ public:
 class CLILessonFreecellWinningTheGame : public ScriptedLesson {
 public:
     CLILessonFreecellWinningTheGame();
-    void arrangeTable() override;
 };
