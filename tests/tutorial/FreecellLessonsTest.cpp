@@ -707,3 +707,53 @@ TEST_F(FreecellLessons, ComputerCardsComeAfterTheirWaitAndThreeSecondsAfterEvery
     frame();
     EXPECT_TRUE(lesson()->isComplete);
 }
+
+// The winning lesson gathers every card onto the common stacks and hands a
+// few back, so it lays out the same nearly won game whatever the lessons
+// before it left: played to the end, or skipped at the first step of the
+// several-players lesson, which has no finishing script.
+TEST_F(FreecellLessons, TheWinningLessonLaysOutTheSameNearlyWonGameFromAnyTable) {
+    ASSERT_TRUE(startGame(GameType::Freecell, 3));
+    begin(12);
+    playThrough(kWinning);
+    const std::string won = piles();
+
+    auto topIs = [](const CMNCardStack* pile, int32_t rank, Suit suit) {
+        const CMNCard* card = pile->getTopCard();
+        return card && card->getRank() == rank && card->getSuit() == suit && card->isFaceUp();
+    };
+    EXPECT_TRUE(topIs(cell(0, 3), 10, Suit::Hearts));
+    EXPECT_TRUE(topIs(tableau(0, 2), 11, Suit::Hearts));
+    EXPECT_TRUE(topIs(tableau(0, 3), 13, Suit::Hearts));
+    EXPECT_TRUE(topIs(tableau(0, 4), 11, Suit::Clubs));
+    EXPECT_TRUE(topIs(tableau(1, 2), 13, Suit::Clubs));
+    EXPECT_TRUE(topIs(cell(1, 3), 12, Suit::Hearts));
+    EXPECT_TRUE(topIs(cell(2, 0), 12, Suit::Clubs));
+    EXPECT_TRUE(topIs(tableau(2, 4), 10, Suit::Clubs));
+    int32_t handedOut = 0;
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        for (int32_t i = 0; i < 8; ++i) {
+            handedOut += tableau(seat, i)->getNumCards();
+        }
+        for (int32_t i = 0; i < 4; ++i) {
+            handedOut += cell(seat, i)->getNumCards();
+        }
+    }
+    EXPECT_EQ(handedOut, 8);
+    EXPECT_TRUE(topIs(common(1), 9, Suit::Hearts));
+    EXPECT_TRUE(topIs(common(2), 9, Suit::Clubs));
+    for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+        if (i != 1 && i != 2) {
+            EXPECT_EQ(common(i)->getNumCards(), 13) << i;
+            EXPECT_FALSE(common(i)->getTopCard()->isFaceUp()) << i;
+        }
+    }
+
+    begin(13);
+    playThrough(kSeveralPlayers);
+    skipLesson();
+    startLesson();
+    skipLesson();  // spying
+    startLesson();
+    EXPECT_EQ(piles(), won);
+}
