@@ -6,6 +6,7 @@
 
 #include "client/AnimatedMove.h"
 #include "client/CLIPlayer.h"
+#include "engine/scene/CLICard.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
@@ -183,6 +184,41 @@ protected:
 
     ScriptedLesson* scripted() const { return dynamic_cast<ScriptedLesson*>(lesson()); }
 
+    // The label's arrow points at the card (a little above it); with
+    // `columnOnly`, somewhere in the card's pile column.
+    static void expectPointsAt(TextBubbleObject* label, const CMNCard* card, bool columnOnly) {
+        const auto* shown = dynamic_cast<const CLICard*>(card);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(shown, nullptr);
+        const gfx::Vec3& at = label->getTargetPoint();
+        EXPECT_NEAR(at.x, shown->getPosition().x, 1.5f);
+        if (!columnOnly) {
+            EXPECT_NEAR(at.y, shown->getPosition().y, 1.5f);
+            EXPECT_NEAR(at.z, shown->getPosition().z + 30.0f, 1.5f);
+        }
+    }
+
+    // Before a drag of the golden path: label A points at the card to take
+    // (the bottom card of a run), label B at the pile it goes to (on the
+    // card it goes onto or the place just above it).
+    void expectLabelsOn(const Act& act) {
+        if (act.kind != Act::Drag) {
+            return;
+        }
+        ScriptedLesson* now = scripted();
+        CLIStack* from = act.source();
+        const int32_t taken = act.fromIndex < -1 ? -act.fromIndex : 1;
+        {
+            SCOPED_TRACE("hint A");
+            expectPointsAt(now->hintLabelA, from->getCardAt(from->getNumCards() - taken), false);
+        }
+        CLIStack* to = act.dest();
+        if (now->stepAt(now->step).hintB.key && !to->isEmpty()) {
+            SCOPED_TRACE("hint B");
+            expectPointsAt(now->hintLabelB, to->getTopCard(), true);
+        }
+    }
+
     // Starts the Freecell tutorial, as the driver builds it, on a deal of
     // this seed.
     void begin(uint32_t seed) {
@@ -266,6 +302,7 @@ TEST_F(FreecellLessons, GoldenPathPlaysEveryLessonToTheEnd) {
                 EXPECT_EQ(now->step, static_cast<int32_t>(s + 1));
                 EXPECT_FALSE(lesson()->goal.empty());
                 EXPECT_EQ(liveLabels().size(), now->stepAt(now->step).hintB.key ? 2u : 1u);
+                expectLabelsOn(path[l][s]);
                 ASSERT_TRUE(perform(path[l][s]));
                 EXPECT_EQ(box.openTryAgainBoxes(), 0);
             }
