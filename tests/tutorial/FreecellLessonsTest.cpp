@@ -341,6 +341,8 @@ TEST_F(FreecellLessons, GoldenPathPlaysEveryLessonToTheEnd) {
         }
         EXPECT_EQ(common(1)->getNumCards(), 13);
         EXPECT_EQ(common(2)->getNumCards(), 11);
+        // Going out wins in a real game; the lesson keeps the game running.
+        EXPECT_EQ(game->getState(), GameState::Playing);
         EXPECT_EQ(tutorial().getTutorialState(), eTutorialAllLessonsDone);
     }
 }
