@@ -66,10 +66,11 @@ Step toCommon(GoalText goal, PileRef from, int32_t rank, Suit suit, int32_t onto
 }
 
 // A step in which the learner waits while a computer player plays the top
-// card of one of its piles onto a common stack.
+// card of one of its piles onto a common stack. None of the Freecell lessons
+// that wait has a finishing script.
 Step waitForComputer(GoalText goal, Hint at, double seconds, PileRef from, int32_t onto,
-                     Expect accepted, std::vector<ScriptOp> finish = {}) {
-    Step waiting{goal, at, {}, accepted, std::move(finish)};
+                     Expect accepted) {
+    Step waiting{goal, at, {}, accepted, {}};
     waiting.wait = seconds;
     waiting.computerFrom = from;
     waiting.computerTo = commonStack(onto);
