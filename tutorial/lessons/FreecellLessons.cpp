@@ -247,7 +247,7 @@ Step runToTab(GoalText goal, Hint card, Hint dest, int32_t count, int32_t from, 
     return {goal,
             card,
             dest,
-            Expect::anyMove().run(count).from(std::nullopt, from).onto(PileKind::Tableau, to),
+            Expect::anyMove().cards(count).from(std::nullopt, from).onto(PileKind::Tableau, to),
             {ScriptOp::topCards(tab(from), count, tab(to))}};
 }
 

@@ -313,7 +313,7 @@ bool ScriptedLesson::moveMatches(const Expect& want, CMNPlayer* player, CMNCardS
             return false;
         }
     }
-    if (want.cards > 0 && hand->getNumCards() != want.cards) {
+    if (want.handSize > 0 && hand->getNumCards() != want.handSize) {
         return false;
     }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||

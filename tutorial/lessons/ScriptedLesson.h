@@ -88,7 +88,7 @@ struct Expect {
     bool destIsOwnPile = false;  // the very pile of the local player
     int32_t seat = 0;            // who acts, in lessons that decide by seat
     int32_t otherSeat = -1;      // a second seat that may act instead; -1: none
-    int32_t cards = 0;           // how many cards the hand holds; 0: any number
+    int32_t handSize = 0;        // 0: any number of cards
 
     static Expect stockClick() {
         Expect e;
@@ -114,12 +114,6 @@ struct Expect {
         e.destIndex = index;
         return e;
     }
-    // A run of exactly this many cards, whatever they are.
-    Expect run(int32_t count) const {
-        Expect e = *this;
-        e.cards = count;
-        return e;
-    }
     Expect by(int32_t actingSeat) const {
         Expect e = *this;
         e.seat = actingSeat;
@@ -128,6 +122,11 @@ struct Expect {
     Expect byEither(int32_t actingSeat, int32_t orSeat) const {
         Expect e = by(actingSeat);
         e.otherSeat = orSeat;
+        return e;
+    }
+    Expect cards(int32_t count) const {
+        Expect e = *this;
+        e.handSize = count;
         return e;
     }
     Expect ontoOwn(PileKind kind, int32_t index) const {
