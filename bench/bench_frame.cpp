@@ -26,7 +26,6 @@
 #include <string>
 
 #include "ai/AISolverManager.h"
-#include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
@@ -40,41 +39,15 @@
 #include "platform/Places.h"
 #include "platform/Random.h"
 #include "platform/gfx/GlRenderDevice.h"
+#include "tools/offscreen/PictureClientApplication.h"
 
 namespace {
 
 using namespace gfx;
 
-constexpr uint32_t kWidth = 1024, kHeight = 768;
+// The picture tools' size: the application below reports it as its back buffer.
+constexpr uint32_t kWidth = kPictureWidth, kHeight = kPictureHeight;
 constexpr double kStep = 1.0 / 60.0;
-
-// The application as a client game without screens sees it.
-class FrameApplication : public CLIApplication {
-public:
-    void setUndoEnabled(bool) override {}
-    void setHintEnabled(bool) override {}
-    void setGameMenuOpen(bool) override {}
-    void setChatEnabled(bool) override {}
-    void setTutorialEnabled(bool) override {}
-    void setHintButtonVisible(bool) override {}
-    void setUndoButtonVisible(bool) override {}
-    void setRestartPending(bool) override {}
-    void disableGameMenuButton() override {}
-    void enableGameMenuButton() override {}
-    void hideThinkingBox() override {}
-    void showHintResult(bool) override {}
-    void showHoldButtonCountdown(double) override {}
-    void hideHoldButtonCountdown() override {}
-    void setLessonDialogLeft(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
-    void goBack() override {}
-    void getPickRay(ScenePointer&) override {}
-    int32_t getBackBufferWidth() override { return kWidth; }
-    int32_t getBackBufferHeight() override { return kHeight; }
-    TString getCardBackTexture() override { return u"cardBack01.png"; }
-    void toggleMusicStyle() override {}
-};
 
 struct Fonts {
     explicit Fonts(RenderDevice& device) {
@@ -91,7 +64,7 @@ struct Fonts {
 struct Table {
     GlRenderDevice& device;
     Fonts fonts{device};
-    FrameApplication app;
+    PictureClientApplication app{u"cardBack01.png"};
     CLIServerSession session;
     GameCamera camera;
     ParticleManager particles;
