@@ -67,9 +67,11 @@ public:
     // Waits until everything drawn so far is on the back buffer (benchmarks).
     void finish();
 
-    // On (the default), blending and the alpha test stay off for draws whose
-    // every fragment provably has alpha 1, where they would change no pixel.
-    // Off draws every state as given: the reference the pixel tests compare with.
+    // On (the default): blending and the alpha test stay off for draws whose
+    // every fragment provably has alpha 1, where they would change no pixel,
+    // and vertices from the caller's memory go one after another into one
+    // streaming buffer. Off draws every state as given and gives each such
+    // draw fresh storage: the reference the pixel tests compare with.
     void setDrawShortcuts(bool on);
 
     // GL calls made so far by the devices of this process (benchmarks).
