@@ -75,6 +75,7 @@ struct Table {
 
     bool deal(GameType type, double seconds) {
         camera.device = &device;
+        particles.device = &device;
         particles.preallocateParticles();
         particles.restoreDeviceObjects(&device);
         game.app = &app;

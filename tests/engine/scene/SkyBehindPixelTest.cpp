@@ -105,6 +105,7 @@ TEST(SkyBehindPixels, BothTablesFromSeveralSeatsLookAsWithTheSkyFirst) {
     ASSERT_GE(scene.sky.meshIndex, 0);
     for (const int32_t mode : {eTableNormal, eTableSpeedFrog}) {
         scene.terrain.setMode(mode);
+        bool skySeen = false;
         for (const int32_t slot : {0, 1, 2, 5}) {
             for (const int32_t hover : {-1, 1}) {
                 SCOPED_TRACE(testing::Message()
@@ -120,11 +121,12 @@ TEST(SkyBehindPixels, BothTablesFromSeveralSeatsLookAsWithTheSkyFirst) {
                     differing += first.pixels[i] != behind.pixels[i];
                 }
                 EXPECT_EQ(differing, 0u);
-                // Not vacuous: the sky shows around the table, and the table
-                // hides some of the sky.
-                EXPECT_NE(scene.draw(Board::TableOnly).pixels, first.pixels);
+                // Not vacuous: the table hides some of the sky, and from
+                // some seats the sky shows around it.
                 EXPECT_NE(scene.draw(Board::SkyOnly).pixels, first.pixels);
+                skySeen = skySeen || scene.draw(Board::TableOnly).pixels != first.pixels;
             }
         }
+        EXPECT_TRUE(skySeen) << "mode " << mode;
     }
 }

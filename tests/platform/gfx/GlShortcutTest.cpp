@@ -266,7 +266,10 @@ TEST_F(ShortcutPixels, StreamedVerticesLandWhereTheirDrawPutsThem) {
             if (cell % kColumns == kColumns - 1 && cell / kColumns + 1 < kRows) {
                 const float y = float(cell / kColumns) * kCellH;
                 uint8_t* bytes = buffer->lock(0, 0, 0);
-                ASSERT_NE(bytes, nullptr);
+                if (bytes == nullptr) {
+                    ADD_FAILURE() << "the vertex buffer does not lock";
+                    continue;
+                }
                 const ScreenVertex v[4] = {{0, y + kCellH / 2, 0, 1, 0xFFFFFFFFu},
                                            {0, y, 0, 1, 0xFFFFFFFFu},
                                            {kCellW / 2, y + kCellH / 2, 0, 1, 0xFFFFFFFFu},
