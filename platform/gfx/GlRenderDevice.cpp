@@ -802,11 +802,14 @@ bool stencilWrites(const DeviceState& s) {
 
 // The pixels a draw's primitives can reach, from its vertices' positions:
 // false when that cannot be told cheaply and safely (points, which grow into
-// sprites; a vertex behind the eye or before the near plane, where clipping
-// makes new ones; vertices the device cannot read now).
+// sprites, as polygons drawn as points do; a vertex behind the eye or before
+// the near plane, where clipping makes new ones; vertices the device cannot
+// read now).
 bool drawBounds(const DeviceState& s, Primitive primitive, const uint8_t* vertices, uint32_t stride,
                 uint32_t count, PixelRect& out) {
-    if (primitive == Primitive::PointList || vertices == nullptr || count == 0) {
+    if (primitive == Primitive::PointList ||
+        s.get(RenderState::FillMode) == static_cast<uint32_t>(Fill::Point) || vertices == nullptr ||
+        count == 0) {
         return false;
     }
     const bool screen = (s.vertexFormat & vf::kXyzRhw) != 0;
