@@ -10,6 +10,7 @@
 #include "rules/CMNGameSettings.h"
 #include "tutorial/CLILesson.h"
 
+class CLIGameInstance;
 class CLIStack;
 class CLITutorial;
 class TextBubbleObject;
@@ -32,8 +33,8 @@ stock click has not dealt yet. Hint indexes are computed at that moment,
 which is why they are written relative to the pile's count.
 
 Piles are named by kind and index and are the local player's, except the
-common stacks, which are the game's. PileKind::Tableau means the player's
-tableau with that index whatever the game's tableau kind.
+common stacks and the Speed Frog common stacks, which are the game's. PileKind::Tableau means the
+player's tableau with that index whatever the game's tableau kind.
 
   class MyLesson : public ScriptedLesson {
   public:
@@ -123,14 +124,17 @@ struct Expect {
 // One action of the finishing script, carried out on the piles with no
 // animation of the move, no score, no message and no rules check.
 struct ScriptOp {
-    // ReverseFlip turns a completed pile over in place (`from`).
-    enum class Kind { Move, Deal, Reload, ReverseFlip };
+    // ReverseFlip turns a completed pile over in place (`from`). Effect sets
+    // what the played cards would have set besides the piles (a Speed Frog
+    // player's progress and streak).
+    enum class Kind { Move, Deal, Reload, ReverseFlip, Effect };
     Kind kind = Kind::Move;
     PileRef from;
     int32_t position = -1;  // -1: the top card; otherwise the cards from there up
     PileRef to;
     bool turnSourceTop = false;
     int32_t dealCount = 3;
+    void (*effect)(CLIGameInstance& game) = nullptr;
 
     static ScriptOp move(PileRef source, int32_t at, PileRef dest, bool turnTop = false) {
         return ScriptOp{Kind::Move, source, at, dest, turnTop, 0};
@@ -141,6 +145,12 @@ struct ScriptOp {
     }
     static ScriptOp reverseFlip(PileRef pile) {
         return ScriptOp{Kind::ReverseFlip, pile, 0, pile, false, 0};
+    }
+    static ScriptOp apply(void (*run)(CLIGameInstance& game)) {
+        ScriptOp op;
+        op.kind = Kind::Effect;
+        op.effect = run;
+        return op;
     }
     static ScriptOp reload() {
         return ScriptOp{Kind::Reload, {PileKind::Waste, 0}, 0, {PileKind::Stock, 0}, false, 0};
@@ -224,7 +234,7 @@ public:
 
 protected:
     // A lesson that deals its own table sets these before start.
-    void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards);
+    void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards, int32_t players = 3);
 
     bool mayAct(CMNPlayer* player) const;
     bool inStep() const { return step >= 1 && step <= stepCount(); }
@@ -239,6 +249,7 @@ protected:
     std::vector<lesson::Step> steps;
     lesson::Actor actor;
     std::optional<GameType> dealType;
+    int32_t dealPlayers = 3;
     std::vector<lesson::CardPlace> arrangement;
 
 private:
