@@ -47,6 +47,9 @@ Step play(GoalText goal, Hint cardHint, Hint stackHint, int32_t rank, int32_t su
 
 // Sets what a played series leaves besides the cards: where the frog
 // stands, its streak, and who played last on the stacks the series used.
+// The streak is the one the rules keep: the cards of the series after its
+// first (a lone card leaves 0, a series of four 3), so that a skipped lesson
+// leaves the player as a played one does.
 void standing(CLIGameInstance& game, uint32_t progress, int32_t lastStack, int32_t streak,
               int32_t otherStack) {
     CMNPlayer* local = game.getLocalClientPlayer();
@@ -120,7 +123,7 @@ CLILessonSpeedFrogPlayingToCommonStacks::CLILessonSpeedFrogPlayingToCommonStacks
                    hint(u"tutorial.toHere", frog(3), At::Fixed, 2), 10, D, 4, 3),
           }) {
     steps.back().finish.push_back(
-        ScriptOp::apply([](CLIGameInstance& g) { standing(g, 6, 3, 1, 0); }));
+        ScriptOp::apply([](CLIGameInstance& g) { standing(g, 6, 3, 0, 0); }));
     arrangeOn(
         GameType::SpeedFrog,
         {
@@ -176,7 +179,7 @@ CLILessonSpeedFrogPlayingFrogSeries::CLILessonSpeedFrogPlayingFrogSeries()
                   D, 3, 2),
           }) {
     steps.back().finish.push_back(
-        ScriptOp::apply([](CLIGameInstance& g) { standing(g, 24, 2, 4, 1); }));
+        ScriptOp::apply([](CLIGameInstance& g) { standing(g, 24, 2, 3, 1); }));
 }
 
 bool CLILessonSpeedFrogPlayingFrogSeries::checkMove(CMNPlayer* player, CMNCardStack* source,
@@ -251,7 +254,7 @@ CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMu
                   hint(u"tutorial.toHere", frog(0), At::Count, 0), 5, H, 1, 0),
           }) {
     steps.back().finish.push_back(ScriptOp::apply([](CLIGameInstance& g) {
-        standing(g, 27, 0, 1, 3);
+        standing(g, 27, 0, 0, 3);
         for (int32_t seat : {1, 2}) {
             if (CMNPlayer* computer = g.getPlayer(seat)) {
                 computer->setProgress(3, true);
