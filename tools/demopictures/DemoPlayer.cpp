@@ -38,12 +38,16 @@ bool isCommonKind(PileKind kind) {
     return kind == PileKind::Common || kind == PileKind::SpeedFrogCommon;
 }
 
+}  // namespace
+
 gfx::Vec3 topOf(const CLIStack& pile) {
     if (const CLICard* top = pile.topCard()) {
         return top->position;
     }
     return pile.position + gfx::Vec3{0, 1, 0};
 }
+
+namespace {
 
 void centreOf(const OVWidget& widget, int& x, int& y) {
     x = (widget.rect.left + widget.rect.right) / 2;

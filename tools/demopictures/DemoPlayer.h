@@ -8,6 +8,7 @@
 #include "platform/gfx/Image.h"
 
 class CLIStack;
+class CLILesson;
 class OVButton;
 
 /*
@@ -32,8 +33,10 @@ Its way through the game:
 With a tutorial it takes another way after the main menu (DemoTutorial.cpp):
   "Choose Game" -> the type's item -> the type panel's play button -> game
   screen -> Tutorial button -> OK -> for each lesson: the checklist's OK, the
-  lesson runs a moment (picture of the first), then Skip and Yes, or Continue
-  once it is complete -> the closing message's OK -> the new game -> close.
+  lesson played by its labels step by step (picture of the first), then
+  Continue; a lesson it cannot play on (spying, a card deep in a pile) is
+  skipped with Skip and Yes -> the closing message's OK -> the new game ->
+  close.
 
 The local seat's moves come from the rules (which top card a common stack
 takes); the card's place on screen comes from the camera's view and the
@@ -47,6 +50,9 @@ time; a bound that runs out is a failure, and the window is closed.
   player.failures()             // empty when every step was reached
 ================================================================================
 */
+// Where a pile's top card lies; above the pile's place when it is empty.
+gfx::Vec3 topOf(const CLIStack& pile);
+
 struct DemoOptions {
     std::string pictureDir;  // where the PNG pictures go
     bool shortRun = false;   // a few moves, F11 and close, instead of a whole game
@@ -113,6 +119,11 @@ private:
     void chooseGameType(GameApp& app);
     void useGamePanel(GameApp& app);
     void runTutorial(GameApp& app);
+    // The current step's action by the lesson's own labels: a stock click,
+    // the labelled top card dragged to the labelled pile (clicked, in Golf),
+    // a click on a bonus ball; nothing in a step that waits for a computer
+    // player.
+    void playStep(GameApp& app, CLILesson& lesson);
     // Clicks the button once it is shown and has stood still a moment (a box
     // slides or fades in); true when it was clicked.
     bool clickWhenSteady(const OVButton* button, const std::string& what);
@@ -196,6 +207,8 @@ private:
     int lessonsSkipped = 0;
     int lessonsContinued = 0;
     int lessonActed = 0;  // the lesson whose Skip or Continue was clicked
+    int32_t lessonStep = -1;
+    double stepSince = 0;
     size_t lessonsListed = 0;
     double lessonSince = 0;
     bool lessonPictureTaken = false;

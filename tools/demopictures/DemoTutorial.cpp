@@ -14,6 +14,10 @@
 #include "dialogs/ChooseGameDlg.h"
 #include "dialogs/LessonDlg.h"
 #include "dialogs/MessageBoxDlg.h"
+#include "engine/scene/CLICard.h"
+#include "engine/scene/CLIStack.h"
+#include "engine/scene/FlyingSuitObject.h"
+#include "rules/CMNPlayer.h"
 #include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
@@ -22,6 +26,8 @@
 #include "tutorial/CLILesson.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/GolfLessons.h"
+#include "tutorial/lessons/ScriptedLesson.h"
 #include "ui/OVButton.h"
 #include "ui/OVMenu.h"
 #include "ui/OVMenuItem.h"
@@ -54,10 +60,14 @@ const TutorialRoute* routeOf(const std::string& name) {
     return nullptr;
 }
 
-// Lessons run this long before the player moves on: long enough to see the
-// goal and the labels, short of every wait a lesson has (a computer player's
-// first card, a bonus ball's life) so that no try-again box gets in the way.
-constexpr double kLessonSeconds = 1.5;
+// A lesson the player cannot play by the labels (the spying lessons, a card
+// deeper in its pile) is skipped when it has not moved on for this long;
+// the longest wait of a lesson for a computer player's card is 6 s.
+constexpr double kGiveUpSeconds = 10.0;
+// Frames a card is carried from its pile to the labelled one.
+constexpr int kCarryFrames = 6;
+// A moment on each step before the player acts, to see goal and labels.
+constexpr double kLookSeconds = 0.6;
 constexpr double kPictureAfterSeconds = 1.0;
 // A box or button stands still this long before it is clicked.
 constexpr double kSteadySeconds = 0.3;
@@ -173,6 +183,7 @@ void DemoPlayer::runTutorial(GameApp& app) {
             ++lessonsStarted;
             lessonsListed = tutorial.getLessonNames().size();
             lessonSince = now;
+            lessonStep = -1;
         }
         return;
     }
@@ -196,10 +207,26 @@ void DemoPlayer::runTutorial(GameApp& app) {
             }
             return;
         }
-        if (now - lessonSince < kLessonSeconds || lessonActed == lessonsStarted) {
+        if (dragTarget != nullptr) {
+            carryHeldCard(app);
+            return;
+        }
+        if (lesson->step != lessonStep) {
+            lessonStep = lesson->step;
+            stepSince = now;
+        }
+        if (lessonActed == lessonsStarted || now - stepSince < kLookSeconds) {
             return;
         }
         const bool complete = lesson->isComplete && box->isContinueMode();
+        if (!complete && now - stepSince < kGiveUpSeconds) {
+            playStep(app, *lesson);
+            return;
+        }
+        if (!complete) {
+            note("lesson " + std::to_string(lessonsStarted) + " not played further at step " +
+                 std::to_string(lesson->step));
+        }
         if (clickWhenSteady(box->getButton(), std::string(complete ? "Continue" : "Skip") +
                                                   " on lesson " + std::to_string(lessonsStarted) +
                                                   ", " + lesson->name.toUtf8())) {
@@ -230,4 +257,76 @@ void DemoPlayer::runTutorial(GameApp& app) {
         completedRun = true;
         requestClose();
     }
+}
+
+void DemoPlayer::playStep(GameApp& app, CLILesson& lesson) {
+    CLIGameInstance& game = app.getClientGame();
+    if (now < nextTry || game.heldHand != nullptr || !game.animatedMoves.empty() ||
+        game.hasInputBlocker()) {
+        return;
+    }
+    nextTry = now + kAfterClickSeconds;
+    int x = 0, y = 0;
+    if (dynamic_cast<CLILessonGolfClickingOnBonusBalls*>(&lesson) != nullptr) {
+        // A click on the first ball in the air.
+        for (const auto& entry : game.getSceneObjects()) {
+            auto* ball = dynamic_cast<FlyingSuitObject*>(entry.object);
+            if (ball && !ball->dead && toWindow(app, ball->position, x, y)) {
+                click(x, y);
+                return;
+            }
+        }
+        return;
+    }
+    auto* scripted = dynamic_cast<ScriptedLesson*>(&lesson);
+    if (scripted == nullptr || scripted->step < 1 || scripted->step > scripted->stepCount()) {
+        return;
+    }
+    const lesson::Step& current = scripted->stepAt(scripted->step);
+    if (current.wait > 0.0) {
+        return;  // the computer player's card comes by itself
+    }
+    CMNPlayer* me = game.getLocalPlayer();
+    if (current.expect.action == lesson::Action::StockClick) {
+        CLIStack* stock = me ? dynamic_cast<CLIStack*>(me->getStock()) : nullptr;
+        if (stock && toWindow(app, topOf(*stock), x, y)) {
+            click(x, y);
+            ++stockClicks;
+            nextTry = now + 1.0;
+        }
+        return;
+    }
+    // The card hint A points at, when it is its pile's top card: a card
+    // deeper in a fanned pile is left to the skip.
+    CLIStack* source = current.hintA.key ? scripted->pile(current.hintA.pile) : nullptr;
+    const CLICard* top = source ? source->topCard() : nullptr;
+    if (top == nullptr ||
+        (current.expect.rank != 0 &&
+         (top->getRank() != current.expect.rank || top->getSuit() != current.expect.suit)) ||
+        !toWindow(app, top->position, x, y)) {
+        return;
+    }
+    if (source->pileKind() == PileKind::GolfTableau) {
+        click(x, y);  // a Golf card goes onto the waste by a click
+        return;
+    }
+    CLIStack* dest = current.hintB.key ? scripted->pile(current.hintB.pile) : nullptr;
+    if (dest == nullptr && current.expect.destKind && current.expect.destIndex >= 0) {
+        dest = scripted->pile({*current.expect.destKind, current.expect.destIndex});
+    }
+    if (dest == nullptr) {
+        // Any common stack that takes the card.
+        for (int32_t i = 0; i < game.getNumCommonStacks() && dest == nullptr; ++i) {
+            auto* common = dynamic_cast<CLIStack*>(game.getCommonStack(i));
+            dest = common && common->canAcceptCard(top) ? common : nullptr;
+        }
+    }
+    if (dest == nullptr) {
+        return;
+    }
+    ++presses;
+    moveTo(x, y);
+    press(x, y);
+    dragTarget = dest;
+    dragFrames = kCarryFrames;
 }
