@@ -171,8 +171,9 @@ TEST_F(SpeedFrogLessons, TheDriverRunsTheFiveLessonsInOrder) {
 
 // Every lesson plays to its end on two deals; the frog jumps as the goals
 // say, and each lesson leaves the table the next one expects. The lesson box
-// stands at the left while a lesson runs, and the frog label goes with the
-// finish line.
+// stands at the left while a lesson about the learner's own frog runs (not
+// while the computer players play), and the frog label goes with the finish
+// line.
 TEST_F(SpeedFrogLessons, GoldenPathPlaysEveryScriptedLessonToTheEnd) {
     ASSERT_TRUE(startGame(GameType::SpeedFrog, 3));
     for (uint32_t seed : {1u, 13u}) {
@@ -196,8 +197,10 @@ TEST_F(SpeedFrogLessons, GoldenPathPlaysEveryScriptedLessonToTheEnd) {
             EXPECT_TRUE(scripted->isComplete);
             EXPECT_EQ(scripted->step, scripted->stepCount() + 1);
             EXPECT_EQ(game->getPlayer(0)->getProgress(), progressAfter[l]) << "lesson " << l;
+            EXPECT_EQ(app.count("setLessonDialogLeft 1"),
+                      l < 2 ? static_cast<int>(l + 1) : static_cast<int>(l));
             pressContinue();
-            EXPECT_EQ(app.count("setLessonDialogLeft 0"), static_cast<int>(l + 1));
+            EXPECT_EQ(app.count("setLessonDialogLeft 0"), app.count("setLessonDialogLeft 1"));
             startLesson();
         }
         EXPECT_EQ(tutorial().getFrogLabel(), nullptr);

@@ -207,6 +207,7 @@ private:
     int lessonsSkipped = 0;
     int lessonsContinued = 0;
     int lessonActed = 0;  // the lesson whose Skip or Continue was clicked
+    double actedAt = 0;
     int32_t lessonStep = -1;
     double stepSince = 0;
     size_t lessonsListed = 0;

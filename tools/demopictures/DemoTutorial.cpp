@@ -64,6 +64,8 @@ const TutorialRoute* routeOf(const std::string& name) {
 // deeper in its pile) is skipped when it has not moved on for this long;
 // the longest wait of a lesson for a computer player's card is 6 s.
 constexpr double kGiveUpSeconds = 10.0;
+// A Skip's question shows within this long, or the Skip is pressed again.
+constexpr double kConfirmSeconds = 3.0;
 // Frames a card is carried from its pile to the labelled one.
 constexpr int kCarryFrames = 6;
 // A moment on each step before the player acts, to see goal and labels.
@@ -76,6 +78,13 @@ constexpr double kAfterClickSeconds = 0.5;
 
 bool shown(const OVWidget* widget) {
     return widget != nullptr && widget->visible;
+}
+
+bool insideLessonBox(GameApp& app, int x, int y) {
+    auto* screen = dynamic_cast<OVScreenGame*>(app.getRootWidget()->getGameScreen());
+    const OVWidget* box = screen ? screen->getLessonDialog() : nullptr;
+    return shown(box) && x >= box->rect.left && x < box->rect.right && y >= box->rect.top &&
+           y < box->rect.bottom;
 }
 
 }  // namespace
@@ -215,6 +224,12 @@ void DemoPlayer::runTutorial(GameApp& app) {
             lessonStep = lesson->step;
             stepSince = now;
         }
+        if (lessonActed == lessonsStarted && now - actedAt > kConfirmSeconds) {
+            // The Skip brought no question (a press the game was still
+            // busy with took it): give up the hand and press again.
+            note("no question after Skip on lesson " + std::to_string(lessonsStarted));
+            lessonActed = 0;
+        }
         if (lessonActed == lessonsStarted || now - stepSince < kLookSeconds) {
             return;
         }
@@ -223,14 +238,18 @@ void DemoPlayer::runTutorial(GameApp& app) {
             playStep(app, *lesson);
             return;
         }
-        if (!complete) {
-            note("lesson " + std::to_string(lessonsStarted) + " not played further at step " +
-                 std::to_string(lesson->step));
+        if (!complete && app.getClientGame().heldHand != nullptr) {
+            release(pointerX, pointerY);
+            nextTry = now + kAfterClickSeconds;
+            return;
         }
-        if (clickWhenSteady(box->getButton(), std::string(complete ? "Continue" : "Skip") +
-                                                  " on lesson " + std::to_string(lessonsStarted) +
-                                                  ", " + lesson->name.toUtf8())) {
+        if (clickWhenSteady(box->getButton(),
+                            (complete ? std::string("Continue")
+                                      : "Skip at step " + std::to_string(lesson->step)) +
+                                " on lesson " + std::to_string(lessonsStarted) + ", " +
+                                lesson->name.toUtf8())) {
             lessonActed = lessonsStarted;
+            actedAt = now;
             lessonsContinued += complete ? 1 : 0;
         }
         return;
@@ -305,6 +324,9 @@ void DemoPlayer::playStep(GameApp& app, CLILesson& lesson) {
          (top->getRank() != current.expect.rank || top->getSuit() != current.expect.suit)) ||
         !toWindow(app, top->position, x, y)) {
         return;
+    }
+    if (insideLessonBox(app, x, y)) {
+        return;  // the box stands over the card: left to the skip
     }
     if (source->pileKind() == PileKind::GolfTableau) {
         click(x, y);  // a Golf card goes onto the waste by a click

@@ -1,5 +1,7 @@
 #include "tutorial/lessons/SpeedFrogLessons.h"
 
+#include <utility>
+
 #include "client/CLIGameInstance.h"
 #include "client/CLIPlayer.h"
 #include "rules/CMNGameInstance.h"
@@ -82,18 +84,22 @@ TString playerName(const CLITutorial& t, int32_t seat) {
 
 }  // namespace
 
+SpeedFrogScriptedLesson::SpeedFrogScriptedLesson(const char16_t* nameKey, std::vector<Step> script,
+                                                 Box where, FrogLabel label)
+    : ScriptedLesson(nameKey, Actor::SeatZero, std::move(script)), box(where), frogLabel(label) {}
+
 void SpeedFrogScriptedLesson::start() {
     ScriptedLesson::start();
-    if (game) {
+    if (game && box == Box::Left) {
         game->setLessonDialogLeft(true);
     }
-    if (tutorial) {
+    if (tutorial && frogLabel == FrogLabel::PlacedAtStart) {
         tutorial->placeFrogLabel(0);
     }
 }
 
 void SpeedFrogScriptedLesson::endLesson() {
-    if (game) {
+    if (game && box == Box::Left) {
         game->setLessonDialogLeft(false);
     }
     ScriptedLesson::endLesson();
@@ -101,7 +107,7 @@ void SpeedFrogScriptedLesson::endLesson() {
 
 CLILessonSpeedFrogPlayingToCommonStacks::CLILessonSpeedFrogPlayingToCommonStacks()
     : SpeedFrogScriptedLesson(
-          u"lesson.playingToCommonStacks", Actor::SeatZero,
+          u"lesson.playingToCommonStacks",
           {
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(4, S, 5, C, 1); },
                    hint(u"tutorial.clickAndDrag", tab(1), At::Fixed, 5),
@@ -121,7 +127,8 @@ CLILessonSpeedFrogPlayingToCommonStacks::CLILessonSpeedFrogPlayingToCommonStacks
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(10, D, 9, H, 1); },
                    hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 1),
                    hint(u"tutorial.toHere", frog(3), At::Fixed, 2), 10, D, 4, 3),
-          }) {
+          },
+          Box::Left, FrogLabel::PlacedAtStart) {
     steps.back().finish.push_back(
         ScriptOp::apply([](CLIGameInstance& g) { standing(g, 6, 3, 0, 0); }));
     arrangeOn(
@@ -151,7 +158,7 @@ Step seriesCard(GoalText goal, int32_t rank, int32_t suit, int32_t fromTableau, 
 
 CLILessonSpeedFrogPlayingFrogSeries::CLILessonSpeedFrogPlayingFrogSeries()
     : SpeedFrogScriptedLesson(
-          u"lesson.playingFrogSeries", Actor::SeatZero,
+          u"lesson.playingFrogSeries",
           {
               seriesCard(
                   [](const CLITutorial& t) { return t.goalDragCardForSquares(12, H, 11, D, 1); },
@@ -177,7 +184,8 @@ CLILessonSpeedFrogPlayingFrogSeries::CLILessonSpeedFrogPlayingFrogSeries()
               seriesCard(
                   [](const CLITutorial& t) { return t.goalDragCardForSquares(3, D, 2, C, 3); }, 3,
                   D, 3, 2),
-          }) {
+          },
+          Box::Left, FrogLabel::PlacedAtStart) {
     steps.back().finish.push_back(
         ScriptOp::apply([](CLIGameInstance& g) { standing(g, 24, 2, 3, 1); }));
 }
@@ -215,7 +223,7 @@ Step waitFor(GoalText goal, double seconds, int32_t seat, int32_t rank, int32_t 
 
 CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMultiPlayers()
     : SpeedFrogScriptedLesson(
-          u"lesson.playingAgainstMultiPlayers", Actor::SeatZero,
+          u"lesson.playingAgainstMultiPlayers",
           {
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(11, C, 10, D, 1); },
                    hint(u"tutorial.clickAndDrag", tab(0), At::Count, -1),
@@ -252,7 +260,8 @@ CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMu
                   },
                   hint(u"tutorial.clickAndDrag", tab(1), At::Count, -1),
                   hint(u"tutorial.toHere", frog(0), At::Count, 0), 5, H, 1, 0),
-          }) {
+          },
+          Box::Right, FrogLabel::PlacedAtStart) {
     steps.back().finish.push_back(ScriptOp::apply([](CLIGameInstance& g) {
         standing(g, 27, 0, 0, 3);
         for (int32_t seat : {1, 2}) {
@@ -277,7 +286,7 @@ Step finishCard(GoalText goal, int32_t rank, int32_t suit, int32_t fromTableau, 
 
 CLILessonSpeedFrogRacingToFinishLine::CLILessonSpeedFrogRacingToFinishLine()
     : SpeedFrogScriptedLesson(
-          u"lesson.racingToFinishLine", Actor::SeatZero,
+          u"lesson.racingToFinishLine",
           {
               finishCard(
                   [](const CLITutorial& t) { return t.goalDragCardForSquares(2, S, 3, D, 1); }, 2,
@@ -300,7 +309,8 @@ CLILessonSpeedFrogRacingToFinishLine::CLILessonSpeedFrogRacingToFinishLine()
               finishCard(
                   [](const CLITutorial& t) { return t.goalDragCardForFinishLine(6, S, 5, C); }, 6,
                   S, 2, 1, u"tutorial.toHereForWin", 0),
-          }) {}
+          },
+          Box::Left, FrogLabel::Kept) {}
 
 void CLILessonSpeedFrogRacingToFinishLine::endLesson() {
     SpeedFrogScriptedLesson::endLesson();

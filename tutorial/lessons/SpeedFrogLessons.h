@@ -3,13 +3,21 @@
 #include "tutorial/lessons/ScriptedLesson.h"
 
 // The Speed Frog tutorial's scripted lessons. The first deals and arranges
-// the table; each later one plays on it as the one before left it. While
-// they run the lesson box stands at the left, out of the frogs' way.
+// the table; each later one plays on it as the one before left it. The
+// lessons about the learner's own frog move the lesson box to the left, out
+// of the frogs' way, while they run.
 class SpeedFrogScriptedLesson : public ScriptedLesson {
 public:
-    using ScriptedLesson::ScriptedLesson;
+    enum class Box { Right, Left };
+    enum class FrogLabel { Kept, PlacedAtStart };
+    SpeedFrogScriptedLesson(const char16_t* nameKey, std::vector<lesson::Step> script, Box box,
+                            FrogLabel frogLabel);
     void start() override;
     void endLesson() override;
+
+private:
+    Box box;
+    FrogLabel frogLabel;
 };
 
 class CLILessonSpeedFrogPlayingToCommonStacks : public SpeedFrogScriptedLesson {
