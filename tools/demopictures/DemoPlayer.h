@@ -208,6 +208,9 @@ private:
     int lessonsContinued = 0;
     int lessonActed = 0;  // the lesson whose Skip or Continue was clicked
     double actedAt = 0;
+    int skipRetries = 0;
+    int refusedLesson = 0;  // the lesson and step whose move was refused
+    int32_t refusedStep = -1;
     int32_t lessonStep = -1;
     double stepSince = 0;
     size_t lessonsListed = 0;

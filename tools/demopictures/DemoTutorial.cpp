@@ -66,6 +66,7 @@ const TutorialRoute* routeOf(const std::string& name) {
 constexpr double kGiveUpSeconds = 10.0;
 // A Skip's question shows within this long, or the Skip is pressed again.
 constexpr double kConfirmSeconds = 3.0;
+constexpr int kSkipRetries = 3;
 // Frames a card is carried from its pile to the labelled one.
 constexpr int kCarryFrames = 6;
 // A moment on each step before the player acts, to see goal and labels.
@@ -210,6 +211,19 @@ void DemoPlayer::runTutorial(GameApp& app) {
             return;
         }
         MessageBoxDlg* confirm = box->getConfirmBox();
+        if (lesson->tryAgainShown) {
+            // A move the lesson refused: OK on its try-again box, and this
+            // step is left to the skip.
+            for (const auto& child : box->getChildren()) {
+                auto* tryAgain = dynamic_cast<MessageBoxDlg*>(child.get());
+                if (tryAgain && tryAgain != confirm && shown(tryAgain) &&
+                    clickWhenSteady(tryAgain->getOkButton(), "OK on the try-again box")) {
+                    refusedLesson = lessonsStarted;
+                    refusedStep = lesson->step;
+                }
+            }
+            return;
+        }
         if (shown(confirm)) {
             if (clickWhenSteady(confirm->getOkButton(), "Yes to skipping the lesson")) {
                 ++lessonsSkipped;
@@ -229,12 +243,18 @@ void DemoPlayer::runTutorial(GameApp& app) {
             // busy with took it): give up the hand and press again.
             note("no question after Skip on lesson " + std::to_string(lessonsStarted));
             lessonActed = 0;
+            if (++skipRetries > kSkipRetries) {
+                fail("the lesson box's Skip brings no question");
+                requestClose();
+                return;
+            }
         }
         if (lessonActed == lessonsStarted || now - stepSince < kLookSeconds) {
             return;
         }
         const bool complete = lesson->isComplete && box->isContinueMode();
-        if (!complete && now - stepSince < kGiveUpSeconds) {
+        const bool refused = refusedLesson == lessonsStarted && refusedStep == lesson->step;
+        if (!complete && !refused && now - stepSince < kGiveUpSeconds) {
             playStep(app, *lesson);
             return;
         }
