@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,13 +152,29 @@ protected:
         startLesson();
     }
 
+    // Plays the first `count` acts of a lesson's path (all of them unless
+    // told), each of which the lesson must accept.
+    void playSteps(const std::vector<Act>& acts, size_t count = SIZE_MAX) {
+        for (size_t s = 0; s < acts.size() && s < count; ++s) {
+            ASSERT_TRUE(perform(acts[s])) << "act " << s + 1 << " in step " << lesson()->step;
+        }
+    }
+
+    // The table the golden path leaves after the lesson, from the start of
+    // the tutorial on a deal of this seed.
+    std::string goldenTable(uint32_t seed, size_t lessonIndex) {
+        begin(seed);
+        playThrough(static_cast<int32_t>(lessonIndex));
+        playSteps(golden()[lessonIndex]);
+        return piles();
+    }
+
     // Plays lessons [0, lessonIndex) to the end and moves on to the next.
     void playThrough(int32_t lessonIndex) {
         const auto path = golden();
         for (int32_t l = 0; l < lessonIndex; ++l) {
-            for (const Act& act : path[static_cast<size_t>(l)]) {
-                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
-            }
+            SCOPED_TRACE("lesson " + std::to_string(l));
+            playSteps(path[static_cast<size_t>(l)]);
             frame();
             ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
             pressContinue();
@@ -222,20 +239,13 @@ TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     const uint32_t seed = 3;
     const auto path = golden();
     for (size_t l = 0; l < path.size(); ++l) {
-        begin(seed);
-        playThrough(static_cast<int32_t>(l));
-        for (const Act& act : path[l]) {
-            ASSERT_TRUE(perform(act));
-        }
-        const std::string expected = piles();
+        const std::string expected = goldenTable(seed, l);
         for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
             begin(seed);
             playThrough(static_cast<int32_t>(l));
-            for (size_t s = 0; s < skipAt; ++s) {
-                ASSERT_TRUE(perform(path[l][s]));
-            }
+            playSteps(path[l], skipAt);
             skipLesson();
             settle();
             EXPECT_EQ(piles(), expected);
@@ -384,12 +394,7 @@ TEST_F(KlondikeLessons, SkippingWithAHandInTheAirLeavesTheGoldenTable) {
     const auto path = golden();
     for (size_t l : {size_t{0}, size_t{3}}) {
         SCOPED_TRACE(l);
-        begin(seed);
-        playThrough(static_cast<int32_t>(l));
-        for (const Act& act : path[l]) {
-            ASSERT_TRUE(perform(act));
-        }
-        const std::string expected = piles();
+        const std::string expected = goldenTable(seed, l);
 
         begin(seed);
         playThrough(static_cast<int32_t>(l));
@@ -423,11 +428,6 @@ std::string cardsOf(const CMNCardStack* pile) {
 // the end of the whole Klondike tutorial.
 class KlondikeWinningLesson : public KlondikeLessons {
 protected:
-    struct WinStep {
-        Act act;
-        std::vector<std::u16string> labels;  // the live hint labels' texts, sorted
-    };
-
     void beginAlone() {
         // As the tutorial's first lesson leaves it: the game under way.
         game->setState(GameState::Playing);
@@ -453,27 +453,45 @@ protected:
         return dynamic_cast<CLILessonKlondikeWinningTheGame*>(lesson());
     }
 
-    std::vector<WinStep> winningPath() {
+    std::vector<Act> winningPath() {
+        return {
+            click(),
+            dragTop(myWaste(), foundation(1)),  // 8♥
+            await(),                            // P1's J♦
+            dragFrom(tab(4), 2, tab(0)),        // J♣ 10♥ onto Q♥
+            dragTop(tab(4), foundation(0)),     // Q♦
+            dragFrom(tab(0), 1, tab(4)),        // Q♥ J♣ 10♥ onto K♣
+            await(),                            // P2's 9♥
+            dragTop(tab(4), foundation(1)),     // 10♥
+            dragTop(tab(4), foundation(2)),     // J♣
+            dragTop(myWaste(), foundation(1)),  // J♥
+            dragTop(tab(4), foundation(1)),     // Q♥
+            dragTop(tab(3), foundation(2)),     // Q♣
+            dragTop(tab(4), foundation(2)),     // K♣
+            dragTop(tab(0), foundation(3)),     // Q♠
+        };
+    }
+
+    // The live hint labels' texts in each step of the path, sorted.
+    static std::vector<std::vector<std::u16string>> winningLabels() {
         const std::u16string dbl = u"[tutorial.doubleClick]";
         const std::u16string wait = u"[tutorial.waitForPlayer]";
         const std::u16string drag = u"[tutorial.clickAndDrag]";
         const std::u16string here = u"[tutorial.toHere]";
-        return {
-            {click(), {u"[tutorial.clickStock]"}},
-            {dragTop(myWaste(), foundation(1)), {dbl}},   // 8♥
-            {await(), {wait}},                            // P1's J♦
-            {dragFrom(tab(4), 2, tab(0)), {drag, here}},  // J♣ 10♥ onto Q♥
-            {dragTop(tab(4), foundation(0)), {dbl}},      // Q♦
-            {dragFrom(tab(0), 1, tab(4)), {drag, here}},  // Q♥ J♣ 10♥ onto K♣
-            {await(), {wait}},                            // P2's 9♥
-            {dragTop(tab(4), foundation(1)), {dbl}},      // 10♥
-            {dragTop(tab(4), foundation(2)), {dbl}},      // J♣
-            {dragTop(myWaste(), foundation(1)), {dbl}},   // J♥
-            {dragTop(tab(4), foundation(1)), {dbl}},      // Q♥
-            {dragTop(tab(3), foundation(2)), {dbl}},      // Q♣
-            {dragTop(tab(4), foundation(2)), {dbl}},      // K♣
-            {dragTop(tab(0), foundation(3)), {u"[tutorial.doubleClickAndWin]"}},  // Q♠
-        };
+        return {{u"[tutorial.clickStock]"},
+                {dbl},
+                {wait},
+                {drag, here},
+                {dbl},
+                {drag, here},
+                {wait},
+                {dbl},
+                {dbl},
+                {dbl},
+                {dbl},
+                {dbl},
+                {dbl},
+                {u"[tutorial.doubleClickAndWin]"}};
     }
 
     std::vector<std::u16string> labelTexts() const {
@@ -634,11 +652,13 @@ TEST_F(KlondikeWinningLesson, GoldenPathPlaysTheLearnersLastCardsOut) {
         SCOPED_TRACE(seed);
         beginAfterTheOthers(seed);
         const auto path = winningPath();
+        const auto labels = winningLabels();
+        ASSERT_EQ(labels.size(), path.size());
         for (size_t s = 0; s < path.size(); ++s) {
             SCOPED_TRACE("step " + std::to_string(s + 1));
             EXPECT_EQ(lesson()->step, static_cast<int32_t>(s + 1));
-            EXPECT_EQ(labelTexts(), path[s].labels);
-            ASSERT_TRUE(perform(path[s].act));
+            EXPECT_EQ(labelTexts(), labels[s]);
+            ASSERT_TRUE(perform(path[s]));
             EXPECT_EQ(box.openTryAgainBoxes(), 0);
         }
         frame();
@@ -677,9 +697,7 @@ TEST_F(KlondikeWinningLesson, SkippingAtAnyStepMovesNoCard) {
     for (size_t skipAt = 0; skipAt <= path.size(); ++skipAt) {
         SCOPED_TRACE("skipped at step " + std::to_string(skipAt + 1));
         beginAlone();
-        for (size_t s = 0; s < skipAt; ++s) {
-            ASSERT_TRUE(perform(path[s].act));
-        }
+        playSteps(path, skipAt);
         const std::string before = piles();
         skipLesson();
         settle();
@@ -699,7 +717,7 @@ TEST_F(KlondikeWinningLesson, WrongActionsAreRefusedAtEveryStep) {
     beginAlone();
     const auto path = winningPath();
     for (size_t s = 0; s < path.size(); ++s) {
-        const Act& right = path[s].act;
+        const Act& right = path[s];
         const int32_t step = lesson()->step;
         ASSERT_EQ(step, static_cast<int32_t>(s + 1));
         const std::string label = "step " + std::to_string(step);
@@ -764,9 +782,7 @@ TEST_F(KlondikeWinningLesson, TheScriptedCardWaitsForDialogs) {
     ASSERT_TRUE(startGame(GameType::Klondike, 3));
     beginAlone();
     const auto path = winningPath();
-    for (size_t s = 0; s < 2; ++s) {
-        ASSERT_TRUE(perform(path[s].act));
-    }
+    playSteps(path, 2);
     ASSERT_EQ(lesson()->step, 3);
     EXPECT_EQ(lesson()->goal,
               tutorial().goalWaitForPlayer(game->getPlayer(1)->getName(), 11, 1, 10, 1));
@@ -788,7 +804,7 @@ TEST_F(KlondikeWinningLesson, TheScriptedCardWaitsForDialogs) {
     EXPECT_EQ(common(0)->getTopCard()->getRank(), 11);
 
     for (size_t s = 3; s < 6; ++s) {
-        ASSERT_TRUE(perform(path[s].act));
+        ASSERT_TRUE(perform(path[s]));
     }
     ASSERT_EQ(lesson()->step, 7);
     // The skip confirmation opened and cancelled.
@@ -816,9 +832,7 @@ TEST_F(KlondikeWinningLesson, EitherComputerPlayerMayPlayTheJackOfDiamonds) {
     ASSERT_TRUE(startGame(GameType::Klondike, 3));
     beginAlone();
     const auto path = winningPath();
-    for (size_t s = 0; s < 2; ++s) {
-        ASSERT_TRUE(perform(path[s].act));
-    }
+    playSteps(path, 2);
     ASSERT_EQ(lesson()->step, 3);
     CLIStack* jack = waste(1);
     const int32_t top = jack->getNumCards() - 1;

@@ -318,6 +318,9 @@ bool ScriptedLesson::moveMatches(const Expect& want, CMNPlayer* player, CMNCardS
             return false;
         }
     }
+    if (want.handSize > 0 && hand->getNumCards() != want.handSize) {
+        return false;
+    }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||
         (want.sourceIndex >= 0 && source->getIndex() != want.sourceIndex)) {
         return false;
@@ -386,7 +389,7 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
     int32_t at = 0;
     switch (op.kind) {
         case ScriptOp::Kind::Move:
-            at = op.position < 0 ? count - 1 : op.position;
+            at = op.position < 0 ? count + op.position : op.position;
             break;
         case ScriptOp::Kind::Deal:
             at = count - op.dealCount;

@@ -90,6 +90,7 @@ struct Expect {
     bool destIsOwnPile = false;  // the very pile of the local player
     int32_t seat = 0;            // who acts, in lessons that decide by seat
     int32_t otherSeat = -1;      // a second seat that may act instead; -1: none
+    int32_t handSize = 0;        // 0: any number of cards
 
     static Expect stockClick() {
         Expect e;
@@ -125,6 +126,11 @@ struct Expect {
         e.otherSeat = orSeat;
         return e;
     }
+    Expect cards(int32_t count) const {
+        Expect e = *this;
+        e.handSize = count;
+        return e;
+    }
     Expect ontoOwn(PileKind kind, int32_t index) const {
         Expect e = onto(kind, index);
         e.destIsOwnPile = true;
@@ -141,7 +147,7 @@ struct ScriptOp {
     enum class Kind { Move, Deal, Reload, ReverseFlip, Effect };
     Kind kind = Kind::Move;
     PileRef from;
-    int32_t position = -1;  // -1: the top card; otherwise the cards from there up
+    int32_t position = -1;  // -k: the top k cards; otherwise the cards from there up
     PileRef to;
     bool turnSourceTop = false;
     int32_t dealCount = 3;
@@ -151,6 +157,9 @@ struct ScriptOp {
         return ScriptOp{Kind::Move, source, at, dest, turnTop, 0};
     }
     static ScriptOp top(PileRef source, PileRef dest) { return move(source, -1, dest); }
+    static ScriptOp topCards(PileRef source, int32_t count, PileRef dest) {
+        return move(source, -count, dest);
+    }
     static ScriptOp deal(int32_t count = 3) {
         return ScriptOp{Kind::Deal, {PileKind::Stock, 0}, -1, {PileKind::Waste, 0}, false, count};
     }
@@ -279,7 +288,6 @@ public:
     // The local player's pile (the game's, for common stacks); null when the
     // table has no such pile.
     CLIStack* pile(const lesson::PileRef& ref) const;
-    const std::vector<lesson::Expect>& movesAcceptedInEveryStep() const { return everyStep; }
 
     TextBubbleObject* hintLabelA = nullptr;
     TextBubbleObject* hintLabelB = nullptr;
