@@ -131,6 +131,12 @@ void CLIGameInstance::onLeftMouseUp(const ScenePointer& pointer) {
     }
     if (getState() == GameState::Playing && heldHand != nullptr) {
         CLIStack* hand = heldHand;
+        // A pointer moved and let go between two frames: the hand is still
+        // where the last frame drew it, so it goes under the release point
+        // before its pile is chosen.
+        pickRayOrigin = pointer.origin;
+        pickRayDir = pointer.direction;
+        followHeldHand();
         hand->onLeftMouseUp(pointer);
         heldHand = nullptr;
         if (tutorialMode) {

@@ -284,6 +284,51 @@ TEST_F(TableInput, ReleaseOnTheOwnPileQuickAtOnceSlowFlyingAndNowhereByTheRecent
     EXPECT_EQ(t->getNumCards(), 3);
 }
 
+// A quick hand moves the pointer and lets go between two frames: the card
+// lands where the pointer let go, not where the last frame drew the hand.
+TEST_F(TableInput, AReleaseBeforeTheNextFrameDropsTheHandUnderThePointer) {
+    makeGame(GameType::Klondike, 2);
+    CLIStack* t = tableau(0, 0);
+    clearPile(*t);
+    deal(*t, 2, Suit::Clubs, true);
+    place(*t, 0, 0);
+    for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+        place(*common(i), 400 + 200 * i, 0);
+    }
+    CLIStack* foundation = common(1);
+    deal(*foundation, 1, Suit::Clubs, true);
+    gAppTime = gAppTime.load() + 2.0;  // no pile changed a moment ago
+
+    struct Way {
+        const char* what;
+        bool frameOnTheWay;  // a frame draws the hand half-way first
+    };
+    int32_t rank = 2;
+    for (const Way& way : {Way{"motion and release in one frame", false},
+                           Way{"a frame half-way, then release", true}}) {
+        SCOPED_TRACE(way.what);
+        clearPile(*t);
+        deal(*t, rank, Suit::Clubs, true);
+        place(*t, 0, 0);
+        game->onLeftMouseDown(rayAt(0, 0));
+        ASSERT_NE(game->heldHand, nullptr);
+        if (way.frameOnTheWay) {
+            game->onMouseMove(rayAt(300, 0));
+            game->pickRayOrigin = rayAt(300, 0).origin;
+            game->pickRayDir = rayAt(300, 0).direction;
+            frame();
+        }
+        game->onMouseMove(rayAt(600, 0));
+        game->onLeftMouseUp(rayAt(600, 0));
+        EXPECT_EQ(game->heldHand, nullptr);
+        frames(1.0);
+        EXPECT_EQ(foundation->getNumCards(), rank);
+        EXPECT_EQ(foundation->getTopCard()->getRank(), rank);
+        EXPECT_TRUE(t->isEmpty());
+        ++rank;
+    }
+}
+
 TEST_F(TableInput, CancelAndReturnSendTheHeldHandHome) {
     makeGame(GameType::Klondike, 2);
     CLIStack* t = readyTableau();
