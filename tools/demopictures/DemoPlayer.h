@@ -10,6 +10,7 @@
 class CLIStack;
 class CLILesson;
 class OVButton;
+class SpyingLesson;
 
 /*
 ================================================================================
@@ -33,8 +34,9 @@ Its way through the game:
 With a tutorial it takes another way after the main menu (DemoTutorial.cpp):
   "Choose Game" -> the type's item -> the type panel's play button -> game
   screen -> Tutorial button -> OK -> for each lesson: the checklist's OK, the
-  lesson played by its labels step by step (picture of the first), then
-  Continue; a lesson it cannot play on (spying, a card deep in a pile) is
+  lesson played by its labels step by step (picture of the first; a run
+  dragged by its labelled bottom card, a spying lesson pressed and held
+  over the named player), then Continue; a step it cannot play on is
   skipped with Skip and Yes -> the closing message's OK -> the new game ->
   close.
 
@@ -120,13 +122,17 @@ private:
     void useGamePanel(GameApp& app);
     void runTutorial(GameApp& app);
     // The current step's action by the lesson's own labels: a stock click,
-    // the labelled top card dragged to the labelled pile (clicked, in Golf),
+    // the labelled card (with the cards on it) dragged to the labelled pile
+    // (clicked, in Golf),
     // a click on a bonus ball; nothing in a step that waits for a computer
     // player.
     void playStep(GameApp& app, CLILesson& lesson);
     // Clicks the button once it is shown and has stood still a moment (a box
     // slides or fades in); true when it was clicked.
     bool clickWhenSteady(const OVButton* button, const std::string& what);
+    // The spying lesson by mouse: press and hold over the player the lesson
+    // names until its hold time is up, then let go.
+    void spyOn(GameApp& app, SpyingLesson& lesson);
 
     // --- The local seat -------------------------------------------------------------------
     void playLocalSeat(GameApp& app);
@@ -144,6 +150,10 @@ private:
     void tapKey(int32_t keycode, int32_t scancode);
     void requestClose();
     bool toWindow(GameApp& app, const gfx::Vec3& point, int& x, int& y) const;
+    // A window pixel where a press picks the pile's card at `index`, as a
+    // person aims at the part of a fanned card left uncovered; false when no
+    // part of it can be picked.
+    bool aimAtCard(GameApp& app, const CLIStack& pile, int32_t index, int& x, int& y) const;
 
     void enter(Stage next, double allowedSeconds, const std::string& line);
     void fail(const std::string& line);
@@ -212,6 +222,8 @@ private:
     int refusedLesson = 0;  // the lesson and step whose move was refused
     int32_t refusedStep = -1;
     int32_t lessonStep = -1;
+    int32_t dropStep = -1;     // the step a card was let go on
+    bool dropWatched = false;  // its outcome not yet noted
     double stepSince = 0;
     size_t lessonsListed = 0;
     double lessonSince = 0;

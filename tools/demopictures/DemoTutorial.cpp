@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/PickRay.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "dialogs/ChecklistDlg.h"
@@ -17,6 +18,9 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/FlyingSuitObject.h"
+#include "engine/scene/GameCamera.h"
+#include "engine/scene/PlayerZone.h"
+#include "engine/scene/TextBubbleObject.h"
 #include "rules/CMNPlayer.h"
 #include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
@@ -28,6 +32,7 @@
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/GolfLessons.h"
 #include "tutorial/lessons/ScriptedLesson.h"
+#include "tutorial/lessons/SpyingLesson.h"
 #include "ui/OVButton.h"
 #include "ui/OVMenu.h"
 #include "ui/OVMenuItem.h"
@@ -60,9 +65,9 @@ const TutorialRoute* routeOf(const std::string& name) {
     return nullptr;
 }
 
-// A lesson the player cannot play by the labels (the spying lessons, a card
-// deeper in its pile) is skipped when it has not moved on for this long;
-// the longest wait of a lesson for a computer player's card is 6 s.
+// A step the player cannot play by the labels is skipped when it has not
+// moved on for this long (a spying hold is 5 s); the longest wait of a lesson for a computer
+// player's card is 6 s.
 constexpr double kGiveUpSeconds = 10.0;
 // A Skip's question shows within this long, or the Skip is pressed again.
 constexpr double kConfirmSeconds = 3.0;
@@ -86,6 +91,51 @@ bool insideLessonBox(GameApp& app, int x, int y) {
     const OVWidget* box = screen ? screen->getLessonDialog() : nullptr;
     return shown(box) && x >= box->rect.left && x < box->rect.right && y >= box->rect.top &&
            y < box->rect.bottom;
+}
+
+// The card of the source pile a step's move starts from: the card the step
+// names, else the bottom of a run of the size it wants, else the card hint
+// A's arrow points at (an arrow is placed over a card's upper edge), else
+// the top card.
+int32_t cardToDrag(const ScriptedLesson& lesson, const lesson::Step& step, const CLIStack& source) {
+    const int32_t count = source.getNumCards();
+    if (count == 0) {
+        return -1;
+    }
+    if (step.expect.rank != 0) {
+        for (int32_t i = count - 1; i >= 0; --i) {
+            const CLICard* card = source.cardAt(i);
+            if (card && card->isFaceUp() && card->getRank() == step.expect.rank &&
+                card->getSuit() == step.expect.suit) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    if (step.expect.handSize > 0) {
+        return count >= step.expect.handSize ? count - step.expect.handSize : -1;
+    }
+    TextBubbleObject* label = lesson.hintLabelA;
+    if (label == nullptr || label->dead) {
+        return count - 1;
+    }
+    const gfx::Vec3 arrow = label->getTargetPoint();
+    int32_t best = -1;
+    float nearest = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        const CLICard* card = source.cardAt(i);
+        if (card == nullptr || !card->isFaceUp()) {
+            continue;
+        }
+        const float dx = card->position.x - arrow.x;
+        const float dz = card->position.z + 30.0f - arrow.z;
+        const float distance = dx * dx + dz * dz;
+        if (best < 0 || distance <= nearest) {
+            best = i;
+            nearest = distance;
+        }
+    }
+    return best >= 0 ? best : count - 1;
 }
 
 }  // namespace
@@ -231,8 +281,36 @@ void DemoPlayer::runTutorial(GameApp& app) {
             return;
         }
         if (dragTarget != nullptr) {
+            CLIGameInstance& game = app.getClientGame();
+            if (dragFrames == kCarryFrames && game.heldHand == nullptr) {
+                note("the press lifted nothing");
+            }
+            if (dragFrames == 1) {
+                // Where the last frame drew the hand, against the release point.
+                int handX = -1, handY = -1;
+                if (game.heldHand != nullptr) {
+                    toWindow(app, game.heldHand->position, handX, handY);
+                }
+                int topX = -1, topY = -1;
+                toWindow(app, topOf(*dragTarget), topX, topY);
+                note("let go at " + std::to_string(pointerX) + "," + std::to_string(pointerY) +
+                     " (hand drawn at " + std::to_string(handX) + "," + std::to_string(handY) +
+                     ", the target's top at " + std::to_string(topX) + "," + std::to_string(topY) +
+                     ")");
+                dropStep = lesson->step;
+                dropWatched = true;
+            }
             carryHeldCard(app);
             return;
+        }
+        if (dropWatched && app.getClientGame().animatedMoves.empty() &&
+            (lesson->step != dropStep || lesson->tryAgainShown || now > nextTry)) {
+            dropWatched = false;
+            note(lesson->tryAgainShown ? std::string("the lesson refused the move")
+                 : lesson->step != dropStep
+                     ? "the move took the lesson from step " + std::to_string(dropStep) + " to " +
+                           std::to_string(lesson->step)
+                     : std::string("the move left the lesson at its step"));
         }
         if (lesson->step != lessonStep) {
             lessonStep = lesson->step;
@@ -300,6 +378,10 @@ void DemoPlayer::runTutorial(GameApp& app) {
 
 void DemoPlayer::playStep(GameApp& app, CLILesson& lesson) {
     CLIGameInstance& game = app.getClientGame();
+    if (auto* spying = dynamic_cast<SpyingLesson*>(&lesson)) {
+        spyOn(app, *spying);
+        return;
+    }
     if (now < nextTry || game.heldHand != nullptr || !game.animatedMoves.empty() ||
         game.hasInputBlocker()) {
         return;
@@ -335,14 +417,11 @@ void DemoPlayer::playStep(GameApp& app, CLILesson& lesson) {
         }
         return;
     }
-    // The card hint A points at, when it is its pile's top card: a card
-    // deeper in a fanned pile is left to the skip.
+    // The card hint A points at: the bottom card of the run the step moves.
     CLIStack* source = current.hintA.key ? scripted->pile(current.hintA.pile) : nullptr;
-    const CLICard* top = source ? source->topCard() : nullptr;
-    if (top == nullptr ||
-        (current.expect.rank != 0 &&
-         (top->getRank() != current.expect.rank || top->getSuit() != current.expect.suit)) ||
-        !toWindow(app, top->position, x, y)) {
+    const int32_t at = source ? cardToDrag(*scripted, current, *source) : -1;
+    const CLICard* card = at >= 0 ? source->cardAt(at) : nullptr;
+    if (card == nullptr || !aimAtCard(app, *source, at, x, y)) {
         return;
     }
     if (insideLessonBox(app, x, y)) {
@@ -360,15 +439,122 @@ void DemoPlayer::playStep(GameApp& app, CLILesson& lesson) {
         // Any common stack that takes the card.
         for (int32_t i = 0; i < game.getNumCommonStacks() && dest == nullptr; ++i) {
             auto* common = dynamic_cast<CLIStack*>(game.getCommonStack(i));
-            dest = common && common->canAcceptCard(top) ? common : nullptr;
+            dest = common && common->canAcceptCard(card) ? common : nullptr;
         }
     }
     if (dest == nullptr) {
         return;
     }
     ++presses;
+    note("pressed on step " + std::to_string(scripted->step) + " the card " +
+         std::to_string(card->getRank()) + "/" + std::to_string(static_cast<int>(card->getSuit())) +
+         " (card " + std::to_string(at + 1) + " of " + std::to_string(source->getNumCards()) +
+         " in its pile) at " + std::to_string(x) + "," + std::to_string(y));
     moveTo(x, y);
     press(x, y);
     dragTarget = dest;
     dragFrames = kCarryFrames;
+}
+
+bool DemoPlayer::aimAtCard(GameApp& app, const CLIStack& pile, int32_t index, int& x,
+                           int& y) const {
+    const CLICard* card = pile.cardAt(index);
+    const CameraSlot* slot = app.getCamera().current();
+    if (card == nullptr || slot == nullptr || app.window() == nullptr) {
+        return false;
+    }
+    CLIGameInstance& game = app.getClientGame();
+    const plat::WindowRect client = app.window()->client();
+    // The card's middle, then points towards its upper edge, which the
+    // cards above it in a fan leave uncovered.
+    for (const float part : {0.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f}) {
+        int px = 0, py = 0;
+        const gfx::Vec3 point = card->position + gfx::Vec3{0, 0, part * card->localBoxMax.z};
+        if (!toWindow(app, point, px, py)) {
+            continue;
+        }
+        const PickRay ray = computePickRay(slot->view, app.getProjection(), UIPoint{px, py},
+                                           client.width(), client.height());
+        if (game.pickSceneObject(ray.origin, ray.direction) != &pile) {
+            continue;
+        }
+        // The nearest card the ray meets, as the pile picks.
+        int32_t picked = -1;
+        float nearest = 0.0f;
+        for (int32_t i = 0; i < pile.getNumCards(); ++i) {
+            const CLICard* other = pile.cardAt(i);
+            gfx::Vec3 hit;
+            if (other == nullptr || !other->intersectRay(ray.origin, ray.direction, hit)) {
+                continue;
+            }
+            const gfx::Vec3 d = hit - ray.origin;
+            const float distance = gfx::dot(d, d);
+            if (picked < 0 || distance <= nearest) {
+                picked = i;
+                nearest = distance;
+            }
+        }
+        if (picked == index) {
+            x = px;
+            y = py;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DemoPlayer::spyOn(GameApp& app, SpyingLesson& lesson) {
+    CLIGameInstance& game = app.getClientGame();
+    const bool holding = (buttons & SDL_BUTTON_LMASK) != 0;
+    if (lesson.step == 2 || lesson.step == 4) {
+        // Held over the player: let go once the lesson's hold time is up.
+        if (holding && lesson.holdTimeLeft() <= 0.0) {
+            release(pointerX, pointerY);
+            note("released the hold over seat " + std::to_string(lesson.step / 2));
+            nextTry = now + kAfterClickSeconds;
+        }
+        return;
+    }
+    if (lesson.step != 1 && lesson.step != 3) {
+        return;
+    }
+    if (holding) {
+        // A press that started no hold (the lesson restarted its part).
+        release(pointerX, pointerY);
+        nextTry = now + kAfterClickSeconds;
+        return;
+    }
+    if (now < nextTry || game.heldHand != nullptr || game.hasInputBlocker() ||
+        app.getCamera().currentSlot != 0) {
+        return;
+    }
+    const int32_t seat = lesson.step == 1 ? 1 : 2;
+    const CameraSlot* slot = app.getCamera().current();
+    const plat::WindowRect client = app.window()->client();
+    for (const auto& entry : game.getSceneObjects()) {
+        auto* zone = dynamic_cast<PlayerZone*>(entry.object);
+        if (zone == nullptr || zone->dead || zone->zonePlayer == nullptr ||
+            zone->zonePlayer->getSeat() != seat) {
+            continue;
+        }
+        gfx::Vec3 boxMin, boxMax;
+        zone->getWorldBox(boxMin, boxMax);
+        int x = 0, y = 0;
+        if (!toWindow(app, (boxMin + boxMax) * 0.5f, x, y)) {
+            continue;
+        }
+        const PickRay ray = computePickRay(slot->view, app.getProjection(), UIPoint{x, y},
+                                           client.width(), client.height());
+        if (game.pickSceneObject(ray.origin, ray.direction) != zone) {
+            note("the middle of seat " + std::to_string(seat) + "'s zone picks another object");
+            nextTry = now + kAfterClickSeconds;
+            return;
+        }
+        moveTo(x, y);
+        press(x, y);
+        note("pressed and holding over seat " + std::to_string(seat) + " at " + std::to_string(x) +
+             "," + std::to_string(y));
+        nextTry = now + kAfterClickSeconds;
+        return;
+    }
 }
