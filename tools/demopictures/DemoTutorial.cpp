@@ -371,6 +371,11 @@ void DemoPlayer::runTutorial(GameApp& app) {
             fail("the tutorial ran " + std::to_string(lessonsStarted) +
                  " lessons, its table holds " + std::to_string(expected));
         }
+        // Every lesson can be played by mouse: a skipped one is a step the
+        // player's input did not carry out.
+        if (lessonsSkipped > 0) {
+            fail(std::to_string(lessonsSkipped) + " lessons were skipped, not played");
+        }
         completedRun = true;
         requestClose();
     }
