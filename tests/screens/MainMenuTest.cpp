@@ -415,11 +415,26 @@ TEST_F(MainMenuInternet, EnteringALobbyTheListDoesNotHoldStartsNothing) {
     EXPECT_FALSE(busy()->visible);
 }
 
-TEST_F(MainMenuInternet, ARefusedLobbyConnectionLeavesNoRequest) {
+TEST_F(MainMenuInternet, ARefusedLobbyConnectionIsReportedAsAFailedConnection) {
     setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     screenApp.connectAnswer = false;
     menuScreen->enterLobby(3);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
+    // Nothing will answer a connection that never started: the busy box goes
+    // at once and the player is told, as for a connection that failed.
+    EXPECT_FALSE(busy()->visible);
+    EXPECT_TRUE(login->buttonsEnabled);
+    EXPECT_NE(std::find(login->calls.begin(), login->calls.end(), "showFirstPage"),
+              login->calls.end());
+    const auto boxes = menuBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(titleOf(boxes[0]), text(u"mainMenu.couldNotConnect"));
+    EXPECT_EQ(messageOf(boxes[0]),
+              joined(u"mainMenu.couldNotConnectToServer", u"netLoginDlg.generalFailureContact"));
+    EXPECT_EQ(app.input.topModal, boxes[0]);
+    boxes[0]->onOkButton();
+    app.input.deletePendingWidgets();
+    EXPECT_EQ(app.input.topModal, nullptr);
 }
 
 TEST_F(MainMenuInternet, LosingTheLobbyShowsTheTimeOutOnceThenTheCode) {
