@@ -19,97 +19,25 @@
 #include "ai/AISolverManager.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
-#include "engine/CD3DFont.h"
 #include "engine/ResourceManager.h"
-#include "engine/SceneTextureFilter.h"
-#include "engine/scene/GameCamera.h"
-#include "engine/scene/ParticleManager.h"
-#include "engine/scene/SkinnedMeshModel.h"
-#include "net/CLIServerSession.h"
 #include "platform/Places.h"
 #include "platform/Random.h"
 #include "tools/offscreen/OffscreenPictures.h"
-#include "tools/offscreen/PictureClientApplication.h"
+#include "tools/offscreen/OffscreenTable.h"
 
 namespace {
-
-using namespace gfx;
 
 constexpr const char* kProgram = "play_pictures";
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kMaxFrames = 60 * 60 * 20;
 
-struct PictureFonts {
-    explicit PictureFonts(RenderDevice& device) {
-        for (CD3DFont* font : {&large, &smallBold}) {
-            font->initDeviceObjects(&device);
-            font->restoreDeviceObjects();
-        }
-    }
-    CD3DFont large{u"Arial", 48, kFontBold};
-    CD3DFont smallBold{u"Arial", 9, kFontBold};
-};
-
-bool draw(CLIGameInstance& game, GameCamera& camera, RenderDevice& device,
-          const std::string& path) {
-    device.clear(clear::kTarget | clear::kDepth | clear::kStencil, 0xFF000000u, 1.0f, 0);
-    device.beginScene();
-    // The states the game screen sets around the table.
-    device.setRenderState(RenderState::CullMode, Cull::CounterClockwise);
-    device.setRenderState(RenderState::DepthTest, true);
-    device.setRenderState(RenderState::Lighting, true);
-    device.setRenderState(RenderState::AlphaBlend, true);
-    device.setRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    device.setRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    device.setRenderState(RenderState::AlphaTest, true);
-    device.setRenderState(RenderState::AlphaRef, 8u);
-    device.setRenderState(RenderState::AlphaFunc, Compare::GreaterEqual);
-    device.setRenderState(RenderState::Ambient, 0xFFAAAAAAu);
-    device.setTextureStageState(0, StageState::ColorOp, TexOp::Modulate);
-    device.setTextureStageState(0, StageState::ColorArg1, TexArg::Texture);
-    device.setTextureStageState(0, StageState::ColorArg2, TexArg::Diffuse);
-    device.setTextureStageState(0, StageState::AlphaOp, TexOp::Modulate);
-    device.setTextureStageState(0, StageState::AlphaArg1, TexArg::Texture);
-    device.setTextureStageState(0, StageState::AlphaArg2, TexArg::Diffuse);
-    setSceneTextureFilter(device);
-    device.setTransform(
-        TransformKind::Projection,
-        perspectiveFovLH(1.0471976f, float(kPictureWidth) / float(kPictureHeight), 1, 3500));
-    camera.update();
-    game.renderBoard();
-    game.render();
-    device.endScene();
-    return saveFrame(kProgram, device, path);
-}
-
-bool playAndDraw(RenderDevice& device, const std::string& outDir) {
-    PictureFonts fonts(device);
-    PictureClientApplication app{u"cardBack01.png"};
-    CLIServerSession session;
-    GameCamera camera;
-    camera.device = &device;
-    ParticleManager particles;
+bool playAndDraw(gfx::RenderDevice& device, const std::string& outDir) {
     gAppTime = 100.0;
-    CLIGameInstance game;
-    game.app = &app;
-    game.session = &session;
-    game.camera = &camera;
-    game.particleManager = &particles;
-    game.largeFont = &fonts.large;
-    game.smallBoldFont = &fonts.smallBold;
-    game.device = &device;
-    game.oneTimeSceneInit();
-    game.initDeviceObjects();
-    game.restoreDeviceObjects();
-
-    int32_t difficulty = eDifficultyNormal;
-    int32_t duration = eDurationOneGame;
-    game.setupGame(4, GameType::Klondike, difficulty, duration, false);
-    if (!game.waitUntilLoaded(60000)) {
-        std::fprintf(stderr, "%s: the table was not built\n", kProgram);
+    OffscreenTable table(device);
+    CLIGameInstance& game = table.game;
+    if (!table.build(kProgram, 4, GameType::Klondike)) {
         return false;
     }
-    game.finishBuildOnWindowThread();
     game.setState(GameState::Countdown);
 
     bool ok = true;
@@ -118,30 +46,26 @@ bool playAndDraw(RenderDevice& device, const std::string& outDir) {
         if (gAISolverManager != nullptr) {
             gAISolverManager->waitForIdle();
         }
-        gAppTime = gAppTime.load() + kFrame;
-        game.update(kFrame);
+        table.step(kFrame);
         if (!dealDrawn && game.getState() == GameState::Playing) {
-            ok = draw(game, camera, device, outDir + "/play-deal.png") && ok;
+            ok = table.draw(kProgram, outDir + "/play-deal.png") && ok;
             dealDrawn = true;
         }
         if (dealDrawn && !midDrawn && gAppTime.load() > 140.0 && !game.animatedMoves.empty()) {
-            ok = draw(game, camera, device, outDir + "/play-midgame.png") && ok;
+            ok = table.draw(kProgram, outDir + "/play-midgame.png") && ok;
             midDrawn = true;
         }
         if (game.getState() == GameState::Over && game.endStage == 5) {
             // A moment on the results, then the picture.
             for (int more = 0; more < 60; ++more) {
-                gAppTime = gAppTime.load() + kFrame;
-                game.update(kFrame);
+                table.step(kFrame);
             }
-            ok = draw(game, camera, device, outDir + "/play-over.png") && ok;
+            ok = table.draw(kProgram, outDir + "/play-over.png") && ok;
             std::printf("%s: game over after %d frames\n", kProgram, frame);
-            game.resetGame();
             return ok && dealDrawn;
         }
     }
     std::fprintf(stderr, "%s: no end within %d frames\n", kProgram, kMaxFrames);
-    game.resetGame();
     return false;
 }
 
@@ -167,13 +91,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::randomSeed(seed);
-    gResourceManager = std::make_unique<ResourceManager>();
-    gResourceManager->setDirectoriesFrom(exeDir.string(), ".");
-    gResourceManager->loadDefaultLanguage();
-    gResourceManager->openResourceFile();
-    gResourceManager->device = device.get();
-    gResourceManager->deviceCaps = &device->caps();
-    gResourceManager->setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
+    loadTableResources(*device);
     createAISolverManager();
     if (gAISolverManager != nullptr) {
         gAISolverManager->setSleepFunction([](uint32_t) {});

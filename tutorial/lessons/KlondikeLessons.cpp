@@ -320,6 +320,130 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
     steps.back().finish.push_back(ScriptOp::reverseFlip(commonStack(1)));
 }
 
+namespace {
+
+PileRef theirWaste(int32_t seat) {
+    return {PileKind::Waste, 0, seat};
+}
+
+Step doubleClick(GoalText goal, Hint at, int32_t rank, Suit suit) {
+    return {goal, at, {}, Expect::card(rank, suit).onto(PileKind::Common), {}};
+}
+
+Step waitFor(GoalText goal, PileRef labelOn, Expect accepted, PileRef from, PileRef to) {
+    Step waiting{goal, hint(u"tutorial.waitForPlayer", labelOn, At::Count, 0), {}, accepted, {}};
+    waiting.wait = 3.0;
+    waiting.computerFrom = from;
+    waiting.computerTo = to;
+    return waiting;
+}
+
+// Where the cards of the won table go, off the tops of the opened common
+// stacks (diamonds, hearts, clubs, spades, diamonds).
+Rearrangement nearlyWonTable() {
+    using Treat = Rearrange::Treat;
+    const PileRef mine = kStock;
+    Rearrangement table;
+    table.wonTable = true;
+    table.openCommons = {0, 1, 2, 3, 4};
+    table.moves = {
+        Rearrange::offTop(commonStack(0), 1, theirTab(2, 4), Treat::TurnOver),  // K♦
+        Rearrange::offTop(commonStack(2), 1, tab(4)),                           // K♣
+        Rearrange::offTop(commonStack(2), 1, tab(3)),                           // Q♣
+        Rearrange::offTop(commonStack(3), 1, theirTab(2, 1)),                   // K♠
+        Rearrange::offTop(commonStack(3), 1, tab(0), Treat::TurnOver),          // Q♠
+        Rearrange::offTop(commonStack(1), 1, theirTab(1, 2)),                   // K♥
+        Rearrange::offTop(commonStack(0), 1, tab(4)),                           // Q♦
+        Rearrange::offTop(commonStack(4), 2, theirWaste(1)),                    // Q♦ K♦
+        Rearrange::offTop(commonStack(4), 2, theirTab(2, 4), Treat::FaceDown),  // 10♦ J♦
+        Rearrange::offTop(commonStack(4), 2, theirWaste(1)),                    // 8♦ 9♦
+        Rearrange::offTop(commonStack(0), 1, theirWaste(1)),                    // J♦
+        Rearrange::offTop(commonStack(1), 1, tab(0)),                           // Q♥
+        Rearrange::offTop(commonStack(2), 1, tab(4)),                           // J♣
+        Rearrange::offTop(commonStack(1), 1, mine, Treat::TurnOver),            // J♥
+        Rearrange::offTop(commonStack(1), 1, tab(4)),                           // 10♥
+        Rearrange::offTop(commonStack(1), 1, theirTab(2, 4)),                   // 9♥
+        Rearrange::offTop(commonStack(1), 1, mine, Treat::TurnOver),            // 8♥
+        // The jack of hearts on top, so that a deal shows the eight last.
+        Rearrange::reverse(mine),
+    };
+    table.layOut = {commonStack(0), commonStack(1), commonStack(2), commonStack(3),
+                    commonStack(4), mine,           tab(0),         tab(2),
+                    tab(3),         tab(4),         tab(6),         theirWaste(1),
+                    theirTab(1, 2), theirTab(2, 1), theirTab(2, 4), theirTab(2, 6)};
+    return table;
+}
+
+}  // namespace
+
+CLILessonKlondikeWinningTheGame::CLILessonKlondikeWinningTheGame()
+    : ScriptedLesson(
+          u"lesson.winningTheGame", Actor::SeatZero,
+          {
+              {[](const CLITutorial&) { return text(u"lesson.clickStockToDealCards"); },
+               clickStockAt(At::Count, -1),
+               {},
+               Expect::stockClick(),
+               {}},
+              doubleClick([](const CLITutorial& t) { return t.goalDoubleClickOnCard(8, H, 7, H); },
+                          hint(u"tutorial.doubleClick", kWaste, At::Fixed, 1, 2), 8, Suit::Hearts),
+              // Either computer player may bring the jack: the script makes
+              // the first one play it.
+              waitFor(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 1), 11, D, 10, D);
+                  },
+                  commonStack(0),
+                  Expect::card(11, Suit::Diamonds).onto(PileKind::Common).byEither(1, 2),
+                  theirWaste(1), commonStack(0)),
+              {[](const CLITutorial& t) { return t.goalDragTwoCardsToOther(11, C, 10, H, 12, H); },
+               hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 2),
+               hint(u"tutorial.toHere", tab(0), At::Count, -1),
+               Expect::anyMove().from(std::nullopt, 4).onto(std::nullopt, 0),
+               {}},
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, D, 11, D); },
+                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 1), 12, Suit::Diamonds),
+              {[](const CLITutorial& t) {
+                   return t.goalDragThreeCardsToOther(12, H, 11, C, 10, H, 13, C);
+               },
+               hint(u"tutorial.clickAndDrag", tab(0), At::Fixed, 1),
+               hint(u"tutorial.toHere", tab(4), At::Fixed, 0),
+               Expect::anyMove().from(std::nullopt, 0).onto(std::nullopt, 4),
+               {}},
+              waitFor(
+                  [](const CLITutorial& t) {
+                      return t.goalWaitForPlayer(playerName(t, 2), 9, H, 8, H);
+                  },
+                  commonStack(1), Expect::card(9, Suit::Hearts).onto(PileKind::Common).by(2),
+                  theirTab(2, 4), commonStack(1)),
+              doubleClick([](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); },
+                          hint(u"tutorial.doubleClick", tab(4), At::Fixed, 3), 10, Suit::Hearts),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, C, 10, C); },
+                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 2), 11, Suit::Clubs),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, H, 10, H); },
+                  hint(u"tutorial.doubleClick", kWaste, At::Fixed, 0, 1), 11, Suit::Hearts),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); },
+                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 1), 12, Suit::Hearts),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, C, 11, C); },
+                  hint(u"tutorial.doubleClick", tab(3), At::Fixed, 0), 12, Suit::Clubs),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, C, 12, C); },
+                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 0), 13, Suit::Clubs),
+              doubleClick(
+                  [](const CLITutorial& t) { return t.goalDoubleClickAndWin(12, S, 11, S); },
+                  hint(u"tutorial.doubleClickAndWin", tab(0), At::Fixed, 0), 12, Suit::Spades),
+          }) {
+    rearrangeOn(nearlyWonTable());
+    // The second computer player may move the king of diamonds at any time;
+    // the lesson lets it and stays where it is.
+    acceptInEveryStep(Expect::card(13, Suit::Diamonds).by(2));
+}
+
 std::vector<LessonMaker> klondikeLessons() {
     return {
         makeLesson<CLILessonKlondikePlayingToCommonStacks>,
@@ -328,5 +452,6 @@ std::vector<LessonMaker> klondikeLessons() {
         makeLesson<CLILessonKlondikeCyclingThroughStock>,
         makeLesson<CLILessonKlondikePlayingAgainstMultiPlayers>,
         makeLesson<CLILessonKlondikeSpyingOnOthers>,
+        makeLesson<CLILessonKlondikeWinningTheGame>,
     };
 }

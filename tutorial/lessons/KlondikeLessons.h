@@ -31,3 +31,12 @@ class CLILessonKlondikePlayingAgainstMultiPlayers : public ScriptedLesson {
 public:
     CLILessonKlondikePlayingAgainstMultiPlayers();
 };
+
+// The end of a game: the lesson gathers every card onto the common stacks as
+// a won game leaves them, hands a few back to each player, and the learner
+// plays the last cards out while both computer players play a scripted card
+// in between. Nothing is left to finish when it is skipped.
+class CLILessonKlondikeWinningTheGame : public ScriptedLesson {
+public:
+    CLILessonKlondikeWinningTheGame();
+};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "ai/AISolverManager.h"
 #include "client/AnimatedMove.h"
 #include "client/CLIGameInstance.h"
 #include "client/CLIPlayer.h"
@@ -33,15 +34,79 @@ void ScriptedLesson::arrangeOn(GameType type, std::vector<CardPlace> cards) {
     arrangement = std::move(cards);
 }
 
+void ScriptedLesson::rearrangeOn(Rearrangement changes) {
+    rearrangement = std::move(changes);
+}
+
 void ScriptedLesson::arrangeTable() {
-    if (!dealType || !dealTable(*dealType)) {
+    if (dealType) {
+        if (!dealTable(*dealType)) {
+            return;
+        }
+        for (const CardPlace& place : arrangement) {
+            game->setCardAt(place.rank, place.suit, place.kind, place.index, place.position,
+                            place.seat);
+        }
+        game->setState(GameState::Playing);
+    }
+    if (!rearrangement || !game) {
         return;
     }
-    for (const CardPlace& place : arrangement) {
-        game->setCardAt(place.rank, place.suit, place.kind, place.index, place.position,
-                        place.seat);
+    if (rearrangement->wonTable) {
+        // The planner must not think about piles that are about to change
+        // under it.
+        if (gAISolverManager) {
+            gAISolverManager->stopGame();
+        }
+        game->fillCommonStacks();
     }
-    game->setState(GameState::Playing);
+    for (int32_t index : rearrangement->openCommons) {
+        if (CLIStack* common = pile({PileKind::Common, index})) {
+            common->reverse(true);
+            common->layoutCards(false);
+            common->setPickable(true);
+            common->setDefaultPickable(true);
+        }
+    }
+    for (const Rearrange& change : rearrangement->moves) {
+        runRearrange(change);
+    }
+    for (const PileRef& ref : rearrangement->layOut) {
+        if (CLIStack* laid = pile(ref)) {
+            laid->layoutCards(true);
+        }
+    }
+}
+
+void ScriptedLesson::runRearrange(const Rearrange& change) {
+    CLIStack* source = pile(change.from);
+    CLIStack* dest = pile(change.to);
+    if (!source || !dest) {
+        gLog.logMessage(eLogLevelInfo,
+                        u"ScriptedLesson::runRearrange--> the table lacks a pile to rearrange");
+        return;
+    }
+    if (change.kind == Rearrange::Kind::Reverse) {
+        source->reverse(false);
+        return;
+    }
+    const int32_t count = source->getNumCards();
+    const int32_t at = change.base == At::Count ? count + change.offset : change.offset;
+    if (at < 0 || at >= count) {
+        gLog.logMessage(eLogLevelInfo,
+                        u"ScriptedLesson::runRearrange--> no card at the place to rearrange");
+        return;
+    }
+    std::unique_ptr<CMNCardStack> moved = source->splitAt(at);
+    if (!moved) {
+        return;
+    }
+    if (change.treat == Rearrange::Treat::TurnOver) {
+        moved->reverse(true);
+    } else if (change.treat == Rearrange::Treat::FaceDown) {
+        moved->setAllFaceUp(false);
+    }
+    dest->appendStack(*moved);
 }
 
 void ScriptedLesson::start() {
@@ -82,7 +147,14 @@ CLIStack* ScriptedLesson::pile(const PileRef& ref) const {
                 found = player->getStock();
                 break;
             case PileKind::Waste:
+            case PileKind::GolfWaste:
                 found = player->getWaste();
+                break;
+            case PileKind::FreeCell:
+                found = player->getFreeCell(ref.index);
+                break;
+            case PileKind::Thirteen:
+                found = player->getThirteenPile();
                 break;
             default:
                 if (ref.index >= 0 && ref.index < player->getNumTableaus()) {
@@ -217,24 +289,21 @@ void ScriptedLesson::completeLesson() {
     isComplete = true;
 }
 
-bool ScriptedLesson::mayAct(CMNPlayer* player) const {
+bool ScriptedLesson::mayAct(const Expect& want, CMNPlayer* player) const {
     if (!player) {
         return false;
     }
     if (actor == Actor::SeatZero) {
-        return player->getSeat() == (inStep() ? stepAt(step).expect.seat : 0);
+        const int32_t seat = player->getSeat();
+        return seat == want.seat || (want.otherSeat >= 0 && seat == want.otherSeat);
     }
     const CMNPlayer* local = game ? game->getLocalClientPlayer() : nullptr;
     return local && player->getID() == local->getID();
 }
 
-bool ScriptedLesson::checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
-                               CMNCardStack* hand) {
-    if (step < 1 || step > stepCount() || !mayAct(player) || !source || !dest || !hand) {
-        return false;
-    }
-    const Expect& want = stepAt(step).expect;
-    if (want.action != Action::Move) {
+bool ScriptedLesson::moveMatches(const Expect& want, CMNPlayer* player, CMNCardStack* source,
+                                 CMNCardStack* dest, CMNCardStack* hand) const {
+    if (want.action != Action::Move || !mayAct(want, player)) {
         return false;
     }
     if (want.rank != 0) {
@@ -244,25 +313,40 @@ bool ScriptedLesson::checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardS
             return false;
         }
     }
+    if (want.handSize > 0 && hand->getNumCards() != want.handSize) {
+        return false;
+    }
     if ((want.sourceKind && source->getKind() != *want.sourceKind) ||
         (want.sourceIndex >= 0 && source->getIndex() != want.sourceIndex)) {
         return false;
     }
     if (want.destIsOwnPile) {
-        if (dest != pile({want.destKind.value_or(PileKind::Tableau), want.destIndex})) {
-            return false;
-        }
-    } else if ((want.destKind && dest->getKind() != *want.destKind) ||
-               (want.destIndex >= 0 && dest->getIndex() != want.destIndex)) {
+        return dest == pile({want.destKind.value_or(PileKind::Tableau), want.destIndex});
+    }
+    return (!want.destKind || dest->getKind() == *want.destKind) &&
+           (want.destIndex < 0 || dest->getIndex() == want.destIndex);
+}
+
+bool ScriptedLesson::checkMove(CMNPlayer* player, CMNCardStack* source, CMNCardStack* dest,
+                               CMNCardStack* hand) {
+    if (!inStep() || !source || !dest || !hand) {
         return false;
     }
-    advance();
-    return true;
+    if (moveMatches(stepAt(step).expect, player, source, dest, hand)) {
+        advance();
+        return true;
+    }
+    for (const Expect& standing : everyStep) {
+        if (moveMatches(standing, player, source, dest, hand)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ScriptedLesson::checkStockClick(CMNPlayer* player) {
-    if (step < 1 || step > stepCount() || !mayAct(player) ||
-        stepAt(step).expect.action != Action::StockClick) {
+    if (!inStep() || stepAt(step).expect.action != Action::StockClick ||
+        !mayAct(stepAt(step).expect, player)) {
         return false;
     }
     advance();

@@ -33,7 +33,11 @@ which is why they are written relative to the pile's count.
 
 Piles are named by kind and index and are the local player's, except the
 common stacks, which are the game's. PileKind::Tableau means the player's
-tableau with that index whatever the game's tableau kind.
+tableau with that index whatever the game's tableau kind, PileKind::Waste
+the player's waste (Golf's too), PileKind::Thirteen the middle pile.
+
+A move listed with acceptInEveryStep is accepted in any step before the
+lesson is complete and leaves the step where it is.
 
   class MyLesson : public ScriptedLesson {
   public:
@@ -83,6 +87,8 @@ struct Expect {
     int32_t destIndex = -1;      // -1: any
     bool destIsOwnPile = false;  // the very pile of the local player
     int32_t seat = 0;            // who acts, in lessons that decide by seat
+    int32_t otherSeat = -1;      // a second seat that may act instead; -1: none
+    int32_t handSize = 0;        // 0: any number of cards
 
     static Expect stockClick() {
         Expect e;
@@ -111,6 +117,16 @@ struct Expect {
     Expect by(int32_t actingSeat) const {
         Expect e = *this;
         e.seat = actingSeat;
+        return e;
+    }
+    Expect byEither(int32_t actingSeat, int32_t orSeat) const {
+        Expect e = by(actingSeat);
+        e.otherSeat = orSeat;
+        return e;
+    }
+    Expect cards(int32_t count) const {
+        Expect e = *this;
+        e.handSize = count;
         return e;
     }
     Expect ontoOwn(PileKind kind, int32_t index) const {
@@ -173,6 +189,49 @@ struct CardPlace {
     int32_t seat = 0;
 };
 
+// One change a lesson makes to the table it finds, for lessons that
+// rearrange the cards on the table rather than deal a new one. A move splits
+// a pile at count + offset (At::Count: cards off the top) or at the fixed
+// offset (At::Fixed: that card and the ones above it), treats the split
+// cards and appends them to `to`; a reversal turns a pile's order round in
+// place and keeps every card's face.
+struct Rearrange {
+    enum class Kind { Move, Reverse };
+    // TurnOver reverses the split cards and turns each one over, as a card
+    // turned onto another pile; FaceDown only turns them face down.
+    enum class Treat { Keep, TurnOver, FaceDown };
+    Kind kind = Kind::Move;
+    PileRef from;
+    At base = At::Count;
+    int32_t offset = -1;
+    PileRef to;
+    Treat treat = Treat::Keep;
+
+    static Rearrange offTop(PileRef source, int32_t count, PileRef dest, Treat how = Treat::Keep) {
+        return Rearrange{Kind::Move, source, At::Count, -count, dest, how};
+    }
+    static Rearrange fromPosition(PileRef source, int32_t position, PileRef dest,
+                                  Treat how = Treat::Keep) {
+        return Rearrange{Kind::Move, source, At::Fixed, position, dest, how};
+    }
+    static Rearrange reverse(PileRef pile) {
+        return Rearrange{Kind::Reverse, pile, At::Fixed, 0, pile, Treat::Keep};
+    }
+};
+
+// How a lesson rearranges the table it finds, in this order: when
+// `wonTable` is set, the planner stops and every card of every player goes
+// to the common stacks as a won game leaves them (each stack complete and
+// turned over); the common stacks listed in `openCommons` are turned face up,
+// ace at the bottom, and may be picked from; the moves run in order; the
+// piles in `layOut` are laid out with animation.
+struct Rearrangement {
+    bool wonTable = false;
+    std::vector<int32_t> openCommons;
+    std::vector<Rearrange> moves;
+    std::vector<PileRef> layOut;
+};
+
 // The localised text of a key, for goals that are a plain lesson text.
 TString text(const char16_t* key);
 
@@ -225,8 +284,17 @@ public:
 protected:
     // A lesson that deals its own table sets these before start.
     void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards);
+    // A lesson that rearranges the table it finds sets this before start;
+    // after a deal of its own, it rearranges the dealt table.
+    void rearrangeOn(lesson::Rearrangement changes);
+    // A move accepted in every step without moving the script on.
+    void acceptInEveryStep(const lesson::Expect& move) { everyStep.push_back(move); }
 
-    bool mayAct(CMNPlayer* player) const;
+    // Whether the player may take the action `want` describes.
+    bool mayAct(const lesson::Expect& want, CMNPlayer* player) const;
+    bool moveMatches(const lesson::Expect& want, CMNPlayer* player, CMNCardStack* source,
+                     CMNCardStack* dest, CMNCardStack* hand) const;
+    void runRearrange(const lesson::Rearrange& change);
     bool inStep() const { return step >= 1 && step <= stepCount(); }
     void enterStep(int32_t number);
     // The current step was met: the next one, or completion after the last.
@@ -240,6 +308,8 @@ protected:
     lesson::Actor actor;
     std::optional<GameType> dealType;
     std::vector<lesson::CardPlace> arrangement;
+    std::optional<lesson::Rearrangement> rearrangement;
+    std::vector<lesson::Expect> everyStep;
 
 private:
     // The scripted card's hand while it may still fly; compared, never used.
