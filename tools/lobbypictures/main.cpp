@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     gAppTime.store(10.0);
-    loadPictureResources(*device);
+    loadTableResources(*device);
 
     bool ok = true;
     {

@@ -1,20 +1,6 @@
 #include "tools/offscreen/PictureScreens.h"
 
-#include <filesystem>
-
 #include "core/AppClock.h"
-#include "engine/ResourceManager.h"
-#include "platform/Places.h"
-
-void loadPictureResources(gfx::RenderDevice& device) {
-    const std::filesystem::path exeDir = plat::executableDirectory();
-    gResourceManager = std::make_unique<ResourceManager>();
-    gResourceManager->setDirectoriesFrom(exeDir.string(), ".");
-    gResourceManager->loadDefaultLanguage();
-    gResourceManager->openResourceFile();
-    gResourceManager->device = &device;
-    gResourceManager->deviceCaps = &device.caps();
-}
 
 PictureScreenTree::PictureScreenTree(gfx::RenderDevice& d, ScreenApplication& screenApp)
     : device(d),

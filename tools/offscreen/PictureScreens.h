@@ -10,6 +10,7 @@
 #include "screens/OVScreenManager.h"
 #include "screens/ScreenApplication.h"
 #include "tools/offscreen/OffscreenPictures.h"
+#include "tools/offscreen/OffscreenTable.h"
 #include "ui/UIApplication.h"
 
 /*
@@ -17,7 +18,7 @@
 Picture screens
 
 What the picture tools that draw whole screens share, over the offscreen
-device of OffscreenPictures.h: the generated data and English texts, an
+device of OffscreenPictures.h and the resources of loadTableResources: an
 application that starts and connects nothing, and the screen manager at the
 root with its four fonts, stepped in frames of 0.05 seconds of the
 application clock.
@@ -26,7 +27,7 @@ application clock.
   if (!parsePictureOptions("menu_pictures", argc, argv, outDir)) return 2;
   auto device = openOffscreenDevice("menu_pictures", outDir);
   if (!device) return 1;
-  loadPictureResources(*device);
+  loadTableResources(*device);
   PictureScreenApplication screenApp;
   PictureScreenTree tree(*device, screenApp);
   tree.start(std::make_unique<OVScreenMainMenu>(), nullptr);
@@ -34,10 +35,6 @@ application clock.
   gResourceManager.reset();
 ================================================================================
 */
-
-// Makes gResourceManager over the data directory beside the program, with
-// the default language and the resource file, drawing on `device`.
-void loadPictureResources(gfx::RenderDevice& device);
 
 // The application as the screens see it for a picture: nothing starts,
 // nothing connects, there is no lobby list and chat is never sent. A tool
