@@ -5,7 +5,8 @@
 // table. Each game is played by the computer players (the clock stepped by
 // 1/60 s) until it is well under way, then frozen: every timed frame draws
 // the same picture, as the game screen draws it. Reported per frame: ms,
-// draws submitted to the device and GL calls made.
+// draws submitted to the device and GL calls made. The Klondike table is also
+// drawn with the stencil shadow of a hand held over it, as while dragging.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BENCH=ON -DTT_TESTS=OFF
 //   cmake --build build/bench --target bench_frame tt_data
@@ -26,7 +27,6 @@
 #include <string>
 
 #include "ai/AISolverManager.h"
-#include "client/CLIApplication.h"
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
@@ -40,41 +40,15 @@
 #include "platform/Places.h"
 #include "platform/Random.h"
 #include "platform/gfx/GlRenderDevice.h"
+#include "tools/offscreen/PictureClientApplication.h"
 
 namespace {
 
 using namespace gfx;
 
-constexpr uint32_t kWidth = 1024, kHeight = 768;
+// The picture tools' size: the application below reports it as its back buffer.
+constexpr uint32_t kWidth = kPictureWidth, kHeight = kPictureHeight;
 constexpr double kStep = 1.0 / 60.0;
-
-// The application as a client game without screens sees it.
-class FrameApplication : public CLIApplication {
-public:
-    void setUndoEnabled(bool) override {}
-    void setHintEnabled(bool) override {}
-    void setGameMenuOpen(bool) override {}
-    void setChatEnabled(bool) override {}
-    void setTutorialEnabled(bool) override {}
-    void setHintButtonVisible(bool) override {}
-    void setUndoButtonVisible(bool) override {}
-    void setRestartPending(bool) override {}
-    void disableGameMenuButton() override {}
-    void enableGameMenuButton() override {}
-    void hideThinkingBox() override {}
-    void showHintResult(bool) override {}
-    void showHoldButtonCountdown(double) override {}
-    void hideHoldButtonCountdown() override {}
-    void setLessonDialogLeft(bool) override {}
-    void showHighScoreEntry() override {}
-    void hideHighScoreEntry() override {}
-    void goBack() override {}
-    void getPickRay(ScenePointer&) override {}
-    int32_t getBackBufferWidth() override { return kWidth; }
-    int32_t getBackBufferHeight() override { return kHeight; }
-    TString getCardBackTexture() override { return u"cardBack01.png"; }
-    void toggleMusicStyle() override {}
-};
 
 struct Fonts {
     explicit Fonts(RenderDevice& device) {
@@ -91,7 +65,7 @@ struct Fonts {
 struct Table {
     GlRenderDevice& device;
     Fonts fonts{device};
-    FrameApplication app;
+    PictureClientApplication app{u"cardBack01.png"};
     CLIServerSession session;
     GameCamera camera;
     ParticleManager particles;
@@ -102,6 +76,7 @@ struct Table {
 
     bool deal(GameType type, double seconds) {
         camera.device = &device;
+        particles.device = &device;
         particles.preallocateParticles();
         particles.restoreDeviceObjects(&device);
         game.app = &app;
@@ -145,8 +120,9 @@ struct Table {
         return false;
     }
 
-    // The frame as the game screen draws it over the game's clear.
-    void draw() {
+    // The frame as the game screen draws it over the game's clear; with
+    // `handShadow`, also the shadow a hand held over the table casts.
+    void draw(bool handShadow = false) {
         RenderDevice& d = device;
         d.clear(clear::kTarget | clear::kDepth | clear::kStencil, 0xFF000000u, 1.0f, 0);
         d.beginScene();
@@ -173,6 +149,10 @@ struct Table {
         d.setVertexFormat(vf::kXyz | vf::kNormal | vf::kTex1);
         game.renderBoard();
         game.render();
+        if (handShadow && game.cardPlane) {
+            game.cardPlane->setPosition(-120, 60, -250);
+            game.cardPlane->render(&device);
+        }
         particles.render(0);
         d.endScene();
         d.present();
@@ -242,7 +222,7 @@ World& world() {
 
 // Argument 1 draws with the device's shortcuts, 0 without (every state as
 // given, as before them): the same frame, both ways, in the same run.
-void runTable(benchmark::State& state, GameType type, const char* name) {
+void runTable(benchmark::State& state, GameType type, const char* name, bool handShadow = false) {
     World& w = world();
     if (!w.ready) {
         state.SkipWithError("no GL device (SDL_VIDEODRIVER=offscreen with Mesa is needed)");
@@ -258,7 +238,7 @@ void runTable(benchmark::State& state, GameType type, const char* name) {
         state.SkipWithError("the table was not dealt and played");
         return;
     }
-    table.draw();  // programs compiled, textures uploaded
+    table.draw(handShadow);  // programs compiled, textures uploaded
     if (const char* out = std::getenv("TT_FRAME_OUT")) {
         Image frame;
         if (!w.device->readBackBuffer(frame) ||
@@ -273,7 +253,7 @@ void runTable(benchmark::State& state, GameType type, const char* name) {
     const uint64_t calls = GlRenderDevice::glCallCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        table.draw();
+        table.draw(handShadow);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -292,6 +272,10 @@ void BM_SpeedFrog4(benchmark::State& state) {
 void BM_Klondike4(benchmark::State& state) {
     runTable(state, GameType::Klondike, "klondike");
 }
+// The same table while the player drags a hand: its stencil shadow too.
+void BM_Klondike4HandShadow(benchmark::State& state) {
+    runTable(state, GameType::Klondike, "klondike-shadow", true);
+}
 
 }  // namespace
 
@@ -302,5 +286,11 @@ BENCHMARK(BM_SpeedFrog4)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_Klondike4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Klondike4HandShadow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -96,7 +96,6 @@ int32_t CLIGameInstance::screenHeight() const {
 
 void CLIGameInstance::renderBoard() {
     TraceSection section(u"CLIGameInstance::render Render xBoardOwn");
-    skybox.render(device);
     const int32_t slot = camera != nullptr ? camera->currentSlot : 0;
     switch (slot) {
         case 1:
@@ -113,7 +112,13 @@ void CLIGameInstance::renderBoard() {
             break;
     }
     terrain.hoverSeat = highlightedSeat;
+    // The table covers most of the window: drawn first, it leaves the sky to
+    // fill only what shows around it (the same pixels, a fraction of the work).
+    if (device != nullptr) {
+        skybox.setStatesAfterSky(*device);
+    }
     terrain.render(device);
+    skybox.renderBehind(device);
 }
 
 void CLIGameInstance::render() {

@@ -738,6 +738,120 @@ bool blendKeepsSource(const DeviceState& s) {
            (src == Blend::One && dst == Blend::Zero);
 }
 
+// A rectangle of back-buffer pixels, y down; empty when x0 >= x1 or y0 >= y1.
+struct PixelRect {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    void add(const PixelRect& r) {
+        if (r.empty()) {
+            return;
+        }
+        if (empty()) {
+            *this = r;
+            return;
+        }
+        x0 = std::min(x0, r.x0);
+        y0 = std::min(y0, r.y0);
+        x1 = std::max(x1, r.x1);
+        y1 = std::max(y1, r.y1);
+    }
+    PixelRect intersect(const PixelRect& r) const {
+        PixelRect out{std::max(x0, r.x0), std::max(y0, r.y0), std::min(x1, r.x1),
+                      std::min(y1, r.y1)};
+        if (out.empty()) {
+            out = PixelRect{};
+        }
+        return out;
+    }
+};
+
+// The stencil test's verdict on a stored value.
+bool stencilPasses(const DeviceState& s, uint32_t stored) {
+    const uint32_t mask = s.get(RenderState::StencilMask) & 0xFF;
+    const uint32_t ref = s.get(RenderState::StencilRef) & 0xFF & mask;
+    const uint32_t value = stored & mask;
+    switch (static_cast<Compare>(s.get(RenderState::StencilFunc) & 7)) {
+        case Compare::Never:
+            return false;
+        case Compare::Less:
+            return ref < value;
+        case Compare::Equal:
+            return ref == value;
+        case Compare::LessEqual:
+            return ref <= value;
+        case Compare::Greater:
+            return ref > value;
+        case Compare::NotEqual:
+            return ref != value;
+        case Compare::GreaterEqual:
+            return ref >= value;
+        case Compare::Always:
+            return true;
+    }
+    return true;
+}
+
+// The draw may change stored stencil values.
+bool stencilWrites(const DeviceState& s) {
+    const auto keep = static_cast<uint32_t>(StencilOp::Keep);
+    return (s.get(RenderState::StencilWriteMask) & 0xFF) != 0 &&
+           (s.get(RenderState::StencilFail) != keep ||
+            s.get(RenderState::StencilDepthFail) != keep ||
+            s.get(RenderState::StencilPass) != keep);
+}
+
+// The pixels a draw's primitives can reach, from its vertices' positions:
+// false when that cannot be told cheaply and safely (points, which grow into
+// sprites, as polygons drawn as points do; a vertex behind the eye or before
+// the near plane, where clipping makes new ones; vertices the device cannot
+// read now).
+bool drawBounds(const DeviceState& s, Primitive primitive, const uint8_t* vertices, uint32_t stride,
+                uint32_t count, PixelRect& out) {
+    if (primitive == Primitive::PointList ||
+        s.get(RenderState::FillMode) == static_cast<uint32_t>(Fill::Point) || vertices == nullptr ||
+        count == 0) {
+        return false;
+    }
+    const bool screen = (s.vertexFormat & vf::kXyzRhw) != 0;
+    const Matrix m = s.transforms[0] * s.transforms[1] * s.transforms[2];
+    const Viewport& vp = s.viewport;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, vertices + size_t{i} * stride, sizeof p);
+        float x = p[0], y = p[1];
+        if (!screen) {
+            const float cx = p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0];
+            const float cy = p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1];
+            const float cz = p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2];
+            const float cw = p[0] * m.m[0][3] + p[1] * m.m[1][3] + p[2] * m.m[2][3] + m.m[3][3];
+            if (!(cw > 1e-6f) || !(cz >= 0.0f)) {
+                return false;
+            }
+            x = static_cast<float>(vp.x) + (cx / cw + 1.0f) * 0.5f * static_cast<float>(vp.width);
+            y = static_cast<float>(vp.y) + (1.0f - cy / cw) * 0.5f * static_cast<float>(vp.height);
+        }
+        if (!(std::fabs(x) < 1e7f) || !(std::fabs(y) < 1e7f)) {
+            return false;  // also NaN
+        }
+        if (i == 0) {
+            minX = maxX = x;
+            minY = maxY = y;
+        } else {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    // Two pixels to spare: pixel centres, the edge nudge and rounding here
+    // against the rasteriser's.
+    out = PixelRect{
+        static_cast<int32_t>(std::floor(minX)) - 2, static_cast<int32_t>(std::floor(minY)) - 2,
+        static_cast<int32_t>(std::ceil(maxX)) + 3, static_cast<int32_t>(std::ceil(maxY)) + 3};
+    return true;
+}
+
 ProgramKey programKeyFor(const DeviceState& s, Primitive primitive) {
     const uint32_t format = s.vertexFormat;
     ProgramKey key;
@@ -804,8 +918,11 @@ struct GlRenderDevice::Impl {
     std::thread::id drawingThread;
     GLuint vao = 0;
     GLuint framebuffer = 0, colorBuffer = 0, depthBuffer = 0;
+    // Vertices drawn from the caller's memory (streamVertices).
+    static constexpr size_t kStreamBytes = size_t{4} << 20;
     GLuint streamBuffer = 0;
-    size_t streamBufferSize = 0;
+    size_t streamCapacity = 0;  // bytes of storage the buffer has; 0: none yet
+    size_t streamUsed = 0;      // bytes filled by the draws since it was given storage
     GLuint whiteTexture = 0;
     GLuint samplers[kMaxTextureStages] = {};
     // What each enabled stage samples has full alpha everywhere (bindTextures).
@@ -816,6 +933,14 @@ struct GlRenderDevice::Impl {
     std::unordered_map<uint64_t, Program> programs;
     GlCache cache;
     std::string renderer;
+    // While `stencilKnown`, every stencil value outside `stencilDirty` is
+    // `stencilClearValue`, as the last clear of the whole buffer left it:
+    // a draw whose stencil test fails on that value can only change pixels
+    // inside, and is scissored to them (the darkening quads of shadows).
+    bool stencilKnown = false;
+    uint32_t stencilClearValue = 0;
+    PixelRect stencilDirty;
+    PixelRect scissor;  // the rectangle last given to glScissor by a draw
 
     ~Impl() {
         if (context) {
@@ -871,6 +996,8 @@ struct GlRenderDevice::Impl {
             return false;
         }
         cache.invalidate();
+        stencilKnown = false;  // new storage holds anything
+        scissor = PixelRect{-1, -1, -1, -1};
         return true;
     }
 
@@ -1312,19 +1439,28 @@ struct GlRenderDevice::Impl {
         }
     }
 
-    // The vertex source and its attribute layout; false while the stream
-    // source is still locked for its first fill.
-    bool bindVertices(const DrawCall& call, const DeviceState& s, const ProgramKey& key) {
+    // The vertex source and its attribute layout, and the first vertex of the
+    // draw in it; false while the stream source is still locked for its first fill.
+    bool bindVertices(const DrawCall& call, const DeviceState& s, const ProgramKey& key,
+                      GLint& first) {
         GLuint buffer = 0;
         uint32_t stride = 0;
+        first = static_cast<GLint>(call.startVertex);
         if (call.userVertices) {
             stride = call.userStride;
             const size_t bytes = size_t{call.vertexCount} * stride;
-            bindArrayBuffer(streamBuffer);
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.userVertices,
-                          GL_STREAM_DRAW);
             buffer = streamBuffer;
-            cache.layoutFormat = 0xFFFFFFFFu;  // same buffer name, new contents
+            if (shortcuts) {
+                first = static_cast<GLint>(streamVertices(call.userVertices, bytes, stride));
+            } else {
+                // Every draw gets fresh storage of its own size.
+                bindArrayBuffer(streamBuffer);
+                gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), call.userVertices,
+                              GL_STREAM_DRAW);
+                streamCapacity = 0;  // the streaming storage is gone
+                cache.layoutFormat = 0xFFFFFFFFu;
+                first = 0;
+            }
         } else {
             if (!upload(*s.streamSource, GL_ARRAY_BUFFER)) {
                 return false;
@@ -1344,6 +1480,29 @@ struct GlRenderDevice::Impl {
             cache.layoutOffset = offset;
         }
         return true;
+    }
+
+    // Copies a draw's vertices from the caller's memory into the streaming
+    // buffer, behind what earlier draws put there, at a whole number of
+    // strides so the attribute layout stays as it is; returns the index of
+    // the first vertex. When the buffer is full it is given new storage (what
+    // queued draws read stays theirs) and filling starts again at its start.
+    size_t streamVertices(const void* vertices, size_t bytes, uint32_t stride) {
+        bindArrayBuffer(streamBuffer);
+        size_t at = (streamUsed + stride - 1) / stride * stride;
+        if (streamCapacity < bytes || at + bytes > streamCapacity) {
+            streamCapacity = std::max(streamCapacity, kStreamBytes);
+            while (streamCapacity < bytes) {
+                streamCapacity *= 2;
+            }
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity), nullptr,
+                          GL_STREAM_DRAW);
+            at = 0;
+        }
+        gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                         vertices);
+        streamUsed = at + bytes;
+        return at / stride;
     }
 
     // Attributes a format lacks read as constants: no normal, white, (0, 0).
@@ -1381,6 +1540,62 @@ struct GlRenderDevice::Impl {
         } else {
             gl.DisableVertexAttribArray(kAttrTexCoord);
             gl.VertexAttrib4f(kAttrTexCoord, 0, 0, 0, 0);
+        }
+    }
+
+    // The vertices a draw reads, for drawBounds; false when they cannot be
+    // read safely now.
+    bool boundsOf(const DrawCall& call, const DeviceState& s, PixelRect& out) {
+        if (call.userVertices) {
+            return drawBounds(s, call.primitive, static_cast<const uint8_t*>(call.userVertices),
+                              call.userStride, call.vertexCount, out);
+        }
+        const GpuBuffer* buffer = s.streamSource;
+        if (buffer == nullptr || s.streamStride == 0) {
+            return false;
+        }
+        std::lock_guard<std::mutex> hold(buffer->guard());
+        if (buffer->isLockedNoGuard()) {
+            return false;
+        }
+        const uint64_t first =
+            call.indexed ? uint64_t{s.baseVertexIndex} + call.minIndex : uint64_t{call.startVertex};
+        const uint64_t count = call.indexed ? call.indexedVertexCount : call.vertexCount;
+        if ((first + count) * s.streamStride > buffer->length()) {
+            return false;
+        }
+        return drawBounds(s, call.primitive, buffer->data() + first * s.streamStride,
+                          s.streamStride, static_cast<uint32_t>(count), out);
+    }
+
+    // Keeps the stencil's record up to date and scissors a draw that can only
+    // pass the stencil test where earlier draws changed the stencil.
+    void applyStencilScissor(const DrawCall& call, const DeviceState& s, bool hasStencil,
+                             uint32_t width, uint32_t height) {
+        const bool stencil = hasStencil && s.get(RenderState::StencilEnable) != 0;
+        bool clip = false;
+        if (stencil && stencilKnown) {
+            if (stencilWrites(s)) {
+                PixelRect bounds;
+                if (boundsOf(call, s, bounds)) {
+                    stencilDirty.add(bounds);
+                } else {
+                    stencilKnown = false;
+                }
+            } else {
+                clip = !stencilPasses(s, stencilClearValue);
+            }
+        }
+        if (!clip || !shortcuts) {
+            setEnable(kSlotScissor, false);
+            return;
+        }
+        const PixelRect r = stencilDirty.intersect(
+            PixelRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+        setEnable(kSlotScissor, true);
+        if (std::memcmp(&r, &scissor, sizeof r) != 0) {
+            gl.Scissor(r.x0, static_cast<GLint>(height) - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+            scissor = r;
         }
     }
 
@@ -1547,6 +1762,14 @@ bool GlRenderDevice::backendClear(uint32_t flags, uint32_t color, float z, uint3
     impl->setEnable(kSlotScissor, true);
     gl.Scissor(static_cast<GLint>(vp.x), static_cast<GLint>(h - vp.y - vp.height),
                static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+    impl->scissor = PixelRect{-1, -1, -1, -1};
+    if (flags & clear::kStencil) {
+        // Only a clear of the whole buffer leaves one known value everywhere.
+        impl->stencilKnown =
+            vp.x == 0 && vp.y == 0 && vp.width >= params.backBufferWidth && vp.height >= h;
+        impl->stencilClearValue = stencil & 0xFF;
+        impl->stencilDirty = PixelRect{};
+    }
     GLbitfield mask = 0;
     if (flags & clear::kTarget) {
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1589,7 +1812,10 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
     im.applyViewport(s.viewport, params.backBufferHeight);
     im.sendUniforms(*p, key, s, call.primitive == Primitive::PointList, deviceCaps.maxPointSize);
     im.applySwitches(s, params.autoDepthStencil, key.pointSprite, alphaIsOne);
-    if (!im.bindVertices(call, s, key)) {
+    im.applyStencilScissor(call, s, params.autoDepthStencil, params.backBufferWidth,
+                           params.backBufferHeight);
+    GLint first = 0;
+    if (!im.bindVertices(call, s, key, first)) {
         return true;  // still locked for its first fill: nothing to draw yet
     }
     const GLenum mode = primitiveGl(call.primitive);
@@ -1602,8 +1828,7 @@ bool GlRenderDevice::backendDraw(const DrawCall& call) {
                                      reinterpret_cast<const void*>(uintptr_t{call.startIndex} * 2),
                                      static_cast<GLint>(s.baseVertexIndex));
     } else {
-        im.gl.DrawArrays(mode, static_cast<GLint>(call.userVertices ? 0 : call.startVertex),
-                         static_cast<GLsizei>(call.vertexCount));
+        im.gl.DrawArrays(mode, first, static_cast<GLsizei>(call.vertexCount));
     }
     return true;
 }

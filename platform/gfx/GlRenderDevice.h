@@ -67,9 +67,16 @@ public:
     // Waits until everything drawn so far is on the back buffer (benchmarks).
     void finish();
 
-    // On (the default), blending and the alpha test stay off for draws whose
-    // every fragment provably has alpha 1, where they would change no pixel.
-    // Off draws every state as given: the reference the pixel tests compare with.
+    // On (the default), where no pixel can come out differently:
+    //   - blending and the alpha test stay off for draws whose every fragment
+    //     provably has alpha 1;
+    //   - a draw whose stencil test fails on the value the last clear of the
+    //     whole stencil left is scissored to the pixels that draws changing
+    //     the stencil have reached since (their vertices' screen rectangle);
+    //   - vertices from the caller's memory go one after another into one
+    //     streaming buffer.
+    // Off draws every state as given and gives each draw from the caller's
+    // memory fresh storage: the reference the pixel tests compare with.
     void setDrawShortcuts(bool on);
 
     // GL calls made so far by the devices of this process (benchmarks).

@@ -378,7 +378,7 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
     int32_t at = 0;
     switch (op.kind) {
         case ScriptOp::Kind::Move:
-            at = op.position < 0 ? count - 1 : op.position;
+            at = op.position < 0 ? count + op.position : op.position;
             break;
         case ScriptOp::Kind::Deal:
             at = count - op.dealCount;

@@ -143,7 +143,7 @@ struct ScriptOp {
     enum class Kind { Move, Deal, Reload, ReverseFlip };
     Kind kind = Kind::Move;
     PileRef from;
-    int32_t position = -1;  // -1: the top card; otherwise the cards from there up
+    int32_t position = -1;  // -k: the top k cards; otherwise the cards from there up
     PileRef to;
     bool turnSourceTop = false;
     int32_t dealCount = 3;
@@ -152,6 +152,9 @@ struct ScriptOp {
         return ScriptOp{Kind::Move, source, at, dest, turnTop, 0};
     }
     static ScriptOp top(PileRef source, PileRef dest) { return move(source, -1, dest); }
+    static ScriptOp topCards(PileRef source, int32_t count, PileRef dest) {
+        return move(source, -count, dest);
+    }
     static ScriptOp deal(int32_t count = 3) {
         return ScriptOp{Kind::Deal, {PileKind::Stock, 0}, -1, {PileKind::Waste, 0}, false, count};
     }

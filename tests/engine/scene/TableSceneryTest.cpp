@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/OVConfig.h"
 #include "engine/ResourceManager.h"
@@ -228,6 +229,101 @@ TEST(SkyboxObject, DrawsAroundTheEyeAndPutsTheSceneStatesBack) {
               static_cast<uint32_t>(gfx::TexAddress::Wrap));
     EXPECT_EQ(device.textureStageState(0, StageState::AddressV),
               static_cast<uint32_t>(gfx::TexAddress::Wrap));
+}
+
+// After the table, the sky goes only onto the far plane, under a depth test
+// that passes where nothing was drawn; what it changed goes back as it was.
+TEST(SkyboxObject, BehindTheTableDrawsOnTheFarPlaneAndPutsEveryStateBack) {
+    ResourceScope scope;
+    auto& device = scope.recording();
+    GameCamera camera;
+    camera.device = &device;
+    camera.currentSlot = 0;
+    camera.update();
+    const gfx::Matrix cameraView = camera.current()->view;
+    SkyboxObject sky;
+    sky.camera = &camera;
+    sky.device = &device;
+    sky.setUp();
+    sky.restoreDeviceObjects();
+
+    // The states a table leaves, none of them the sky's.
+    const gfx::Matrix world = gfx::translation(1, 2, 3);
+    device.setTransform(gfx::TransformKind::World, world);
+    gfx::Material material;
+    material.diffuse = {0.5f, 0.25f, 1, 1};
+    device.setMaterial(material);
+    auto texture = device.createTexture(4, 4, 1, 0, gfx::PixelFormat::A8R8G8B8, gfx::Pool::Managed);
+    device.setTexture(0, texture.get());
+    gfx::Viewport viewport = device.viewport();
+    viewport.maxZ = 0.5f;
+    ASSERT_TRUE(device.setViewport(viewport));
+    device.setRenderState(RenderState::DepthFunc, gfx::Compare::Less);
+    device.setRenderState(RenderState::Lighting, true);
+    const gfx::DeviceState before = device.state();
+
+    sky.renderBehind(&device);
+    ASSERT_FALSE(device.draws().empty());
+    for (const auto& draw : device.draws()) {
+        EXPECT_EQ(state(draw, RenderState::DepthTest), 1u);
+        EXPECT_EQ(state(draw, RenderState::DepthFunc),
+                  static_cast<uint32_t>(gfx::Compare::LessEqual));
+        EXPECT_EQ(state(draw, RenderState::DepthWrite), 0u);
+        EXPECT_EQ(state(draw, RenderState::Lighting), 0u);
+        EXPECT_EQ(draw.state.viewport.minZ, 1.0f);
+        EXPECT_EQ(draw.state.viewport.maxZ, 1.0f);
+        EXPECT_EQ(draw.state.viewport.width, viewport.width);
+        EXPECT_EQ(draw.state.get(0, StageState::AddressU),
+                  static_cast<uint32_t>(gfx::TexAddress::Clamp));
+        EXPECT_TRUE(sameMatrix(draw.state.transforms[0], gfx::translation(0, 2.3f, 0)));
+        EXPECT_TRUE(sameMatrix(draw.state.transforms[1], SkyboxObject::skyView(cameraView)));
+    }
+    const gfx::DeviceState after = device.state();
+    EXPECT_EQ(std::memcmp(&after.viewport, &before.viewport, sizeof before.viewport), 0);
+    for (const RenderState s : {RenderState::DepthTest, RenderState::DepthFunc,
+                                RenderState::DepthWrite, RenderState::Lighting}) {
+        EXPECT_EQ(after.get(s), before.get(s)) << static_cast<int>(s);
+    }
+    for (const StageState s : {StageState::AddressU, StageState::AddressV}) {
+        EXPECT_EQ(after.get(0, s), before.get(0, s));
+    }
+    EXPECT_TRUE(sameMatrix(after.transforms[0], world));
+    EXPECT_TRUE(sameMatrix(after.transforms[1], before.transforms[1]));
+    EXPECT_EQ(std::memcmp(&after.material, &material, sizeof material), 0);
+    EXPECT_EQ(after.textures[0], texture.get());
+    device.setTexture(0, nullptr);
+}
+
+// What the table is drawn after: the states the sky leaves, without a draw.
+TEST(SkyboxObject, StatesAfterSkyAreThoseRenderLeaves) {
+    ResourceScope scope;
+    auto& device = scope.recording();
+    GameCamera camera;
+    camera.device = &device;
+    camera.currentSlot = 0;
+    camera.update();
+    SkyboxObject sky;
+    sky.camera = &camera;
+    sky.setUp();
+    sky.restoreDeviceObjects();
+    device.setRenderState(RenderState::DepthTest, false);
+    device.setRenderState(RenderState::DepthWrite, false);
+    device.setRenderState(RenderState::Lighting, false);
+    device.setTransform(gfx::TransformKind::View, gfx::translation(5, 5, 5));
+    sky.setStatesAfterSky(device);
+    EXPECT_TRUE(device.draws().empty());
+    const gfx::DeviceState set = device.state();
+    sky.render(&device);
+    const gfx::DeviceState rendered = device.state();
+    for (const RenderState s :
+         {RenderState::DepthTest, RenderState::DepthWrite, RenderState::Lighting}) {
+        EXPECT_EQ(set.get(s), 1u);
+        EXPECT_EQ(rendered.get(s), 1u);
+    }
+    EXPECT_TRUE(sameMatrix(set.transforms[1], camera.current()->view));
+    EXPECT_TRUE(sameMatrix(rendered.transforms[1], camera.current()->view));
+    EXPECT_EQ(set.get(0, StageState::AddressU), rendered.get(0, StageState::AddressU));
+    EXPECT_EQ(set.get(0, StageState::AddressV), rendered.get(0, StageState::AddressV));
 }
 
 // --- Card plane ---------------------------------------------------------------------
