@@ -179,19 +179,22 @@ public:
 
     // Offers one move to the game's move rule and makes the child (or, when
     // the rule allows any count, one child per count, largest first). True
-    // when a child is solved.
+    // when a child is solved. Whatever follows an offer is traced at once
+    // (the child's making, the next offer, the end of the expansion: the
+    // generators do nothing else between offers), so the rule's and the
+    // child's samples end with that event's clock reading.
     template <typename Solver>
     static bool offerMove(Solver& solver, AISearchNode* node, AICardStack* source,
                           AICardStack* destination, int32_t cardLimit, uint8_t* streak) {
         uint8_t count = 0;
         int32_t stepCost = 0;
         uint8_t anyCount = 0;
-        if (!solver.getManager().canMakeMove(*source, *destination, count, stepCost, anyCount,
-                                             cardLimit)) {
+        if (!solver.getManager().canMakeMoveInRun(*source, *destination, count, stepCost, anyCount,
+                                                  cardLimit)) {
             return false;
         }
         for (uint8_t n = count; n >= 1; --n) {
-            if (solver.makeMove(node, source, destination, n, stepCost, streak)) {
+            if (solver.makeMoveInRun(node, source, destination, n, stepCost, streak)) {
                 return true;
             }
             if (anyCount == 0) {

@@ -382,6 +382,20 @@ public:
     bool makeMove(AISearchNode* parent, AICardStack* source, AICardStack* destination,
                   uint8_t count, int32_t stepCost, uint8_t* streak) {
         AITraceScope sample(aisolver::makeMoveLabel());
+        return makeChild(parent, source, destination, count, stepCost, streak);
+    }
+    // The same inside a run of offers whose next traced event follows at
+    // once (the next offer or the end of the expansion): the sample ends
+    // with that event's clock reading.
+    bool makeMoveInRun(AISearchNode* parent, AICardStack* source, AICardStack* destination,
+                       uint8_t count, int32_t stepCost, uint8_t* streak) {
+        AITraceScopeEndedAtNext sample(aisolver::makeMoveLabel());
+        return makeChild(parent, source, destination, count, stepCost, streak);
+    }
+
+private:
+    bool makeChild(AISearchNode* parent, AICardStack* source, AICardStack* destination,
+                   uint8_t count, int32_t stepCost, uint8_t* streak) {
         T* child = getSnapShot();
         child->copyFrom(*parent->snapShotAs<T>());
         AICardStack* newSource = getCardStack(source->getType());
@@ -452,6 +466,7 @@ public:
         return solved;
     }
 
+public:
     // ------------------------------------------------------------------
     // Moves made in the game
     // ------------------------------------------------------------------

@@ -184,6 +184,11 @@ public:
     // smaller count is also a move (anyCount). cardLimit is -1 for none.
     bool canMakeMove(const AICardStack& source, const AICardStack& destination, uint8_t& count,
                      int32_t& stepCost, uint8_t& anyCount, int32_t cardLimit);
+    // The same, for a caller in a run of offers whose next traced event
+    // (the next offer, the child's making, the end of the expansion) follows
+    // at once: the sample's end is timed with that event's clock reading.
+    bool canMakeMoveInRun(const AICardStack& source, const AICardStack& destination, uint8_t& count,
+                          int32_t& stepCost, uint8_t& anyCount, int32_t cardLimit);
 
     // Memory that the solvers of this manager hand on from one to the next.
     AIBlockCache& getBlockCache() { return blockCache; }
@@ -193,6 +198,9 @@ public:
     void setSleepFunction(SleepFunction function);
 
 private:
+    // The move rule itself, untraced.
+    bool checkMove(const AICardStack& source, const AICardStack& destination, uint8_t& count,
+                   int32_t& stepCost, uint8_t& anyCount, int32_t cardLimit) const;
     bool isPlayerIndexValid(uint8_t player, const char16_t* operation) const;
     void runCycle();
     void searchFor(uint8_t player);
@@ -265,6 +273,20 @@ inline bool AISolverManager::canMakeMove(const AICardStack& source, const AICard
                                          uint8_t& count, int32_t& stepCost, uint8_t& anyCount,
                                          int32_t cardLimit) {
     AITraceScope sample(aimanager::canMakeMoveLabel());
+    return checkMove(source, destination, count, stepCost, anyCount, cardLimit);
+}
+
+inline bool AISolverManager::canMakeMoveInRun(const AICardStack& source,
+                                              const AICardStack& destination, uint8_t& count,
+                                              int32_t& stepCost, uint8_t& anyCount,
+                                              int32_t cardLimit) {
+    AITraceScopeEndedAtNext sample(aimanager::canMakeMoveLabel());
+    return checkMove(source, destination, count, stepCost, anyCount, cardLimit);
+}
+
+inline bool AISolverManager::checkMove(const AICardStack& source, const AICardStack& destination,
+                                       uint8_t& count, int32_t& stepCost, uint8_t& anyCount,
+                                       int32_t cardLimit) const {
     count = 0;
     stepCost = 0;
     anyCount = 0;

@@ -1,10 +1,10 @@
 #include "app/LobbyWorker.h"
 
-#include <limits>
 #include <string>
 
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
+#include "core/TextUtils.h"
 #include "net/CMNSessionMessages.h"
 #include "platform/Clock.h"
 
@@ -32,26 +32,6 @@ bool movesToTheOtherServer(int32_t code) {
 LobbySettings& configLobbySettings() {
     static ConfigSettings settings;
     return settings;
-}
-
-int64_t parseStoredSeconds(const TString& text) {
-    size_t i = 0;
-    while (text[i] == u' ' || text[i] == u'\t') {
-        ++i;
-    }
-    bool negative = false;
-    if (text[i] == u'-' || text[i] == u'+') {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // Counted towards the limit of the sign's side, so neither end overflows.
-    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max();
-    int64_t magnitude = 0;
-    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int64_t digit = text[i] - u'0';
-        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
-    }
-    return negative ? -magnitude : magnitude;
 }
 
 // --- The state shared with the thread ---------------------------------------------------------
@@ -156,7 +136,7 @@ void LobbyWorker::findAddress(Core& core) {
         LobbySettings& settings = core.settings;
         const TString stored1 = settings.value(kMasterAddressKey);
         const TString stored2 = settings.value(kMasterAddress2Key);
-        const int64_t storedAt = parseStoredSeconds(settings.value(kMasterAddressTimeKey));
+        const int64_t storedAt = tStringToInt64(settings.value(kMasterAddressTimeKey));
         pinned = storedAt < 0;
         // storedAt is not negative here, so the age cannot overflow.
         if (pinned || (now - storedAt < kCacheSeconds && !stored1.empty())) {

@@ -140,7 +140,3 @@ private:
     std::shared_ptr<Core> core;
     plat::Thread thread;
 };
-
-// "timeMSIPLastUpdated" as a number: leading blanks, an optional sign, then
-// decimal digits, 0 without digits; held at the 64-bit limits.
-int64_t parseStoredSeconds(const TString& text);

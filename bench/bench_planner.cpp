@@ -167,6 +167,20 @@ BENCHMARK(BM_FreecellClassicDeals)
 // started profiler stays started for the rest of the process, so the traced
 // cases are registered last; run them alone with --benchmark_filter=/1$ to
 // compare.
+// Calls of the samples a Freecell expansion traces, so far in this process.
+double tracedFreecellCalls() {
+    double calls = 0.0;
+    for (const char16_t* name : {u"AISolverManager::canMakeMove", u"AISolver::makeMove",
+                                 u"AIGameSnapShotFreecell::calculateCostToEnd",
+                                 u"AISolver::getNextMovesForPlayer--> evaluateChildren"}) {
+        OVTraceSample sample;
+        if (gTrace.findSample(TString(name), sample)) {
+            calls += sample.calls;
+        }
+    }
+    return calls;
+}
+
 void BM_FreecellExpansionCost(benchmark::State& state) {
     const auto first = static_cast<uint32_t>(state.range(0));
     const auto last = static_cast<uint32_t>(state.range(1));
@@ -187,6 +201,7 @@ void BM_FreecellExpansionCost(benchmark::State& state) {
     double cpuSeconds = 0.0;
     AISolverManager manager;
     setUpFreecellManager(manager, budget);
+    const double callsBefore = traced ? tracedFreecellCalls() : 0.0;
     for (auto _ : state) {
         for (uint32_t deal = first; deal <= last; ++deal) {
             const DealSearch search = searchClassicDeal(manager, deal, budget);
@@ -203,6 +218,9 @@ void BM_FreecellExpansionCost(benchmark::State& state) {
     state.counters["us_per_exp"] = expansions > 0.0 ? 1e6 * cpuSeconds / expansions : 0.0;
     state.counters["us_per_exp_wall"] = expansions > 0.0 ? 1e6 * seconds / expansions : 0.0;
     state.counters["expansions"] = expansions;
+    if (traced && expansions > 0.0) {
+        state.counters["samples_per_exp"] = (tracedFreecellCalls() - callsBefore) / expansions;
+    }
 }
 BENCHMARK(BM_FreecellExpansionCost)
     ->ArgNames({"first", "last", "budget", "traced"})

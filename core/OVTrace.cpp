@@ -81,6 +81,15 @@ thread_local uint32_t tToken = 0;
 thread_local uint32_t tOthersGeneration = 0;
 thread_local OVTraceSlot* tOthers = nullptr;
 
+// The sample this thread ended with endSampleAtNext and has not timed yet;
+// the profiler and start it belongs to tell a stale one.
+struct PendingEnd {
+    const OVTrace* owner = nullptr;
+    uint32_t generation = 0;
+    OVTraceSlot* slot = nullptr;
+};
+thread_local PendingEnd tPending;
+
 uint32_t threadToken() {
     if (tToken == 0) {
         tToken = gThreadTokens.fetch_add(1, kRelaxed) + 1;
@@ -122,11 +131,44 @@ void addFigures(OVTraceSample& into, const OVTraceSample& more) {
 // per sample on paths traced hundreds of times per planner step.
 OVTrace::OVTrace() : now(plat::cheapMonotonicSeconds) {}
 
-OVTrace::~OVTrace() = default;
+OVTrace::~OVTrace() {
+    if (tPending.owner == this) {
+        tPending = PendingEnd{};
+    }
+}
 
 void OVTrace::setTimeSource(TimeSource source) {
     std::lock_guard<std::mutex> hold(lock);
     now = source ? source : plat::cheapMonotonicSeconds;
+    chooseReading();
+}
+
+// The default source is the cycle counter scaled; reading the counter here
+// gives the same values without a call per reading.
+void OVTrace::chooseReading() {
+    inlineCycles = false;
+    if (now == plat::cheapMonotonicSeconds) {
+        cycles = plat::cycleScale();
+        inlineCycles = cycles.usable;
+    }
+}
+
+double OVTrace::readClock() const {
+    const double t = inlineCycles ? cycles.toSeconds(plat::readCycleCounter()) : now();
+    if (tPending.slot != nullptr) {
+        OVTraceSlot* slot = tPending.slot;
+        tPending.slot = nullptr;
+        if (tPending.owner == this && tPending.generation == generation.load(kRelaxed)) {
+            endTimedAt(*slot, t);
+        }
+    }
+    return t;
+}
+
+void OVTrace::settlePending() const {
+    if (tPending.slot != nullptr && tPending.owner == this) {
+        readClock();
+    }
 }
 
 void OVTrace::init() {
@@ -134,6 +176,10 @@ void OVTrace::init() {
     // The first read of a clock may set it up (the cheap clock measures its
     // rate): done here, not inside the first sample.
     now();
+    chooseReading();
+    if (tPending.owner == this) {
+        tPending = PendingEnd{};
+    }
     if (!places) {
         places = std::make_unique<Place[]>(kMaxSamples);
     }
@@ -232,14 +278,24 @@ OVTraceSlot* OVTrace::beginNamed(OVTraceName& name, int32_t warmUp) {
 }
 
 int32_t OVTrace::beginTimed(OVTraceSlot& slot) {
-    slot.startTime.store(now(), kRelaxed);
+    slot.startTime.store(readClock(), kRelaxed);
     const int32_t calls = slot.calls.load(kRelaxed) + 1;
     slot.calls.store(calls, kRelaxed);
     return calls;
 }
 
 void OVTrace::endTimed(OVTraceSlot& slot) {
-    const double end = now();
+    endTimedAt(slot, readClock());
+}
+
+void OVTrace::endAtNext(OVTraceSlot& slot) {
+    if (tPending.slot != nullptr) {
+        readClock();  // two deferred ends in a row: the first is timed now
+    }
+    tPending = PendingEnd{this, generation.load(kRelaxed), &slot};
+}
+
+void OVTrace::endTimedAt(OVTraceSlot& slot, double end) const {
     const int32_t calls = slot.calls.load(kRelaxed);
     if (calls == 0) {
         return;  // this thread never began the name
@@ -310,6 +366,7 @@ OVTraceSample OVTrace::reportLocked(const Place& place) const {
 }
 
 bool OVTrace::findSample(const TString& name, OVTraceSample& out) const {
+    settlePending();
     std::lock_guard<std::mutex> hold(lock);
     if (!places) {
         return false;
@@ -331,6 +388,7 @@ std::string general(double value) {
 }  // namespace
 
 std::string OVTrace::toXml() const {
+    settlePending();
     std::lock_guard<std::mutex> hold(lock);
     std::string xml = "<TraceDump>\n";
     xml += "<TimeStarted>" + doubleToTString(gAppTime).toUtf8() + "</TimeStarted>\n";

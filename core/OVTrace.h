@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/TString.h"
+#include "platform/Clock.h"
 
 /*
 ================================================================================
@@ -45,6 +46,15 @@ Each thread counts its own warm-up, and a thread's begin and end time only
 its own calls, so two threads in the same section at once never spoil each
 other's durations. An end by a thread that never began the name does
 nothing.
+
+A section followed at once by another traced section (one of a run of
+offers, with nothing but the loop between) can be ended with
+endSampleAtNext(): its end is then timed by the same clock reading as the
+calling thread's next begin or end of any sample, which saves one reading
+per call on the hottest paths. Until that next event the call is counted but
+not yet timed; a report taken by the same thread times it first. A pending
+end of another profiler, or of an earlier start, is dropped (the call stays
+counted, untimed).
 
 Naming a sample and reading the figures take the profiler's lock. A report
 taken while another thread traces may show that thread's latest call half
@@ -125,6 +135,13 @@ public:
             endTimed(*sample);
         }
     }
+    // Ends the sample at this thread's next begin or end of a sample, with
+    // that event's clock reading; only where that event follows at once.
+    void endSampleAtNext(OVTraceSlot* sample) {
+        if (sample != nullptr) {
+            endAtNext(*sample);
+        }
+    }
 
     // Writes the XML trace; false when the file cannot be written.
     bool dumpToFile();
@@ -144,6 +161,17 @@ private:
     OVTraceSlot* beginNamed(OVTraceName& name, int32_t warmUp);
     int32_t beginTimed(OVTraceSlot& slot);
     void endTimed(OVTraceSlot& slot);
+    void endAtNext(OVTraceSlot& slot);
+    // One clock reading, which first ends this thread's pending sample, if
+    // any.
+    double readClock() const;
+    // Times this thread's pending end, if it is this start's, with a fresh
+    // reading.
+    void settlePending() const;
+    void endTimedAt(OVTraceSlot& slot, double end) const;
+    // Whether the default time source may be read through the cycle counter
+    // inline. Set with the source.
+    void chooseReading();
     // The place of a name; null when it has none. Under the profiler's lock.
     Place* findLocked(const TString& name) const;
     // As above, but a name without one is given the next free place, with
@@ -166,6 +194,8 @@ private:
     std::atomic<uint32_t> generation{0};
     std::atomic<bool> started{false};
     TimeSource now;
+    bool inlineCycles = false;
+    plat::CycleScale cycles;
     mutable std::mutex lock;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -176,6 +177,26 @@ TString doubleToTString(double value) {
         whole = static_cast<int32_t>(value);
     }
     return intToTString(whole);
+}
+
+int64_t tStringToInt64(const TString& text) {
+    size_t i = 0;
+    while (text[i] == u' ' || text[i] == u'\t') {
+        ++i;
+    }
+    bool negative = false;
+    if (text[i] == u'-' || text[i] == u'+') {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Counted towards the limit of the sign's side, so neither end overflows.
+    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max();
+    int64_t magnitude = 0;
+    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        const int64_t digit = text[i] - u'0';
+        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
+    }
+    return negative ? -magnitude : magnitude;
 }
 
 int32_t tStringToInt(const TString& text) {

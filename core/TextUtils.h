@@ -37,6 +37,9 @@ int32_t tStringToInt(const TString& text);
 // As above, but unsigned: a minus negates modulo 2^32, and a number above
 // 4294967295 gives 4294967295.
 uint32_t tStringToUnsigned(const TString& text);
+// Leading spaces and tabs, an optional sign, then decimal digits; 0 when there
+// is no digit. Held at +-(2^63 - 1) however long the text.
+int64_t tStringToInt64(const TString& text);
 
 // Appends the pieces between delimiters; k delimiters give k+1 pieces.
 void splitString(const TString& text, char delimiter, std::vector<TString>& pieces);

@@ -42,13 +42,6 @@ bool hasSteadyCycleCounter() {
     return (edx & (1u << 8)) != 0;
 }
 
-struct CycleScale {
-    bool usable = false;
-    double originSeconds = 0.0;
-    uint64_t originCycles = 0;
-    double secondsPerCycle = 0.0;
-};
-
 // Counts cycles over a few milliseconds of the monotonic clock. A counter that
 // does not advance, or advances implausibly, is not used.
 CycleScale measureCycleScale() {
@@ -76,14 +69,20 @@ CycleScale measureCycleScale() {
 #endif
 }  // namespace
 
-double cheapMonotonicSeconds() {
+const CycleScale& cycleScale() {
 #ifdef TT_CYCLE_COUNTER
     static const CycleScale scale = measureCycleScale();
-    if (scale.usable) {
-        const auto cycles = static_cast<int64_t>(__rdtsc() - scale.originCycles);
-        return scale.originSeconds + static_cast<double>(cycles) * scale.secondsPerCycle;
-    }
+#else
+    static const CycleScale scale;
 #endif
+    return scale;
+}
+
+double cheapMonotonicSeconds() {
+    const CycleScale& scale = cycleScale();
+    if (scale.usable) {
+        return scale.toSeconds(readCycleCounter());
+    }
     return monotonicSeconds();
 }
 

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
 namespace plat {
 
 // Seconds since the process started, from a monotonic clock.
@@ -13,6 +17,35 @@ double monotonicSeconds();
 // the monotonic clock on the first call (taking a few milliseconds). Where
 // there is no steady cycle counter it is monotonicSeconds itself.
 double cheapMonotonicSeconds();
+
+// What cheapMonotonicSeconds scales the cycle counter by; usable is false
+// where it reads the monotonic clock instead. A caller that reads the
+// counter itself (readCycleCounter) and computes
+//   originSeconds + (cycles - originCycles) * secondsPerCycle
+// gets exactly what cheapMonotonicSeconds would have returned, without the
+// call.
+struct CycleScale {
+    bool usable = false;
+    double originSeconds = 0.0;
+    uint64_t originCycles = 0;
+    double secondsPerCycle = 0.0;
+
+    double toSeconds(uint64_t cycles) const {
+        return originSeconds +
+               static_cast<double>(static_cast<int64_t>(cycles - originCycles)) * secondsPerCycle;
+    }
+};
+const CycleScale& cycleScale();
+
+// The processor's cycle counter, not serialised (instructions around it may
+// run before or after it); 0 where there is none.
+inline uint64_t readCycleCounter() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return 0;
+#endif
+}
 
 // Milliseconds from the same clock as a 32-bit count that wraps after about
 // 49.7 days, as a multimedia timer would.

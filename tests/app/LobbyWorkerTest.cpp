@@ -302,27 +302,6 @@ TEST_F(LobbyWorkerTest, LookUpsThatFailOrRepeatTheFailedAddressFindNothing) {
     EXPECT_EQ(worker.takeResult(), Result::None);
 }
 
-TEST(StoredSeconds, ParseAsDecimalWithinSixtyFourBits) {
-    const struct {
-        const char16_t* text;
-        int64_t expected;
-    } cases[] = {
-        {u"0", 0},
-        {u"1800000000", 1800000000},
-        {u"  42x", 42},
-        {u"+7", 7},
-        {u"-1", -1},
-        {u"", 0},
-        {u"x1", 0},
-        {u"4294967296", 4294967296},
-        {u"99999999999999999999", INT64_MAX},
-        {u"-99999999999999999999", -INT64_MAX},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(parseStoredSeconds(c.text), c.expected) << TString(c.text).toUtf8();
-    }
-}
-
 // The thread: wakes run searches, the quit event ends it.
 TEST_F(LobbyWorkerTest, TheThreadSearchesOncePerWakeAndEndsOnQuit) {
     ASSERT_TRUE(worker.start());

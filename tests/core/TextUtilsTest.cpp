@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -145,4 +146,25 @@ TEST(TextUtils, CharacterBuffers) {
 TEST(TextUtils, VectorDistance) {
     const Vector3f a{1, 2, 3}, b{4, 6, 3};
     EXPECT_FLOAT_EQ(vectorDistance(&a, &b), 5.0f);
+}
+
+TEST(TextUtils, Int64ParsesDecimalHeldAtTheLimits) {
+    const struct {
+        const char16_t* text;
+        int64_t expected;
+    } cases[] = {
+        {u"0", 0},
+        {u"1800000000", 1800000000},
+        {u"  42x", 42},
+        {u"+7", 7},
+        {u"-1", -1},
+        {u"", 0},
+        {u"x1", 0},
+        {u"4294967296", 4294967296},
+        {u"99999999999999999999", INT64_MAX},
+        {u"-99999999999999999999", -INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tStringToInt64(c.text), c.expected) << TString(c.text).toUtf8();
+    }
 }

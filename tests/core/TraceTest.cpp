@@ -186,6 +186,74 @@ TEST(Trace, NamesTraceNothingUntilStartedAndShareTheSampleOfTheirText) {
     EXPECT_EQ(s.calls, 1);
 }
 
+TEST(Trace, EndAtNextIsTimedByTheThreadsNextReading) {
+    OVTrace trace;
+    gFakeNow = 10.0;
+    trace.setTimeSource(fakeClock);
+    trace.init();
+    OVTraceName offer(u"offer");
+    OVTraceName child(u"child");
+    OVTraceSample s;
+
+    // A run of offers: each offer ends where the next begins, and the last
+    // where the run's next sample begins.
+    for (double d : {1.0, 2.0, 4.0}) {
+        OVTraceSlot* sample = trace.beginSample(offer, 1);
+        gFakeNow += d;
+        trace.endSampleAtNext(sample);
+    }
+    gFakeNow += 0.5;  // the gap before the next event counts to the last offer
+    OVTraceSlot* made = trace.beginSample(child, 1);
+    gFakeNow += 3.0;
+    trace.endSample(made);
+    ASSERT_TRUE(trace.findSample(u"offer", s));
+    EXPECT_EQ(s.calls, 3);
+    EXPECT_EQ(s.minimum, 1.0);
+    EXPECT_EQ(s.maximum, 4.5);
+    EXPECT_EQ(s.maximumIndex, 3);
+    ASSERT_TRUE(trace.findSample(u"child", s));
+    EXPECT_EQ(s.average, 3.0);
+
+    // Two deferred ends in a row: the first is timed when the second comes.
+    OVTraceSlot* outer = trace.beginSample(child, 1);
+    OVTraceSlot* inner = trace.beginSample(offer, 1);
+    gFakeNow += 0.25;
+    trace.endSampleAtNext(inner);
+    gFakeNow += 1.0;
+    trace.endSampleAtNext(outer);
+    gFakeNow += 2.0;
+    // The thread's own report times its pending end first.
+    ASSERT_TRUE(trace.findSample(u"offer", s));
+    EXPECT_EQ(s.calls, 4);
+    EXPECT_EQ(s.minimum, 1.0);  // 1.25, not a new minimum
+    ASSERT_TRUE(trace.findSample(u"child", s));
+    EXPECT_EQ(s.calls, 2);
+    EXPECT_EQ(s.maximum, 3.25);
+    EXPECT_EQ(s.maximumIndex, 2);
+    EXPECT_NE(trace.toXml().find("<maxTime>3.25</maxTime>"), std::string::npos);
+
+    // A pending end of an earlier start, or of another profiler, is dropped:
+    // the call stays counted, untimed.
+    trace.endSampleAtNext(trace.beginSample(offer, 1));
+    trace.init();
+    gFakeNow += 100.0;
+    trace.endSample(trace.beginSample(offer, 1));
+    ASSERT_TRUE(trace.findSample(u"offer", s));
+    EXPECT_EQ(s.calls, 1);
+    EXPECT_EQ(s.maximum, 0.0);
+    {
+        OVTrace other;
+        other.setTimeSource(fakeClock);
+        other.init();
+        trace.endSampleAtNext(trace.beginSample(offer, 1));
+        gFakeNow += 100.0;
+        other.endSample(other.beginSample(child, 1));
+    }
+    ASSERT_TRUE(trace.findSample(u"offer", s));
+    EXPECT_EQ(s.calls, 2);
+    EXPECT_EQ(s.maximum, 0.0);
+}
+
 TEST(Trace, NamedSamplesCountEveryCallFromSeveralThreads) {
     OVTrace trace;
     trace.init();

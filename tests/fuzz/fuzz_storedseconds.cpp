@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "app/LobbyWorker.h"
 #include "core/TString.h"
+#include "core/TextUtils.h"
 #include "platform/Utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const TString text(plat::utf8ToUtf16(bytes));
-    const int64_t seconds = parseStoredSeconds(text);
-    if (parseStoredSeconds(TString::fromUtf8(std::to_string(seconds))) != seconds) {
+    const int64_t seconds = tStringToInt64(text);
+    if (tStringToInt64(TString::fromUtf8(std::to_string(seconds))) != seconds) {
         __builtin_trap();
     }
     return 0;
