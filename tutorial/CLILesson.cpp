@@ -174,7 +174,7 @@ void CLILesson::removeHint(TextBubbleObject*& handle) {
     }
 }
 
-bool CLILesson::dealTable(GameType type) {
+bool CLILesson::dealTable(GameType type, int32_t players) {
     if (!game) {
         gLog.logMessage(eLogLevelInfo, u"CLILesson::dealTable--> no client game");
         return false;
@@ -182,7 +182,7 @@ bool CLILesson::dealTable(GameType type) {
     game->resetGame();
     int32_t difficulty = eDifficultyHard;
     int32_t duration = eDurationOneGame;
-    game->setupGame(3, type, difficulty, duration, false);
+    game->setupGame(players, type, difficulty, duration, false);
     // The loader builds the table; the lesson's cards can only be placed on
     // the table it has finished.
     if (!game->waitUntilLoaded(kTableWaitMs)) {

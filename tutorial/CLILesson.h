@@ -137,10 +137,11 @@ public:
     // Marks the label dead and forgets it (through the driver, so that a move
     // the rules refuse brings it back).
     void removeHint(TextBubbleObject*& handle);
-    // resetGame, then a new table for three players at the hard level for
-    // one game, waiting until the loader has built it. False (with a log
-    // line) when there is no game or the build did not finish.
-    bool dealTable(GameType type);
+    // resetGame, then a new table for this many players (three unless the
+    // lesson says otherwise) at the hard level for one game, waiting until
+    // the loader has built it. False (with a log line) when there is no game
+    // or the build did not finish.
+    bool dealTable(GameType type, int32_t players = 3);
 
     // Set by CLITutorial::addLesson; not owned.
     CLITutorial* tutorial = nullptr;

@@ -38,12 +38,16 @@ bool isCommonKind(PileKind kind) {
     return kind == PileKind::Common || kind == PileKind::SpeedFrogCommon;
 }
 
+}  // namespace
+
 gfx::Vec3 topOf(const CLIStack& pile) {
     if (const CLICard* top = pile.topCard()) {
         return top->position;
     }
     return pile.position + gfx::Vec3{0, 1, 0};
 }
+
+namespace {
 
 void centreOf(const OVWidget& widget, int& x, int& y) {
     x = (widget.rect.left + widget.rect.right) / 2;
@@ -60,11 +64,19 @@ bool pushEvent(SDL_Event& event) {
 
 const char* stageName(int stage) {
     static const char* const kNames[] = {
-        "while loading",           "on the main menu", "waiting for the play panel",
-        "waiting for the table",   "while playing",    "waiting for the results",
-        "after the close request", "after the end",
+        "while loading",
+        "on the main menu",
+        "waiting for the play panel",
+        "waiting for the table",
+        "while playing",
+        "waiting for the results",
+        "after the close request",
+        "after the end",
+        "on the choose-game menu",
+        "waiting for the game panel",
+        "in the tutorial",
     };
-    return stage >= 0 && stage < 8 ? kNames[stage] : "?";
+    return stage >= 0 && stage < 11 ? kNames[stage] : "?";
 }
 
 std::string seconds(double value) {
@@ -124,6 +136,15 @@ void DemoPlayer::afterFrameMove(GameApp& app) {
             }
             break;
         case Stage::Closed:
+            break;
+        case Stage::ChooseGameMenu:
+            chooseGameType(app);
+            break;
+        case Stage::GamePanel:
+            useGamePanel(app);
+            break;
+        case Stage::Tutorial:
+            runTutorial(app);
             break;
     }
     shotPendingBeforeRender = app.isScreenshotRequested();
@@ -188,6 +209,13 @@ void DemoPlayer::useMainMenu(GameApp& app) {
     }
     askPicture("demo-menu.png");
     int x = 0, y = 0;
+    if (!options.tutorial.empty()) {
+        // "Choose Game" opens the game types beneath it.
+        centreOf(*menu->item(2), x, y);
+        click(x, y);
+        enter(Stage::ChooseGameMenu, 20, "clicked the menu's Choose Game item");
+        return;
+    }
     centreOf(*menu->item(0), x, y);
     click(x, y);
     lastButtonLeft = lastButtonTop = -1;
@@ -238,6 +266,11 @@ void DemoPlayer::waitForTable(GameApp& app) {
         return;
     }
     playingSince = now;
+    if (!options.tutorial.empty()) {
+        enter(Stage::Tutorial, 60,
+              "game screen, " + std::to_string(game.getNumPlayers()) + " players, playing");
+        return;
+    }
     // A game ends by the shot clock at the latest; slow computer players
     // take some minutes.
     enter(Stage::Playing, options.shortRun ? 120 : 900,

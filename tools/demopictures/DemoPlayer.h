@@ -8,6 +8,8 @@
 #include "platform/gfx/Image.h"
 
 class CLIStack;
+class CLILesson;
+class OVButton;
 
 /*
 ================================================================================
@@ -28,6 +30,14 @@ Its way through the game:
   written screenshot is checked against the frame it was taken from
   -> (short run) close; (full run) play on to the results (picture), close.
 
+With a tutorial it takes another way after the main menu (DemoTutorial.cpp):
+  "Choose Game" -> the type's item -> the type panel's play button -> game
+  screen -> Tutorial button -> OK -> for each lesson: the checklist's OK, the
+  lesson played by its labels step by step (picture of the first), then
+  Continue; a lesson it cannot play on (spying, a card deep in a pile) is
+  skipped with Skip and Yes -> the closing message's OK -> the new game ->
+  close.
+
 The local seat's moves come from the rules (which top card a common stack
 takes); the card's place on screen comes from the camera's view and the
 game's projection, the inverse of the pick ray the game casts through the
@@ -40,15 +50,26 @@ time; a bound that runs out is a failure, and the window is closed.
   player.failures()             // empty when every step was reached
 ================================================================================
 */
+// Where a pile's top card lies; above the pile's place when it is empty.
+gfx::Vec3 topOf(const CLIStack& pile);
+
 struct DemoOptions {
     std::string pictureDir;  // where the PNG pictures go
     bool shortRun = false;   // a few moves, F11 and close, instead of a whole game
     uint32_t seed = 7;       // the deal's random seed
+    // A game type's tutorial instead of a game ("klondike", "freecell",
+    // "thirteen", "golf" or "speedfrog"): that type is chosen from the main
+    // menu and every lesson its tutorial holds is run from the game screen's
+    // Tutorial button to the closing message (with shortRun: the first
+    // lesson, then close).
+    std::string tutorial;
 };
 
 class DemoPlayer {
 public:
     explicit DemoPlayer(DemoOptions options);
+    // A game type's name that --tutorial takes.
+    static bool knowsTutorial(const std::string& name);
 
     void afterFrameMove(GameApp& app);
     void afterRender(GameApp& app);
@@ -81,6 +102,9 @@ private:
         Results,
         Closing,
         Closed,
+        ChooseGameMenu,
+        GamePanel,
+        Tutorial,
     };
 
     // --- The stages ---------------------------------------------------------------------
@@ -90,6 +114,19 @@ private:
     void waitForTable(GameApp& app);
     void play(GameApp& app);
     void waitOnResults(GameApp& app);
+
+    // --- The tutorial (DemoTutorial.cpp) ---------------------------------------------------
+    void chooseGameType(GameApp& app);
+    void useGamePanel(GameApp& app);
+    void runTutorial(GameApp& app);
+    // The current step's action by the lesson's own labels: a stock click,
+    // the labelled top card dragged to the labelled pile (clicked, in Golf),
+    // a click on a bonus ball; nothing in a step that waits for a computer
+    // player.
+    void playStep(GameApp& app, CLILesson& lesson);
+    // Clicks the button once it is shown and has stood still a moment (a box
+    // slides or fades in); true when it was clicked.
+    bool clickWhenSteady(const OVButton* button, const std::string& what);
 
     // --- The local seat -------------------------------------------------------------------
     void playLocalSeat(GameApp& app);
@@ -157,6 +194,29 @@ private:
     gfx::Image screenshotFrame;
     std::string screenshotPath;
     double resultsSince = 0;
+
+    // The tutorial.
+    int tutorialMenuItem = -1;
+    int tutorialPanel = 0;
+    int32_t tutorialType = -1;
+    const void* steadyButton = nullptr;
+    int steadyLeft = -1, steadyTop = -1;
+    double steadySince = 0;
+    bool tutorialAsked = false;
+    int lessonsStarted = 0;
+    int lessonsSkipped = 0;
+    int lessonsContinued = 0;
+    int lessonActed = 0;  // the lesson whose Skip or Continue was clicked
+    double actedAt = 0;
+    int skipRetries = 0;
+    int refusedLesson = 0;  // the lesson and step whose move was refused
+    int32_t refusedStep = -1;
+    int32_t lessonStep = -1;
+    double stepSince = 0;
+    size_t lessonsListed = 0;
+    double lessonSince = 0;
+    bool lessonPictureTaken = false;
+    bool closingAnswered = false;
 
     bool completedRun = false;
     std::string pictureWanted;

@@ -15,7 +15,11 @@
 //   demo_pictures [--out DIR] [--short] [--seed N]
 //
 // --short closes after a few moves and the screenshot instead of playing the
-// game to its end. The program sits beside the data directory (bin/); the
+// game to its end. --tutorial TYPE chooses that game type from the main menu
+// and runs its whole tutorial from the game screen's Tutorial button instead
+// of playing (with --short: its first lesson); it writes
+//   tutorial-TYPE.png  the first lesson running, its goal and labels shown The program sits beside
+//   the data directory (bin/); the
 // pictures go to ../pictures unless told otherwise, the game's settings, logs
 // and screenshot to a fresh demo-home/ beside them.
 
@@ -87,17 +91,23 @@ int main(int argc, char** argv) {
             options.pictureDir = argv[++i];
         } else if (arg == "--short") {
             options.shortRun = true;
+        } else if (arg == "--tutorial" && i + 1 < argc && DemoPlayer::knowsTutorial(argv[i + 1])) {
+            options.tutorial = argv[++i];
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else {
-            std::fprintf(stderr, "usage: demo_pictures [--out DIR] [--short] [--seed N]\n");
+            std::fprintf(stderr,
+                         "usage: demo_pictures [--out DIR] [--short] [--seed N]\n"
+                         "       [--tutorial klondike|freecell|thirteen|golf|speedfrog]\n");
             return 2;
         }
     }
 
     // A first start: no settings, logs or scores from an earlier run.
-    const std::filesystem::path home = std::filesystem::path(options.pictureDir) /
-                                       (options.shortRun ? "demo-home-short" : "demo-home");
+    const std::filesystem::path home =
+        std::filesystem::path(options.pictureDir) /
+        ((options.shortRun ? "demo-home-short" : "demo-home") +
+         (options.tutorial.empty() ? std::string() : "-tutorial-" + options.tutorial));
     std::error_code error;
     std::filesystem::remove_all(home, error);
     std::filesystem::create_directories(home, error);

@@ -29,8 +29,9 @@ ScriptedLesson::ScriptedLesson(const char16_t* nameKey, Actor who, std::vector<S
     setName(text(nameKey));
 }
 
-void ScriptedLesson::arrangeOn(GameType type, std::vector<CardPlace> cards) {
+void ScriptedLesson::arrangeOn(GameType type, std::vector<CardPlace> cards, int32_t players) {
     dealType = type;
+    dealPlayers = players;
     arrangement = std::move(cards);
 }
 
@@ -40,7 +41,7 @@ void ScriptedLesson::rearrangeOn(Rearrangement changes) {
 
 void ScriptedLesson::arrangeTable() {
     if (dealType) {
-        if (!dealTable(*dealType)) {
+        if (!dealTable(*dealType, dealPlayers)) {
             return;
         }
         for (const CardPlace& place : arrangement) {
@@ -139,6 +140,10 @@ CLIStack* ScriptedLesson::pile(const PileRef& ref) const {
     if (ref.kind == PileKind::Common) {
         if (ref.index >= 0 && ref.index < game->getNumCommonStacks()) {
             found = game->getCommonStack(ref.index);
+        }
+    } else if (ref.kind == PileKind::SpeedFrogCommon) {
+        if (ref.index >= 0 && ref.index < game->getNumSpeedFrogCommonStacks()) {
+            found = game->getSpeedFrogCommonStack(ref.index);
         }
     } else if (CMNPlayer* player =
                    ref.seat == 0 ? game->getLocalClientPlayer() : game->getPlayer(ref.seat)) {
@@ -368,6 +373,12 @@ void ScriptedLesson::finishScript(int32_t fromStep) {
 }
 
 void ScriptedLesson::runOp(const ScriptOp& op) {
+    if (op.kind == ScriptOp::Kind::Effect) {
+        if (game && op.effect) {
+            op.effect(*game);
+        }
+        return;
+    }
     CLIStack* source = pile(op.from);
     CLIStack* dest = pile(op.to);
     if (!source || !dest) {
@@ -388,6 +399,8 @@ void ScriptedLesson::runOp(const ScriptOp& op) {
             break;
         case ScriptOp::Kind::ReverseFlip:
             source->reverse(true);
+            return;
+        case ScriptOp::Kind::Effect:
             return;
     }
     if (at < 0 || at >= count) {

@@ -10,6 +10,7 @@
 #include "rules/CMNGameSettings.h"
 #include "tutorial/CLILesson.h"
 
+class CLIGameInstance;
 class CLIStack;
 class CLITutorial;
 class TextBubbleObject;
@@ -32,9 +33,10 @@ stock click has not dealt yet. Hint indexes are computed at that moment,
 which is why they are written relative to the pile's count.
 
 Piles are named by kind and index and are the local player's, except the
-common stacks, which are the game's. PileKind::Tableau means the player's
-tableau with that index whatever the game's tableau kind, PileKind::Waste
-the player's waste (Golf's too), PileKind::Thirteen the middle pile.
+common stacks and the Speed Frog common stacks, which are the game's.
+PileKind::Tableau means the player's tableau with that index whatever the
+game's tableau kind, PileKind::Waste the player's waste (Golf's too),
+PileKind::Thirteen the middle pile.
 
 A move listed with acceptInEveryStep is accepted in any step before the
 lesson is complete and leaves the step where it is.
@@ -139,14 +141,17 @@ struct Expect {
 // One action of the finishing script, carried out on the piles with no
 // animation of the move, no score, no message and no rules check.
 struct ScriptOp {
-    // ReverseFlip turns a completed pile over in place (`from`).
-    enum class Kind { Move, Deal, Reload, ReverseFlip };
+    // ReverseFlip turns a completed pile over in place (`from`). Effect sets
+    // what the played cards would have set besides the piles (a Speed Frog
+    // player's progress and streak).
+    enum class Kind { Move, Deal, Reload, ReverseFlip, Effect };
     Kind kind = Kind::Move;
     PileRef from;
     int32_t position = -1;  // -k: the top k cards; otherwise the cards from there up
     PileRef to;
     bool turnSourceTop = false;
     int32_t dealCount = 3;
+    void (*effect)(CLIGameInstance& game) = nullptr;
 
     static ScriptOp move(PileRef source, int32_t at, PileRef dest, bool turnTop = false) {
         return ScriptOp{Kind::Move, source, at, dest, turnTop, 0};
@@ -160,6 +165,12 @@ struct ScriptOp {
     }
     static ScriptOp reverseFlip(PileRef pile) {
         return ScriptOp{Kind::ReverseFlip, pile, 0, pile, false, 0};
+    }
+    static ScriptOp apply(void (*run)(CLIGameInstance& game)) {
+        ScriptOp op;
+        op.kind = Kind::Effect;
+        op.effect = run;
+        return op;
     }
     static ScriptOp reload() {
         return ScriptOp{Kind::Reload, {PileKind::Waste, 0}, 0, {PileKind::Stock, 0}, false, 0};
@@ -286,7 +297,7 @@ public:
 
 protected:
     // A lesson that deals its own table sets these before start.
-    void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards);
+    void arrangeOn(GameType type, std::vector<lesson::CardPlace> cards, int32_t players = 3);
     // A lesson that rearranges the table it finds sets this before start;
     // after a deal of its own, it rearranges the dealt table.
     void rearrangeOn(lesson::Rearrangement changes);
@@ -310,6 +321,7 @@ protected:
     std::vector<lesson::Step> steps;
     lesson::Actor actor;
     std::optional<GameType> dealType;
+    int32_t dealPlayers = 3;
     std::vector<lesson::CardPlace> arrangement;
     std::optional<lesson::Rearrangement> rearrangement;
     std::vector<lesson::Expect> everyStep;
