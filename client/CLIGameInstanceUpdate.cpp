@@ -2,6 +2,7 @@
 // the rules when it lands) and the per-frame update.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -1053,62 +1054,58 @@ void CLIGameInstance::showEndStageSeat(int32_t slot, int32_t seat) {
     }
 }
 
+namespace {
+
+// The steps of the end sequence before the overview: after `after` seconds
+// since the game ended, a table with at least `seatsNeeded` seats moves the
+// camera to `slot` and lays out the leftover cards of `seat`. A smaller table
+// goes straight to the overview, from the second step on by way of the
+// step's slot.
+struct EndSequenceStep {
+    double after;
+    int32_t seatsNeeded;
+    int32_t slot;
+    int32_t seat;
+    bool slotOnTheWayToOverview;
+};
+
+constexpr EndSequenceStep kEndSequenceSteps[] = {
+    {0.5, 2, 3, 1, false},
+    {1.0, 3, 4, 2, true},
+    {1.5, 4, 6, 3, true},
+    {2.0, std::numeric_limits<int32_t>::max(), 0, 0, false},  // always on to the overview
+};
+constexpr int32_t kEndStageOverview = 4;
+constexpr int32_t kOverviewSlot = 7;
+constexpr int32_t kNoSeat = -1;
+
+}  // namespace
+
 void CLIGameInstance::stepEndSequence() {
     const double since = gAppTime.load() - getGameEndTime();
     const int32_t seats = getNumPlayers();
-    switch (endStage) {
-        case 0:
-            if (since > 0.5) {
-                if (seats >= 2) {
-                    endStage = 1;
-                    showEndStageSeat(3, 1);
-                } else {
-                    endStage = 4;
-                    showEndStageSeat(7, 0);
+    if (endStage >= 0 && endStage < kEndStageOverview) {
+        const EndSequenceStep& step = kEndSequenceSteps[endStage];
+        if (since > step.after) {
+            if (seats >= step.seatsNeeded) {
+                endStage = endStage + 1;
+                showEndStageSeat(step.slot, step.seat);
+            } else {
+                endStage = kEndStageOverview;
+                if (step.slotOnTheWayToOverview) {
+                    showEndStageSeat(step.slot, kNoSeat);
                 }
+                showEndStageSeat(kOverviewSlot, 0);
             }
-            return;
-        case 1:
-            if (since > 1.0) {
-                if (seats >= 3) {
-                    endStage = 2;
-                    showEndStageSeat(4, 2);
-                } else {
-                    endStage = 4;
-                    showEndStageSeat(4, -1);
-                    showEndStageSeat(7, 0);
-                }
-            }
-            return;
-        case 2:
-            if (since > 1.5) {
-                if (seats >= 4) {
-                    endStage = 3;
-                    showEndStageSeat(6, 3);
-                } else {
-                    endStage = 4;
-                    showEndStageSeat(6, -1);
-                    showEndStageSeat(7, 0);
-                }
-            }
-            return;
-        case 3:
-            if (since > 2.0) {
-                endStage = 4;
-                showEndStageSeat(7, 0);
-            }
-            return;
-        case 4:
-            if (since > (seats + 1) * 0.5) {
-                endStage = 5;
-                // The prompt waits its time from the results on.
-                continuePromptShown = false;
-                continuePromptTime = gAppTime.load();
-                celebrateWinner();
-            }
-            return;
-        default:
-            return;
+        }
+        return;
+    }
+    if (endStage == kEndStageOverview && since > (seats + 1) * 0.5) {
+        endStage = 5;
+        // The prompt waits its time from the results on.
+        continuePromptShown = false;
+        continuePromptTime = gAppTime.load();
+        celebrateWinner();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/scene/GameCamera.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
+#include "net/CMNSessionMessages.h"
 #include "screens/OVScreenManager.h"
 #include "screens/ScreenApplication.h"
 #include "ui/OVLabel.h"
@@ -454,7 +455,12 @@ void OVScreenMainMenu::enterLobby(int32_t lobbyId) {
     }
     pendingRequest = eMenuRequestEnterLobby;
     if (!screenApp->connectToLobby(lobby->serverAddress, lobby->port)) {
-        pendingRequest = eMenuRequestNone;
+        // No connection was started, so no failure will ever arrive to take
+        // the busy box down: report it here as the failed connection it is.
+        gLog.logMessage(eLogLevelNetwork,
+                        u"OVScreenMainMenu::enterLobby--> connection to lobby [%d] did not start",
+                        lobbyId);
+        onConnectFailed(eNetResultCouldNotConnect);
     }
 }
 

@@ -306,6 +306,24 @@ protected:
         login->calls.clear();
         screenApp.calls.clear();
     }
+
+    // A failed lobby connection: the login dialog back on its first page and
+    // the could-not-connect box on top. The busy box went before the failure
+    // box opened, so closing the failure box leaves no hidden box holding the
+    // input.
+    void expectTheLobbyConnectionFailureBox() {
+        EXPECT_NE(std::find(login->calls.begin(), login->calls.end(), "showFirstPage"),
+                  login->calls.end());
+        const auto boxes = menuBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(titleOf(boxes[0]), text(u"mainMenu.couldNotConnect"));
+        EXPECT_EQ(messageOf(boxes[0]), joined(u"mainMenu.couldNotConnectToServer",
+                                              u"netLoginDlg.generalFailureContact"));
+        EXPECT_EQ(app.input.topModal, boxes[0]);
+        boxes[0]->onOkButton();
+        app.input.deletePendingWidgets();
+        EXPECT_EQ(app.input.topModal, nullptr);
+    }
 };
 
 TEST_F(MainMenuInternet, LoginShowsTheBusyBoxAndEveryConnectionStep) {
@@ -415,11 +433,16 @@ TEST_F(MainMenuInternet, EnteringALobbyTheListDoesNotHoldStartsNothing) {
     EXPECT_FALSE(busy()->visible);
 }
 
-TEST_F(MainMenuInternet, ARefusedLobbyConnectionLeavesNoRequest) {
+TEST_F(MainMenuInternet, ARefusedLobbyConnectionIsReportedAsAFailedConnection) {
     setLobbies({lobbyInfo(3, u"Friday", u"10.0.0.5", 3000)});
     screenApp.connectAnswer = false;
     menuScreen->enterLobby(3);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
+    // Nothing will answer a connection that never started: the busy box goes
+    // at once and the player is told, as for a connection that failed.
+    EXPECT_FALSE(busy()->visible);
+    EXPECT_TRUE(login->buttonsEnabled);
+    expectTheLobbyConnectionFailureBox();
 }
 
 TEST_F(MainMenuInternet, LosingTheLobbyShowsTheTimeOutOnceThenTheCode) {
@@ -538,19 +561,7 @@ TEST_F(MainMenuInternet, AFailedLobbyConnectionReturnsToTheFirstPage) {
     menuScreen->enterLobby(3);
     menuScreen->onConnectFailed(2);
     EXPECT_EQ(menuScreen->getPendingRequest(), eMenuRequestNone);
-    EXPECT_NE(std::find(login->calls.begin(), login->calls.end(), "showFirstPage"),
-              login->calls.end());
-    const auto boxes = menuBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(titleOf(boxes[0]), text(u"mainMenu.couldNotConnect"));
-    EXPECT_EQ(messageOf(boxes[0]),
-              joined(u"mainMenu.couldNotConnectToServer", u"netLoginDlg.generalFailureContact"));
-    // The busy box went before the failure box opened, so closing the failure
-    // box leaves no hidden box holding the input.
-    EXPECT_EQ(app.input.topModal, boxes[0]);
-    boxes[0]->onOkButton();
-    app.input.deletePendingWidgets();
-    EXPECT_EQ(app.input.topModal, nullptr);
+    expectTheLobbyConnectionFailureBox();
 }
 
 TEST_F(MainMenuInternet, AccountResultsShowTheirBoxes) {

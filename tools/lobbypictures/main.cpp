@@ -13,7 +13,6 @@
 // ../pictures unless told otherwise.
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,45 +21,25 @@
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "dialogs/GameDetailsDlg.h"
-#include "engine/CD3DFont.h"
 #include "engine/ResourceManager.h"
-#include "engine/scene/GameCamera.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
 #include "net/SessionApplication.h"
-#include "platform/Places.h"
-#include "platform/gfx/GlRenderDevice.h"
 #include "screens/OVScreenInternetMenu.h"
 #include "screens/OVScreenMainMenu.h"
-#include "screens/OVScreenManager.h"
-#include "screens/ScreenApplication.h"
 #include "tests/support/FakeLobbyServer.h"
-#include "tools/offscreen/OffscreenPictures.h"
+#include "tools/offscreen/PictureScreens.h"
 #include "ui/OVInputLine.h"
-#include "ui/UIApplication.h"
 
 namespace {
 
-using namespace gfx;
-
-constexpr uint32_t kWidth = kPictureWidth, kHeight = kPictureHeight;
+constexpr const char* kProgram = "lobby_pictures";
 
 // The application as far as the lobby needs one: the lobby connection really
 // goes to the session, chat goes through the real filter.
-class PictureApp : public ScreenApplication {
+class PictureApp : public PictureScreenApplication {
 public:
-    void setInterfaceStarted() override {}
-    bool isStatisticsShown() const override { return false; }
-    TString getStatisticsLine() const override { return TString(); }
-    void getPickRay(gfx::Vec3& origin, gfx::Vec3& direction, gfx::Vec3& cursor) override {
-        origin = direction = cursor = gfx::Vec3{};
-    }
-    void exitGameEntirely() override {}
-    DialogHost* getDialogHost() override { return nullptr; }
-    void requestLogin(const TString&, const TString&) override {}
-    void requestPasswordReminder(const TString&) override {}
-    void requestCreateAccount(const TString&, const TString&, const TString&) override {}
     bool connectToLobby(const TString& address, int32_t port) override {
         session->closeSocket();
         session->openSocket();
@@ -186,30 +165,22 @@ void fillLobby(CMNLobbyStateMessage& state) {
 // The screen manager at the root with the main menu and the lobby, over the
 // device, the session talking to the fake lobby server.
 struct LobbyTree {
-    explicit LobbyTree(RenderDevice& d) : device(d) {
-        for (auto& f : fonts) {
-            f->initDeviceObjects(&device);
-            f->restoreDeviceObjects();
-        }
-        camera.device = &device;
-        manager->setRect(0, 0, kHeight - 1, kWidth - 1);
-        manager->setApp(&input);
-        manager->setDevice(&device);
-        manager->setCamera(&camera);
-        manager->setSmallBoldFont(fonts[0].get());
-        manager->setSmallFont(fonts[1].get());
-        manager->setMediumFont(fonts[2].get());
-        manager->setLargeFont(fonts[3].get());
-        manager->screenApp = &screenApp;
-        manager->session = &session;
-        manager->clientGame = &clientGame;
-        input.input.root = manager.get();
+    explicit LobbyTree(gfx::RenderDevice& device) : tree(device, screenApp) {
+        OVScreenManager& manager = *tree.manager;
+        manager.session = &session;
+        manager.clientGame = &clientGame;
         screenApp.session = &session;
         session.setApplication(&forwarder);
         session.createClient();
         session.setUserAndPassword(u"ann", u"secret");
         server.role = FakeLobbyServer::Role::Lobby;
         server.fillLobbyState = fillLobby;
+        // Every frame first lets the server and the session talk.
+        tree.beforeFrame = [this] {
+            server.step();
+            session.process();
+            session.pumpMessages();
+        };
 
         auto menuOwned = std::make_unique<OVScreenMainMenu>();
         menu = menuOwned.get();
@@ -219,33 +190,10 @@ struct LobbyTree {
         lobby = lobbyOwned.get();
         lobby->session = &session;
         lobby->clientGame = &clientGame;
-        manager->setScreens(std::make_unique<OVScreen>(), std::move(menuOwned),
-                            std::move(lobbyOwned), nullptr);
-        for (const auto& screen : manager->getChildren()) {
-            screen->oneTimeSceneInitAll();
-        }
-        manager->initDeviceObjectsAll();
-        manager->restoreDeviceObjectsAll();
-        manager->switchToMainMenu(true);
-        run(1.0);
-    }
-    ~LobbyTree() {
-        manager->deleteDeviceObjectsAll();
-        manager.reset();
-        for (auto& f : fonts) {
-            f->deleteDeviceObjects();
-        }
+        tree.start(std::move(menuOwned), std::move(lobbyOwned));
     }
 
-    void run(double seconds) {
-        for (double t = 0; t < seconds; t += 0.05) {
-            server.step();
-            session.process();
-            session.pumpMessages();
-            gAppTime.store(gAppTime.load() + 0.05);
-            manager->frameMoveAll(0.05f);
-        }
-    }
+    void run(double seconds) { tree.run(seconds); }
     bool until(const std::function<bool()>& done) {
         return runUntil([this] { run(0.05); }, done);
     }
@@ -260,8 +208,9 @@ struct LobbyTree {
         menu->onLobbyListReceived();
         menu->enterLobby(4);
         return until([&] {
-            return manager->getCurrentScreen() == lobby &&
-                   manager->getSwitchState() == eSwitchIdle && lobby->getLobbyData() != nullptr;
+            return tree.manager->getCurrentScreen() == lobby &&
+                   tree.manager->getSwitchState() == eSwitchIdle &&
+                   lobby->getLobbyData() != nullptr;
         });
     }
 
@@ -271,27 +220,14 @@ struct LobbyTree {
         run(0.2);
     }
 
-    bool draw(const std::string& path) {
-        device.clear(clear::kTarget | clear::kDepth | clear::kStencil, 0xFFFFFFFFu, 1.0f, 0);
-        device.beginScene();
-        manager->renderAll();
-        device.endScene();
-        return saveFrame("lobby_pictures", device, path);
-    }
+    bool draw(const std::string& path) { return tree.draw(kProgram, path); }
 
-    RenderDevice& device;
-    UIApplication input;
     PictureApp screenApp;
-    GameCamera camera;
     FakeLobbyServer server;
     CLIServerSession session;
     CLIGameInstance clientGame;
-    std::unique_ptr<CD3DFont> fonts[4] = {std::make_unique<CD3DFont>(u"Arial", 9, kFontBold),
-                                          std::make_unique<CD3DFont>(u"Arial", 9, 0u),
-                                          std::make_unique<CD3DFont>(u"Arial", 10, kFontBold),
-                                          std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
-    std::unique_ptr<OVScreenManager> manager = std::make_unique<OVScreenManager>();
-    Forwarder forwarder{*manager, screenApp};
+    PictureScreenTree tree;
+    Forwarder forwarder{*tree.manager, screenApp};
     OVScreenMainMenu* menu = nullptr;       // owned by the manager
     OVScreenInternetMenu* lobby = nullptr;  // owned by the manager
 };
@@ -308,7 +244,7 @@ CMNChatMessage chatFrom(int32_t sender, const char16_t* text) {
 // The lobby as it stands after some chat, ann's game published and joined by fay.
 bool fillTheLobby(LobbyTree& tree) {
     if (!tree.enterLobby()) {
-        std::fprintf(stderr, "lobby_pictures: the lobby was not reached\n");
+        std::fprintf(stderr, "%s: the lobby was not reached\n", kProgram);
         return false;
     }
     tree.serverSends(chatFrom(8, u"Anyone up for a game of Klondike?"));
@@ -342,28 +278,16 @@ bool fillTheLobby(LobbyTree& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path exeDir = plat::executableDirectory();
-    std::string outDir = (exeDir / ".." / "pictures").string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            outDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: lobby_pictures [--out DIR]\n");
-            return 2;
-        }
+    std::string outDir;
+    if (!parsePictureOptions(kProgram, argc, argv, outDir)) {
+        return 2;
     }
-    auto device = openOffscreenDevice("lobby_pictures", outDir);
+    auto device = openOffscreenDevice(kProgram, outDir);
     if (!device) {
         return 1;
     }
     gAppTime.store(10.0);
-    gResourceManager = std::make_unique<ResourceManager>();
-    gResourceManager->setDirectoriesFrom(exeDir.string(), ".");
-    gResourceManager->loadDefaultLanguage();
-    gResourceManager->openResourceFile();
-    gResourceManager->device = device.get();
-    gResourceManager->deviceCaps = &device->caps();
+    loadTableResources(*device);
 
     bool ok = true;
     {

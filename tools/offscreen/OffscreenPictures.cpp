@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Places.h"
+
 std::unique_ptr<gfx::GlRenderDevice> openOffscreenDevice(const char* program,
                                                          const std::string& outDir) {
     std::error_code error;
@@ -52,5 +54,19 @@ bool saveFrame(const char* program, gfx::RenderDevice& device, const std::string
         return false;
     }
     std::printf("%s\n", path.c_str());
+    return true;
+}
+
+bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir) {
+    outDir = (std::filesystem::path(plat::executableDirectory()) / ".." / "pictures").string();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            outDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--out DIR]\n", program);
+            return false;
+        }
+    }
     return true;
 }

@@ -33,3 +33,8 @@ bool writePng(const std::string& path, const gfx::Image& frame);
 // Reads the back buffer and writes it to `path`; prints the path, or a
 // message naming `program` on stderr when it cannot.
 bool saveFrame(const char* program, gfx::RenderDevice& device, const std::string& path);
+
+// Reads the tools' one option, `--out DIR`, into `outDir`, which is otherwise
+// ../pictures beside the program; false, with the usage line naming
+// `program` on stderr, for anything else.
+bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir);
