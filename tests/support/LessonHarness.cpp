@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "client/AnimatedMove.h"
 #include "client/CLIPlayer.h"
 #include "core/AppClock.h"
 #include "core/OVStringTable.h"
@@ -202,6 +203,39 @@ bool LessonHarness::drag(CLIStack* source, int32_t fromIndex, CLIStack* dest) {
     }
     settle();
     return dest->getNumCards() > before;
+}
+
+bool LessonHarness::dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest) {
+    const int32_t before = dest->getNumCards();
+    const int32_t at = fromIndex < 0 ? source->getNumCards() - 1 : fromIndex;
+    std::unique_ptr<CMNCardStack> split = source->splitAt(at);
+    auto* hand = dynamic_cast<CLIStack*>(split.get());
+    if (!hand) {
+        ADD_FAILURE() << "no hand";
+        return false;
+    }
+    split.release();
+    game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+    AnimatedMoveSpec spec;
+    spec.player = dynamic_cast<CLIPlayer*>(game->getPlayer(seat));
+    spec.source = source;
+    spec.dest = dest;
+    spec.hand = hand;
+    spec.arc = true;
+    game->animateMove(spec);
+    settle();
+    return dest->getNumCards() > before;
+}
+
+bool LessonHarness::waitForNextStep() {
+    const int32_t before = lesson()->step;
+    for (int i = 0; i < 240; ++i) {
+        frame(0.25);
+        if (lesson()->step != before && settle()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LessonHarness::clickStock() {

@@ -125,6 +125,15 @@ protected:
     CLIStack* startDrag(CLIStack* source, int32_t fromIndex, CLIStack* dest);
     // A click on the local player's stock (the lesson is asked first).
     bool clickStock();
+    // A computer player's move of the cards from `fromIndex` (-1: the top
+    // card), as its moves reach the table; true when they landed.
+    bool dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest);
+    bool dragAs(int32_t seat, CLIStack* source, CLIStack* dest) {
+        return dragAs(seat, source, -1, dest);
+    }
+    // Frames of a quarter second until the lesson has moved on and nothing
+    // flies; false after a minute of lesson time.
+    bool waitForNextStep();
 
     CLIStack* tableau(int32_t playerIndex, int32_t index) const;
     CLIStack* common(int32_t index) const;

@@ -105,42 +105,6 @@ protected:
         return drag(act.source(), act.fromIndex, act.dest());
     }
 
-    // A drag made by a computer player, as its moves reach the table.
-    bool dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest) {
-        const int32_t before = dest->getNumCards();
-        const int32_t at = fromIndex < 0 ? source->getNumCards() - 1 : fromIndex;
-        std::unique_ptr<CMNCardStack> split = source->splitAt(at);
-        auto* hand = dynamic_cast<CLIStack*>(split.get());
-        if (!hand) {
-            ADD_FAILURE() << "no hand";
-            return false;
-        }
-        split.release();
-        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
-        AnimatedMoveSpec spec;
-        spec.player = dynamic_cast<CLIPlayer*>(game->getPlayer(seat));
-        spec.source = source;
-        spec.dest = dest;
-        spec.hand = hand;
-        spec.arc = true;
-        game->animateMove(spec);
-        settle();
-        return dest->getNumCards() > before;
-    }
-
-    // Frames of a quarter second until the lesson has moved on and nothing
-    // flies; false after a minute of lesson time.
-    bool waitForNextStep() {
-        const int32_t before = lesson()->step;
-        for (int i = 0; i < 240; ++i) {
-            frame(0.25);
-            if (lesson()->step != before && settle()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // Starts the Klondike tutorial on a deal of this seed.
     void begin(uint32_t seed) {
         plat::randomSeed(seed);

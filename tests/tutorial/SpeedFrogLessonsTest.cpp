@@ -96,41 +96,6 @@ protected:
         return drag(tableau(0, act.tableau), -1, frog(act.stack));
     }
 
-    // Frames of a quarter second until the lesson has moved on and nothing
-    // flies; false after a minute of lesson time.
-    bool waitForNextStep() {
-        const int32_t before = lesson()->step;
-        for (int i = 0; i < 240; ++i) {
-            frame(0.25);
-            if (lesson()->step != before && settle()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // A move made by a computer player, as its moves reach the table.
-    bool dragAs(int32_t seat, CLIStack* source, CLIStack* dest) {
-        const int32_t before = dest->getNumCards();
-        std::unique_ptr<CMNCardStack> split = source->splitAt(source->getNumCards() - 1);
-        auto* hand = dynamic_cast<CLIStack*>(split.get());
-        if (!hand) {
-            ADD_FAILURE() << "no hand";
-            return false;
-        }
-        split.release();
-        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
-        AnimatedMoveSpec spec;
-        spec.player = dynamic_cast<CLIPlayer*>(game->getPlayer(seat));
-        spec.source = source;
-        spec.dest = dest;
-        spec.hand = hand;
-        spec.arc = true;
-        game->animateMove(spec);
-        settle();
-        return dest->getNumCards() > before;
-    }
-
     void begin(uint32_t seed) {
         plat::randomSeed(seed);
         std::vector<LessonFactory> makers;
