@@ -4,52 +4,15 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/LessonBuilders.h"
 #include "tutorial/lessons/SpyingLesson.h"
 
 using namespace lesson;
 
 namespace {
 
-constexpr int32_t D = 1;  // suits as the goal builders take them
-constexpr int32_t H = 2;
-constexpr int32_t C = 3;
-constexpr int32_t S = 4;
-
-PileRef tab(int32_t index, int32_t seat = 0) {
-    return {PileKind::Tableau, index, seat};
-}
 PileRef cell(int32_t index, int32_t seat = 0) {
     return {PileKind::FreeCell, index, seat};
-}
-PileRef commonStack(int32_t index) {
-    return {PileKind::Common, index};
-}
-
-Hint hint(const char16_t* key, PileRef pile, At base, int32_t offset) {
-    return Hint{key, pile, base, offset, -1};
-}
-// The usual pair: "click and drag" on the card, "to here" on its destination.
-Hint dragFrom(PileRef pile, At base, int32_t offset) {
-    return hint(u"tutorial.clickAndDrag", pile, base, offset);
-}
-Hint toHere(PileRef pile, At base, int32_t offset) {
-    return hint(u"tutorial.toHere", pile, base, offset);
-}
-Hint doubleClick(PileRef pile, At base, int32_t offset) {
-    return hint(u"tutorial.doubleClick", pile, base, offset);
-}
-Hint waitFor(PileRef pile, At base, int32_t offset) {
-    return hint(u"tutorial.waitForPlayer", pile, base, offset);
-}
-
-CardPlace card(int32_t rank, Suit suit, int32_t pileIndex, int32_t position, int32_t seat = 0) {
-    return CardPlace{rank,     suit, PileKind::Tableau, static_cast<uint8_t>(pileIndex),
-                     position, seat};
-}
-
-TString playerName(const CLITutorial& t, int32_t seat) {
-    CMNPlayer* player = t.game ? t.game->getPlayer(seat) : nullptr;
-    return player ? player->getName() : TString();
 }
 
 // The learner plays the top card of a pile onto a common stack: double-click
@@ -59,7 +22,7 @@ TString playerName(const CLITutorial& t, int32_t seat) {
 Step toCommon(GoalText goal, PileRef from, int32_t rank, Suit suit, int32_t onto,
               int32_t suitStack) {
     return {goal,
-            doubleClick(from, At::Count, -1),
+            doubleClickOn(from, At::Count, -1),
             {},
             Expect::card(rank, suit).onto(PileKind::Common, onto),
             {ScriptOp::top(from, commonStack(suitStack))}};
@@ -70,11 +33,7 @@ Step toCommon(GoalText goal, PileRef from, int32_t rank, Suit suit, int32_t onto
 // that wait has a finishing script.
 Step waitForComputer(GoalText goal, Hint at, double seconds, PileRef from, int32_t onto,
                      Expect accepted) {
-    Step waiting{goal, at, {}, accepted, {}};
-    waiting.wait = seconds;
-    waiting.computerFrom = from;
-    waiting.computerTo = commonStack(onto);
-    return waiting;
+    return waitingStep(goal, at, seconds, accepted, from, commonStack(onto));
 }
 
 }  // namespace
@@ -163,7 +122,7 @@ CLILessonFreecellBuildingTabStacks::CLILessonFreecellBuildingTabStacks()
                        dragFrom(tab(2), At::Count, -1), toHere(tab(1), At::Count, 0), 4,
                        Suit::Hearts, 2, 1),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(S); },
-               doubleClick(tab(2), At::Count, -1),
+               doubleClickOn(tab(2), At::Count, -1),
                {},
                Expect::card(1, Suit::Spades).from(PileKind::Tableau).onto(PileKind::Common, 3),
                {ScriptOp::top(tab(2), commonStack(3))}},
@@ -174,7 +133,7 @@ CLILessonFreecellBuildingTabStacks::CLILessonFreecellBuildingTabStacks()
                        dragFrom(tab(2), At::Count, -1), toHere(tab(4), At::Fixed, 1), 7,
                        Suit::Clubs, 2, 4),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(5, D, 4, D); },
-               doubleClick(tab(2), At::Count, -1),
+               doubleClickOn(tab(2), At::Count, -1),
                {},
                Expect::card(5, Suit::Diamonds).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(2), commonStack(1))}},
@@ -209,7 +168,7 @@ CLILessonFreecellPlayingFreecells::CLILessonFreecellPlayingFreecells()
                       dragFrom(tab(1), At::Count, -1), toHere(cell(2), At::Fixed, -1), 5,
                       Suit::Clubs, tab(1), std::nullopt, cell(2)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(6, D, 5, D); },
-               doubleClick(tab(1), At::Count, -1),
+               doubleClickOn(tab(1), At::Count, -1),
                {},
                Expect::card(6, Suit::Diamonds).onto(PileKind::Common),
                {ScriptOp::top(tab(1), commonStack(1))}},
@@ -287,12 +246,12 @@ CLILessonFreecellPlayingAgainstMultiPlayers::CLILessonFreecellPlayingAgainstMult
           u"lesson.playingAgainstMultiPlayers", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(7, D, 6, D); },
-               doubleClick(tab(1), At::Count, -1),
+               doubleClickOn(tab(1), At::Count, -1),
                {},
                Expect::card(7, Suit::Diamonds).onto(PileKind::Common),
                {}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(8, D, 7, D); },
-               doubleClick(tab(1), At::Count, -1),
+               doubleClickOn(tab(1), At::Count, -1),
                {},
                Expect::card(8, Suit::Diamonds).onto(PileKind::Common),
                {}},
@@ -300,13 +259,13 @@ CLILessonFreecellPlayingAgainstMultiPlayers::CLILessonFreecellPlayingAgainstMult
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 9, D, 8, D);
                   },
-                  waitFor(commonStack(1), At::Count, -1), 6.0, tab(5, 1), 1,
+                  waitForPlayerOn(commonStack(1), At::Count, -1), 6.0, tab(5, 1), 1,
                   Expect::card(9, Suit::Diamonds).onto(PileKind::Common).by(1)),
               waitForComputer(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 10, D, 9, D);
                   },
-                  waitFor(commonStack(1), At::Count, 0), 3.0, tab(5, 2), 1,
+                  waitForPlayerOn(commonStack(1), At::Count, 0), 3.0, tab(5, 2), 1,
                   Expect::card(10, Suit::Diamonds).onto(PileKind::Common).by(2)),
               {[](const CLITutorial& t) { return t.goalDragCardToFreeCell(13, D); },
                dragFrom(tab(3), At::Count, -1),
@@ -314,7 +273,7 @@ CLILessonFreecellPlayingAgainstMultiPlayers::CLILessonFreecellPlayingAgainstMult
                Expect::card(13, Suit::Diamonds).from(std::nullopt, 3).onto(PileKind::FreeCell, 3),
                {}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, D, 10, D); },
-               doubleClick(tab(3), At::Count, -1),
+               doubleClickOn(tab(3), At::Count, -1),
                {},
                Expect::card(11, Suit::Diamonds).onto(PileKind::Common),
                {}},
@@ -322,10 +281,10 @@ CLILessonFreecellPlayingAgainstMultiPlayers::CLILessonFreecellPlayingAgainstMult
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 12, D, 11, D);
                   },
-                  waitFor(commonStack(1), At::Count, -1), 3.0, tab(5, 1), 1,
+                  waitForPlayerOn(commonStack(1), At::Count, -1), 3.0, tab(5, 1), 1,
                   Expect::card(12, Suit::Diamonds).onto(PileKind::Common).by(1)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, D, 12, D); },
-               doubleClick(cell(3), At::Fixed, 0),
+               doubleClickOn(cell(3), At::Fixed, 0),
                {},
                Expect::card(13, Suit::Diamonds).onto(PileKind::Common),
                {}},
@@ -336,12 +295,12 @@ CLILessonFreecellWinningTheGame::CLILessonFreecellWinningTheGame()
           u"lesson.winningTheGame", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); },
-               doubleClick(cell(3), At::Fixed, 0),
+               doubleClickOn(cell(3), At::Fixed, 0),
                {},
                Expect::card(10, Suit::Hearts).onto(PileKind::Common),
                {}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, H, 10, H); },
-               doubleClick(tab(2), At::Fixed, 0),
+               doubleClickOn(tab(2), At::Fixed, 0),
                {},
                Expect::card(11, Suit::Hearts).onto(PileKind::Common),
                {}},
@@ -349,10 +308,10 @@ CLILessonFreecellWinningTheGame::CLILessonFreecellWinningTheGame()
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 12, H, 11, H);
                   },
-                  waitFor(commonStack(1), At::Count, -1), 3.0, cell(3, 1), 1,
+                  waitForPlayerOn(commonStack(1), At::Count, -1), 3.0, cell(3, 1), 1,
                   Expect::card(12, Suit::Hearts).onto(PileKind::Common).by(1)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, H, 12, H); },
-               doubleClick(tab(3), At::Fixed, 0),
+               doubleClickOn(tab(3), At::Fixed, 0),
                {},
                Expect::card(13, Suit::Hearts).onto(PileKind::Common),
                {}},
@@ -360,7 +319,7 @@ CLILessonFreecellWinningTheGame::CLILessonFreecellWinningTheGame()
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 10, C, 9, C);
                   },
-                  waitFor(commonStack(2), At::Count, -1), 3.0, tab(4, 2), 2,
+                  waitForPlayerOn(commonStack(2), At::Count, -1), 3.0, tab(4, 2), 2,
                   Expect::card(10, Suit::Clubs).onto(PileKind::Common).by(2)),
               {[](const CLITutorial& t) { return t.goalDoubleClickAndWin(11, C, 10, C); },
                hint(u"tutorial.doubleClickAndWin", tab(4), At::Fixed, 0),

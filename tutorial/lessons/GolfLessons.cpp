@@ -9,37 +9,19 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/LessonBuilders.h"
 
 using namespace lesson;
 
 namespace {
-
-constexpr int32_t D = 1;  // suits as the goal builders take them
-constexpr int32_t H = 2;
-constexpr int32_t C = 3;
-constexpr int32_t S = 4;
-
-const PileRef kStock{PileKind::Stock, 0};
-const PileRef kWaste{PileKind::Waste, 0};
-
-PileRef tab(int32_t index) {
-    return {PileKind::Tableau, index};
-}
-
-Suit suitOf(int32_t suit) {
-    return static_cast<Suit>(suit);
-}
 
 // A card step: click this tableau card, which the game plays onto the
 // waste's top card. Only the card is compared, never the piles; the script
 // plays the tableau's top card onto the waste.
 Step playCard(GoalText goal, const char16_t* hintKey, int32_t tableau, int32_t at, int32_t rank,
               int32_t suit, bool finish = true) {
-    Step card{goal,
-              Hint{hintKey, tab(tableau), At::Fixed, at, -1},
-              {},
-              Expect::card(rank, suitOf(suit)),
-              {}};
+    Step card{
+        goal, hint(hintKey, tab(tableau), At::Fixed, at), {}, Expect::card(rank, suitOf(suit)), {}};
     if (finish) {
         card.finish.push_back(ScriptOp::top(tab(tableau), kWaste));
     }
@@ -48,23 +30,18 @@ Step playCard(GoalText goal, const char16_t* hintKey, int32_t tableau, int32_t a
 
 // A stock click, which deals one card onto the waste.
 Step dealOne(GoalText goal, At base, int32_t offset, bool finish = true) {
-    Step click{
-        goal, Hint{u"tutorial.clickStock", kStock, base, offset, -1}, {}, Expect::stockClick(), {}};
-    if (finish) {
-        click.finish.push_back(ScriptOp::deal(1));
+    Step click = dealStep(goal, clickStockAt(base, offset), 1);
+    if (!finish) {
+        click.finish.clear();
     }
     return click;
 }
 
-TString oneMoreTime(const CLITutorial&) {
-    return text(u"lesson.clickOnStockOneMoreTime");
-}
-
-CardPlace card(int32_t rank, int32_t suit, PileKind kind, int32_t pileIndex, int32_t position) {
-    return CardPlace{rank, suitOf(suit), kind, static_cast<uint8_t>(pileIndex), position, 0};
+CardPlace inStock(int32_t position, int32_t rank, int32_t suit) {
+    return card(rank, suit, 0, position, 0, PileKind::Stock);
 }
 CardPlace onTab(int32_t pileIndex, int32_t position, int32_t rank, int32_t suit) {
-    return card(rank, suit, PileKind::Tableau, pileIndex, position);
+    return card(rank, suit, pileIndex, position);
 }
 
 }  // namespace
@@ -89,27 +66,25 @@ CLILessonGolfPlayingInSeries::CLILessonGolfPlayingInSeries()
     // Pile by pile (stock, waste, tableau 0 to 6), each from its highest
     // listed position down: each placement swaps cards, so the order decides
     // where the unnamed cards end.
-    const PileKind stock = PileKind::Stock;
-    arrangeOn(
-        GameType::Golf,
-        {
-            card(6, H, stock, 0, 15),  card(7, S, stock, 0, 14), card(3, D, stock, 0, 13),
-            card(11, H, stock, 0, 12), card(2, C, stock, 0, 11), card(4, S, stock, 0, 2),
-            card(13, S, stock, 0, 1),  card(2, H, stock, 0, 0),  card(8, S, PileKind::Waste, 0, 0),
-            onTab(0, 4, 2, S),         onTab(0, 3, 4, C),        onTab(0, 2, 11, D),
-            onTab(0, 0, 4, D),         onTab(1, 4, 12, D),       onTab(1, 3, 10, D),
-            onTab(1, 2, 3, S),         onTab(1, 1, 3, C),        onTab(1, 0, 1, D),
-            onTab(2, 4, 2, D),         onTab(2, 3, 8, H),        onTab(2, 2, 10, S),
-            onTab(2, 1, 1, S),         onTab(2, 0, 12, H),       onTab(3, 4, 12, S),
-            onTab(3, 3, 1, H),         onTab(3, 2, 5, S),        onTab(3, 1, 4, H),
-            onTab(3, 0, 13, H),        onTab(4, 4, 1, C),        onTab(4, 3, 9, S),
-            onTab(4, 2, 10, H),        onTab(4, 1, 6, C),        onTab(4, 0, 9, C),
-            onTab(5, 4, 7, D),         onTab(5, 3, 6, S),        onTab(5, 2, 8, D),
-            onTab(5, 1, 13, C),        onTab(5, 0, 6, D),        onTab(6, 4, 7, C),
-            onTab(6, 3, 8, C),         onTab(6, 2, 9, H),        onTab(6, 1, 5, C),
-            onTab(6, 0, 7, H),
-        },
-        1);
+    arrangeOn(GameType::Golf,
+              {
+                  inStock(15, 6, H),  inStock(14, 7, S),  inStock(13, 3, D),
+                  inStock(12, 11, H), inStock(11, 2, C),  inStock(2, 4, S),
+                  inStock(1, 13, S),  inStock(0, 2, H),   card(8, S, 0, 0, 0, PileKind::Waste),
+                  onTab(0, 4, 2, S),  onTab(0, 3, 4, C),  onTab(0, 2, 11, D),
+                  onTab(0, 0, 4, D),  onTab(1, 4, 12, D), onTab(1, 3, 10, D),
+                  onTab(1, 2, 3, S),  onTab(1, 1, 3, C),  onTab(1, 0, 1, D),
+                  onTab(2, 4, 2, D),  onTab(2, 3, 8, H),  onTab(2, 2, 10, S),
+                  onTab(2, 1, 1, S),  onTab(2, 0, 12, H), onTab(3, 4, 12, S),
+                  onTab(3, 3, 1, H),  onTab(3, 2, 5, S),  onTab(3, 1, 4, H),
+                  onTab(3, 0, 13, H), onTab(4, 4, 1, C),  onTab(4, 3, 9, S),
+                  onTab(4, 2, 10, H), onTab(4, 1, 6, C),  onTab(4, 0, 9, C),
+                  onTab(5, 4, 7, D),  onTab(5, 3, 6, S),  onTab(5, 2, 8, D),
+                  onTab(5, 1, 13, C), onTab(5, 0, 6, D),  onTab(6, 4, 7, C),
+                  onTab(6, 3, 8, C),  onTab(6, 2, 9, H),  onTab(6, 1, 5, C),
+                  onTab(6, 0, 7, H),
+              },
+              1);
 }
 
 CLILessonGolfDealingFromStock::CLILessonGolfDealingFromStock()

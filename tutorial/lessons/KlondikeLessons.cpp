@@ -4,56 +4,26 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/LessonBuilders.h"
 #include "tutorial/lessons/SpyingLesson.h"
 
 using namespace lesson;
-
-namespace {
-
-constexpr int32_t D = 1;  // suits as the goal builders take them
-constexpr int32_t H = 2;
-constexpr int32_t C = 3;
-constexpr int32_t S = 4;
-
-const PileRef kStock{PileKind::Stock, 0};
-const PileRef kWaste{PileKind::Waste, 0};
-
-PileRef tab(int32_t index) {
-    return {PileKind::Tableau, index};
-}
-PileRef commonStack(int32_t index) {
-    return {PileKind::Common, index};
-}
-
-Hint hint(const char16_t* key, PileRef pile, At base, int32_t offset, int32_t wasteFan = -1) {
-    return Hint{key, pile, base, offset, wasteFan};
-}
-Hint clickStockAt(At base, int32_t offset) {
-    return hint(u"tutorial.clickStock", kStock, base, offset);
-}
-
-CardPlace card(int32_t rank, Suit suit, int32_t pileIndex, int32_t position, int32_t seat = 0,
-               PileKind kind = PileKind::Tableau) {
-    return CardPlace{rank, suit, kind, static_cast<uint8_t>(pileIndex), position, seat};
-}
-
-}  // namespace
 
 CLILessonKlondikePlayingToCommonStacks::CLILessonKlondikePlayingToCommonStacks()
     : ScriptedLesson(u"lesson.playingToCommonStacks", Actor::SeatZero,
                      {
                          {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(H); },
-                          hint(u"tutorial.doubleClick", tab(0), At::Count, -1),
+                          doubleClickOn(tab(0), At::Count, -1),
                           {},
                           Expect::card(1, Suit::Hearts).onto(PileKind::Common, 0),
                           {ScriptOp::move(tab(0), 0, commonStack(0))}},
                          {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(2, H, 1, H); },
-                          hint(u"tutorial.doubleClick", tab(1), At::Count, -1),
+                          doubleClickOn(tab(1), At::Count, -1),
                           {},
                           Expect::card(2, Suit::Hearts).onto(PileKind::Common),
                           {ScriptOp::move(tab(1), 1, commonStack(0), true)}},
                          {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(3, H, 2, H); },
-                          hint(u"tutorial.doubleClick", tab(1), At::Count, -2),
+                          doubleClickOn(tab(1), At::Count, -2),
                           {},
                           Expect::card(3, Suit::Hearts).onto(PileKind::Common),
                           {ScriptOp::move(tab(1), 0, commonStack(0))}},
@@ -110,68 +80,76 @@ CLILessonKlondikeBuildingTabStacks::CLILessonKlondikeBuildingTabStacks()
           u"lesson.buildingTabStacks", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(13, S); },
-               hint(u"tutorial.clickAndDrag", tab(6), At::Count, -1),
-               hint(u"tutorial.toHere", tab(0), At::Count, -1),
+               dragFrom(tab(6), At::Count, -1),
+               toHere(tab(0), At::Count, -1),
                Expect::anyMove().from(PileKind::Tableau, 6).onto(PileKind::Tableau, 0),
                {ScriptOp::move(tab(6), 6, tab(0), true)}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(10, H, 11, S); },
-               hint(u"tutorial.clickAndDrag", tab(6), At::Count, -1),
-               hint(u"tutorial.toHere", tab(2), At::Count, -1),
+               dragFrom(tab(6), At::Count, -1),
+               toHere(tab(2), At::Count, -1),
                Expect::anyMove().from(PileKind::Tableau, 6).onto(PileKind::Tableau, 2),
                {ScriptOp::move(tab(6), 5, tab(2), true)}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(9, S, 10, H); },
-               hint(u"tutorial.clickAndDrag", tab(6), At::Count, -1),
-               hint(u"tutorial.toHere", tab(2), At::Count, 0),
+               dragFrom(tab(6), At::Count, -1),
+               toHere(tab(2), At::Count, 0),
                Expect::anyMove().from(PileKind::Tableau, 6).onto(PileKind::Tableau, 2),
                {ScriptOp::move(tab(6), 4, tab(2), true)}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(12, D, 13, S); },
-               hint(u"tutorial.clickAndDrag", tab(6), At::Count, -1),
-               hint(u"tutorial.toHere", tab(0), At::Count, -1),
+               dragFrom(tab(6), At::Count, -1),
+               toHere(tab(0), At::Count, -1),
                Expect::anyMove().from(PileKind::Tableau, 6).onto(PileKind::Tableau, 0),
                {ScriptOp::move(tab(6), 3, tab(0), true)}},
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToOther(11, S, 10, H, 9, S, 12, D);
                },
-               hint(u"tutorial.clickAndDrag", tab(2), At::Count, -3),
-               hint(u"tutorial.toHere", tab(0), At::Count, 0),
+               dragFrom(tab(2), At::Count, -3),
+               toHere(tab(0), At::Count, 0),
                Expect::anyMove().from(PileKind::Tableau, 2).onto(PileKind::Tableau, 0),
                {ScriptOp::move(tab(2), 2, tab(0), true)}},
           }) {}
+
+namespace {
+
+// The waste's top card double-clicked onto the clubs' common stack, its
+// label on a waste fanned by `wasteFan`.
+Step wasteToClubs(GoalText goal, int32_t wasteFan) {
+    return {goal,
+            doubleClickOn(kWaste, At::Count, -1, wasteFan),
+            {},
+            Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
+            {ScriptOp::top(kWaste, commonStack(1))}};
+}
+
+// The waste's top card dragged onto the learner's second tableau; the card
+// label sits where the third card of a deal lies.
+Step wasteToSecondTableau(GoalText goal, At labelBase) {
+    return {goal,
+            dragFrom(kWaste, labelBase, 2, 3),
+            toHere(tab(1), At::Count, -1),
+            Expect::anyMove().from(PileKind::Waste).ontoOwn(PileKind::Tableau, 1),
+            {ScriptOp::top(kWaste, tab(1))}};
+}
+
+}  // namespace
 
 CLILessonKlondikeDealingFromStock::CLILessonKlondikeDealingFromStock()
     : ScriptedLesson(
           u"lesson.dealingFromStock", Actor::LocalId,
           {
-              {[](const CLITutorial&) { return text(u"lesson.clickStockToDeal3"); },
-               clickStockAt(At::Count, -1),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
+              dealStep([](const CLITutorial&) { return text(u"lesson.clickStockToDeal3"); },
+                       clickStockAt(At::Count, -1)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Fixed, 2, 3),
+               doubleClickOn(kWaste, At::Fixed, 2, 3),
                {},
                Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common, 1),
                {ScriptOp::top(kWaste, commonStack(1))}},
-              {[](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(3); },
-               clickStockAt(At::Count, -1),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
-               clickStockAt(At::Count, -4),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-               clickStockAt(At::Count, -4),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(13, H); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Count, 2, 3),
-               hint(u"tutorial.toHere", tab(1), At::Count, -1),
-               Expect::anyMove().from(PileKind::Waste).ontoOwn(PileKind::Tableau, 1),
-               {ScriptOp::top(kWaste, tab(1))}},
+              dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(3); },
+                       clickStockAt(At::Count, -1)),
+              dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
+                       clickStockAt(At::Count, -4)),
+              dealStep(oneMoreTime, clickStockAt(At::Count, -4)),
+              wasteToSecondTableau(
+                  [](const CLITutorial& t) { return t.goalDragCardToEmptyTab(13, H); }, At::Count),
           }) {}
 
 // The queen of spades is the third card of the last deal, so its label goes
@@ -181,64 +159,32 @@ CLILessonKlondikeCyclingThroughStock::CLILessonKlondikeCyclingThroughStock()
     : ScriptedLesson(
           u"lesson.cyclingThroughStock", Actor::LocalId,
           {
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(2, C, 1, C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 2),
-               {},
-               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
-               {ScriptOp::top(kWaste, commonStack(1))}},
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(3, C, 2, C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 1),
-               {},
-               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
-               {ScriptOp::top(kWaste, commonStack(1))}},
-              {[](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(4); },
-               clickStockAt(At::Count, -1),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(3); },
-               clickStockAt(At::Count, -4),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
-               clickStockAt(At::Count, -4),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-               clickStockAt(At::Count, -4),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalDragOneCardToOther(12, S, 13, H); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Count, 2, 3),
-               hint(u"tutorial.toHere", tab(1), At::Count, -1),
-               Expect::anyMove().from(PileKind::Waste).ontoOwn(PileKind::Tableau, 1),
-               {ScriptOp::top(kWaste, tab(1))}},
+              wasteToClubs([](const CLITutorial& t) { return t.goalDoubleClickOnCard(2, C, 1, C); },
+                           2),
+              wasteToClubs([](const CLITutorial& t) { return t.goalDoubleClickOnCard(3, C, 2, C); },
+                           1),
+              dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(4); },
+                       clickStockAt(At::Count, -1)),
+              dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(3); },
+                       clickStockAt(At::Count, -4)),
+              dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
+                       clickStockAt(At::Count, -4)),
+              dealStep(oneMoreTime, clickStockAt(At::Count, -4)),
+              wasteToSecondTableau(
+                  [](const CLITutorial& t) { return t.goalDragOneCardToOther(12, S, 13, H); },
+                  At::Count),
               {[](const CLITutorial&) { return text(u"lesson.clickOnStockToReload"); },
                hint(u"tutorial.clickStockToReload", kStock, At::Fixed, -1),
                {},
                Expect::stockClick(),
                {ScriptOp::reload()}},
-              {[](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-               clickStockAt(At::WasteCount, -1),
-               {},
-               Expect::stockClick(),
-               {ScriptOp::deal()}},
-              {[](const CLITutorial& t) { return t.goalDragOneCardToOther(11, D, 12, S); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Fixed, 2, 3),
-               hint(u"tutorial.toHere", tab(1), At::Count, -1),
-               Expect::anyMove().from(PileKind::Waste).ontoOwn(PileKind::Tableau, 1),
-               {ScriptOp::top(kWaste, tab(1))}},
+              dealStep(oneMoreTime, clickStockAt(At::WasteCount, -1)),
+              wasteToSecondTableau(
+                  [](const CLITutorial& t) { return t.goalDragOneCardToOther(11, D, 12, S); },
+                  At::Fixed),
           }) {}
 
 namespace {
-
-TString playerName(const CLITutorial& t, int32_t seat) {
-    CMNPlayer* player = t.game ? t.game->getPlayer(seat) : nullptr;
-    return player ? player->getName() : TString();
-}
 
 PileRef theirTab(int32_t seat, int32_t index) {
     return {PileKind::Tableau, index, seat};
@@ -258,15 +204,10 @@ Step learnerClub(GoalText goal, Hint at, int32_t rank, PileRef from) {
 // script finishes it with the top card: on the scripted table that is the
 // very card the computer player would have played.
 Step waitForClub(GoalText goal, double seconds, int32_t seat, int32_t rank, int32_t fromTableau) {
-    Step waiting{goal,
-                 hint(u"tutorial.waitForPlayer", commonStack(1), At::Count, rank == 6 ? -1 : 0),
-                 {},
-                 Expect::card(rank, Suit::Clubs).onto(PileKind::Common).by(seat),
-                 {ScriptOp::move(theirTab(seat, fromTableau), -1, commonStack(1), true)}};
-    waiting.wait = seconds;
-    waiting.computerFrom = theirTab(seat, fromTableau);
-    waiting.computerTo = commonStack(1);
-    return waiting;
+    const PileRef from = theirTab(seat, fromTableau);
+    return waitingStep(goal, waitForPlayerOn(commonStack(1), At::Count, rank == 6 ? -1 : 0),
+                       seconds, Expect::card(rank, Suit::Clubs).onto(PileKind::Common).by(seat),
+                       from, commonStack(1), {ScriptOp::move(from, -1, commonStack(1), true)});
 }
 
 }  // namespace
@@ -275,16 +216,10 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
     : ScriptedLesson(
           u"lesson.playingAgainstMultiPlayers", Actor::SeatZero,
           {
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(4, C, 3, C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 2),
-               {},
-               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
-               {ScriptOp::top(kWaste, commonStack(1))}},
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(5, C, 4, C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 1),
-               {},
-               Expect::anyMove().from(PileKind::Waste).onto(PileKind::Common),
-               {ScriptOp::top(kWaste, commonStack(1))}},
+              wasteToClubs([](const CLITutorial& t) { return t.goalDoubleClickOnCard(4, C, 3, C); },
+                           2),
+              wasteToClubs([](const CLITutorial& t) { return t.goalDoubleClickOnCard(5, C, 4, C); },
+                           1),
               waitForClub(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 6, C, 5, C);
@@ -296,9 +231,9 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
                   },
                   3.0, 2, 7, 4),
               learnerClub([](const CLITutorial& t) { return t.goalDoubleClickOnCard(8, C, 7, C); },
-                          hint(u"tutorial.doubleClick", tab(2), At::Count, -1), 8, tab(2)),
+                          doubleClickOn(tab(2), At::Count, -1), 8, tab(2)),
               learnerClub([](const CLITutorial& t) { return t.goalDoubleClickOnCard(9, C, 8, C); },
-                          hint(u"tutorial.doubleClick", tab(2), At::Count, -1), 9, tab(2)),
+                          doubleClickOn(tab(2), At::Count, -1), 9, tab(2)),
               waitForClub(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 10, C, 9, C);
@@ -306,7 +241,7 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
                   3.0, 1, 10, 5),
               learnerClub(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, C, 10, C); },
-                  hint(u"tutorial.doubleClick", tab(6), At::Count, -1), 11, tab(6)),
+                  doubleClickOn(tab(6), At::Count, -1), 11, tab(6)),
               waitForClub(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 12, C, 11, C);
@@ -314,7 +249,7 @@ CLILessonKlondikePlayingAgainstMultiPlayers::CLILessonKlondikePlayingAgainstMult
                   3.0, 2, 12, 2),
               learnerClub(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, C, 12, C); },
-                  hint(u"tutorial.doubleClick", tab(6), At::Count, -1), 13, tab(6)),
+                  doubleClickOn(tab(6), At::Count, -1), 13, tab(6)),
           }) {
     // The completed clubs are turned over as the rules turn a finished stack.
     steps.back().finish.push_back(ScriptOp::reverseFlip(commonStack(1)));
@@ -331,11 +266,7 @@ Step doubleClick(GoalText goal, Hint at, int32_t rank, Suit suit) {
 }
 
 Step waitFor(GoalText goal, PileRef labelOn, Expect accepted, PileRef from, PileRef to) {
-    Step waiting{goal, hint(u"tutorial.waitForPlayer", labelOn, At::Count, 0), {}, accepted, {}};
-    waiting.wait = 3.0;
-    waiting.computerFrom = from;
-    waiting.computerTo = to;
-    return waiting;
+    return waitingStep(goal, waitForPlayerOn(labelOn, At::Count, 0), 3.0, accepted, from, to);
 }
 
 // Where the cards of the won table go, off the tops of the opened common
@@ -386,7 +317,7 @@ CLILessonKlondikeWinningTheGame::CLILessonKlondikeWinningTheGame()
                Expect::stockClick(),
                {}},
               doubleClick([](const CLITutorial& t) { return t.goalDoubleClickOnCard(8, H, 7, H); },
-                          hint(u"tutorial.doubleClick", kWaste, At::Fixed, 1, 2), 8, Suit::Hearts),
+                          doubleClickOn(kWaste, At::Fixed, 1, 2), 8, Suit::Hearts),
               // Either computer player may bring the jack: the script makes
               // the first one play it.
               waitFor(
@@ -397,18 +328,18 @@ CLILessonKlondikeWinningTheGame::CLILessonKlondikeWinningTheGame()
                   Expect::card(11, Suit::Diamonds).onto(PileKind::Common).byEither(1, 2),
                   theirWaste(1), commonStack(0)),
               {[](const CLITutorial& t) { return t.goalDragTwoCardsToOther(11, C, 10, H, 12, H); },
-               hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 2),
-               hint(u"tutorial.toHere", tab(0), At::Count, -1),
+               dragFrom(tab(4), At::Fixed, 2),
+               toHere(tab(0), At::Count, -1),
                Expect::anyMove().from(std::nullopt, 4).onto(std::nullopt, 0),
                {}},
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, D, 11, D); },
-                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 1), 12, Suit::Diamonds),
+                  doubleClickOn(tab(4), At::Fixed, 1), 12, Suit::Diamonds),
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToOther(12, H, 11, C, 10, H, 13, C);
                },
-               hint(u"tutorial.clickAndDrag", tab(0), At::Fixed, 1),
-               hint(u"tutorial.toHere", tab(4), At::Fixed, 0),
+               dragFrom(tab(0), At::Fixed, 1),
+               toHere(tab(4), At::Fixed, 0),
                Expect::anyMove().from(std::nullopt, 0).onto(std::nullopt, 4),
                {}},
               waitFor(
@@ -418,22 +349,22 @@ CLILessonKlondikeWinningTheGame::CLILessonKlondikeWinningTheGame()
                   commonStack(1), Expect::card(9, Suit::Hearts).onto(PileKind::Common).by(2),
                   theirTab(2, 4), commonStack(1)),
               doubleClick([](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); },
-                          hint(u"tutorial.doubleClick", tab(4), At::Fixed, 3), 10, Suit::Hearts),
+                          doubleClickOn(tab(4), At::Fixed, 3), 10, Suit::Hearts),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, C, 10, C); },
-                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 2), 11, Suit::Clubs),
+                  doubleClickOn(tab(4), At::Fixed, 2), 11, Suit::Clubs),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(11, H, 10, H); },
-                  hint(u"tutorial.doubleClick", kWaste, At::Fixed, 0, 1), 11, Suit::Hearts),
+                  doubleClickOn(kWaste, At::Fixed, 0, 1), 11, Suit::Hearts),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); },
-                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 1), 12, Suit::Hearts),
+                  doubleClickOn(tab(4), At::Fixed, 1), 12, Suit::Hearts),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, C, 11, C); },
-                  hint(u"tutorial.doubleClick", tab(3), At::Fixed, 0), 12, Suit::Clubs),
+                  doubleClickOn(tab(3), At::Fixed, 0), 12, Suit::Clubs),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, C, 12, C); },
-                  hint(u"tutorial.doubleClick", tab(4), At::Fixed, 0), 13, Suit::Clubs),
+                  doubleClickOn(tab(4), At::Fixed, 0), 13, Suit::Clubs),
               doubleClick(
                   [](const CLITutorial& t) { return t.goalDoubleClickAndWin(12, S, 11, S); },
                   hint(u"tutorial.doubleClickAndWin", tab(0), At::Fixed, 0), 12, Suit::Spades),

@@ -8,30 +8,15 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/LessonBuilders.h"
 #include "tutorial/lessons/SpyingLesson.h"
 
 using namespace lesson;
 
 namespace {
 
-constexpr int32_t D = 1;  // suits as the goal builders take them
-constexpr int32_t H = 2;
-constexpr int32_t C = 3;
-constexpr int32_t S = 4;
-
-Suit suitOf(int32_t suit) {
-    return static_cast<Suit>(suit);
-}
-
-PileRef tab(int32_t index, int32_t seat = 0) {
-    return {PileKind::Tableau, index, seat};
-}
 PileRef frog(int32_t index) {
     return {PileKind::SpeedFrogCommon, index};
-}
-
-Hint hint(const char16_t* key, PileRef pile, At base, int32_t offset) {
-    return Hint{key, pile, base, offset, -1};
 }
 
 // One card of the learner's from a tableau onto a Speed Frog common stack;
@@ -68,18 +53,8 @@ void standing(CLIGameInstance& game, uint32_t progress, int32_t lastStack, int32
     }
 }
 
-CardPlace card(int32_t rank, int32_t suit, int32_t pileIndex, int32_t position, int32_t seat = 0) {
-    return CardPlace{rank,     suitOf(suit), PileKind::Tableau, static_cast<uint8_t>(pileIndex),
-                     position, seat};
-}
 CardPlace onFrog(int32_t stack, int32_t rank, int32_t suit) {
-    return CardPlace{rank, suitOf(suit),     PileKind::SpeedFrogCommon, static_cast<uint8_t>(stack),
-                     0,    kNoPlayerIndexBit};
-}
-
-TString playerName(const CLITutorial& t, int32_t seat) {
-    CMNPlayer* player = t.game ? t.game->getPlayer(seat) : nullptr;
-    return player ? player->getName() : TString();
+    return card(rank, suit, stack, 0, kNoPlayerIndexBit, PileKind::SpeedFrogCommon);
 }
 
 }  // namespace
@@ -110,23 +85,17 @@ CLILessonSpeedFrogPlayingToCommonStacks::CLILessonSpeedFrogPlayingToCommonStacks
           u"lesson.playingToCommonStacks",
           {
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(4, S, 5, C, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(1), At::Fixed, 5),
-                   hint(u"tutorial.toHere", frog(0), At::Fixed, 0), 4, S, 1, 0),
+                   dragFrom(tab(1), At::Fixed, 5), toHere(frog(0), At::Fixed, 0), 4, S, 1, 0),
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(8, H, 7, C, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 5),
-                   hint(u"tutorial.toHere", frog(3), At::Fixed, 0), 8, H, 4, 3),
+                   dragFrom(tab(4), At::Fixed, 5), toHere(frog(3), At::Fixed, 0), 8, H, 4, 3),
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(5, S, 4, S, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 4),
-                   hint(u"tutorial.toHere", frog(0), At::Fixed, 1), 5, S, 4, 0),
+                   dragFrom(tab(4), At::Fixed, 4), toHere(frog(0), At::Fixed, 1), 5, S, 4, 0),
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(9, H, 8, H, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 3),
-                   hint(u"tutorial.toHere", frog(3), At::Fixed, 1), 9, H, 4, 3),
+                   dragFrom(tab(4), At::Fixed, 3), toHere(frog(3), At::Fixed, 1), 9, H, 4, 3),
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(4, D, 5, S, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 2),
-                   hint(u"tutorial.toHere", frog(0), At::Fixed, 2), 4, D, 4, 0),
+                   dragFrom(tab(4), At::Fixed, 2), toHere(frog(0), At::Fixed, 2), 4, D, 4, 0),
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(10, D, 9, H, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(4), At::Fixed, 1),
-                   hint(u"tutorial.toHere", frog(3), At::Fixed, 2), 10, D, 4, 3),
+                   dragFrom(tab(4), At::Fixed, 1), toHere(frog(3), At::Fixed, 2), 10, D, 4, 3),
           },
           Box::Left, FrogLabel::PlacedAtStart) {
     steps.back().finish.push_back(
@@ -149,9 +118,8 @@ namespace {
 
 // A frog-series card: both labels on the top cards.
 Step seriesCard(GoalText goal, int32_t rank, int32_t suit, int32_t fromTableau, int32_t toStack) {
-    return play(goal, hint(u"tutorial.clickAndDrag", tab(fromTableau), At::Count, -1),
-                hint(u"tutorial.toHere", frog(toStack), At::Count, -1), rank, suit, fromTableau,
-                toStack);
+    return play(goal, dragFrom(tab(fromTableau), At::Count, -1),
+                toHere(frog(toStack), At::Count, -1), rank, suit, fromTableau, toStack);
 }
 
 }  // namespace
@@ -205,18 +173,12 @@ namespace {
 
 Step waitFor(GoalText goal, double seconds, int32_t seat, int32_t rank, int32_t suit,
              int32_t toStack, int32_t hintOffset) {
-    Step waiting{goal,
-                 hint(u"tutorial.waitForPlayer", frog(toStack), At::Count, hintOffset),
-                 {},
-                 Expect::card(rank, suitOf(suit))
-                     .from(PileKind::SpeedFrogTableau, 0)
-                     .onto(PileKind::SpeedFrogCommon, toStack)
-                     .by(seat),
-                 {ScriptOp::top(tab(0, seat), frog(toStack))}};
-    waiting.wait = seconds;
-    waiting.computerFrom = tab(0, seat);
-    waiting.computerTo = frog(toStack);
-    return waiting;
+    return waitingStep(goal, waitForPlayerOn(frog(toStack), At::Count, hintOffset), seconds,
+                       Expect::card(rank, suitOf(suit))
+                           .from(PileKind::SpeedFrogTableau, 0)
+                           .onto(PileKind::SpeedFrogCommon, toStack)
+                           .by(seat),
+                       tab(0, seat), frog(toStack), {ScriptOp::top(tab(0, seat), frog(toStack))});
 }
 
 }  // namespace
@@ -226,8 +188,7 @@ CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMu
           u"lesson.playingAgainstMultiPlayers",
           {
               play([](const CLITutorial& t) { return t.goalDragCardForSquares(11, C, 10, D, 1); },
-                   hint(u"tutorial.clickAndDrag", tab(0), At::Count, -1),
-                   hint(u"tutorial.toHere", frog(3), At::Count, -1), 11, C, 0, 3),
+                   dragFrom(tab(0), At::Count, -1), toHere(frog(3), At::Count, -1), 11, C, 0, 3),
               waitFor(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 10, S, 11, C);
@@ -242,8 +203,7 @@ CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMu
                   [](const CLITutorial& t) {
                       return t.goalDragCardToInterruptSeries(8, S, 9, H, playerName(t, 1));
                   },
-                  hint(u"tutorial.clickAndDrag", tab(1), At::Count, -1),
-                  hint(u"tutorial.toHere", frog(3), At::Count, -1), 8, S, 1, 3),
+                  dragFrom(tab(1), At::Count, -1), toHere(frog(3), At::Count, -1), 8, S, 1, 3),
               waitFor(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 5, H, 4, D);
@@ -258,8 +218,7 @@ CLILessonSpeedFrogPlayingAgainstMultiPlayers::CLILessonSpeedFrogPlayingAgainstMu
                   [](const CLITutorial& t) {
                       return t.goalDragCardToInterruptSeries(5, H, 4, C, playerName(t, 2));
                   },
-                  hint(u"tutorial.clickAndDrag", tab(1), At::Count, -1),
-                  hint(u"tutorial.toHere", frog(0), At::Count, 0), 5, H, 1, 0),
+                  dragFrom(tab(1), At::Count, -1), toHere(frog(0), At::Count, 0), 5, H, 1, 0),
           },
           Box::Right, FrogLabel::PlacedAtStart) {
     steps.back().finish.push_back(ScriptOp::apply([](CLIGameInstance& g) {
@@ -276,7 +235,7 @@ namespace {
 
 Step finishCard(GoalText goal, int32_t rank, int32_t suit, int32_t fromTableau, int32_t at,
                 const char16_t* stackKey, int32_t stackOffset) {
-    Step card = play(goal, hint(u"tutorial.clickAndDrag", tab(fromTableau), At::Fixed, at),
+    Step card = play(goal, dragFrom(tab(fromTableau), At::Fixed, at),
                      hint(stackKey, frog(2), At::Count, stackOffset), rank, suit, fromTableau, 2);
     card.finish.clear();
     return card;

@@ -4,75 +4,40 @@
 #include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
+#include "tutorial/lessons/LessonBuilders.h"
 #include "tutorial/lessons/SpyingLesson.h"
 
 using namespace lesson;
 
 namespace {
 
-constexpr int32_t D = 1;  // suits as the goal builders take them
-constexpr int32_t H = 2;
-constexpr int32_t C = 3;
-constexpr int32_t S = 4;
-
-const PileRef kStock{PileKind::Stock, 0};
-const PileRef kWaste{PileKind::Waste, 0};
 const PileRef kMiddle{PileKind::Thirteen, 0};
 
-PileRef tab(int32_t index) {
-    return {PileKind::Tableau, index};
-}
-PileRef commonStack(int32_t index) {
-    return {PileKind::Common, index};
-}
 PileRef theirMiddle(int32_t seat) {
     return {PileKind::Thirteen, 0, seat};
 }
 
-Hint hint(const char16_t* key, PileRef pile, At base, int32_t offset, int32_t wasteFan = -1) {
-    return Hint{key, pile, base, offset, wasteFan};
-}
-Hint clickStockAt(At base, int32_t offset) {
-    return hint(u"tutorial.clickStock", kStock, base, offset);
-}
-Hint toHere(PileRef pile, At base, int32_t offset) {
-    return hint(u"tutorial.toHere", pile, base, offset);
-}
-
-CardPlace card(int32_t rank, Suit suit, PileKind kind, int32_t position, int32_t seat = 0) {
-    return CardPlace{rank, suit, kind, 0, position, seat};
-}
-
-// A step that waits for a stock click, with its deal as the finish.
-Step dealStep(GoalText goal, Hint at) {
-    return {goal, at, {}, Expect::stockClick(), {ScriptOp::deal()}};
-}
-
-TString playerName(const CLITutorial& t, int32_t seat) {
-    CMNPlayer* player = t.game ? t.game->getPlayer(seat) : nullptr;
-    return player ? player->getName() : TString();
+// A card of the one pile of its kind.
+CardPlace inPile(int32_t rank, Suit suit, PileKind kind, int32_t position, int32_t seat = 0) {
+    return card(rank, suit, 0, position, seat, kind);
 }
 
 // A step in which the learner waits for a computer player's card, played
 // from the top of that player's middle pile onto a common stack.
 Step waitForCard(GoalText goal, Hint at, double seconds, int32_t seat, int32_t rank, Suit suit,
                  int32_t onto) {
-    Step waiting{goal,
-                 at,
-                 {},
-                 Expect::card(rank, suit).from(PileKind::Thirteen).onto(PileKind::Common).by(seat),
-                 {ScriptOp::top(theirMiddle(seat), commonStack(onto))}};
-    waiting.wait = seconds;
-    waiting.computerFrom = theirMiddle(seat);
-    waiting.computerTo = commonStack(onto);
-    return waiting;
+    return waitingStep(
+        goal, at, seconds,
+        Expect::card(rank, suit).from(PileKind::Thirteen).onto(PileKind::Common).by(seat),
+        theirMiddle(seat), commonStack(onto),
+        {ScriptOp::top(theirMiddle(seat), commonStack(onto))});
 }
 
 // The step that moves the middle pile's card at 12 - i onto the empty
 // tableau i.
 Step opening(GoalText goal, int32_t i, int32_t rank, Suit suit) {
     return {goal,
-            hint(u"tutorial.clickAndDrag", kMiddle, At::Fixed, 12 - i),
+            dragFrom(kMiddle, At::Fixed, 12 - i),
             toHere(tab(i), At::Fixed, 0),
             Expect::card(rank, suit).from(PileKind::Thirteen).onto(std::nullopt, i),
             {ScriptOp::top(kMiddle, tab(i))}};
@@ -99,25 +64,25 @@ CLILessonThirteenInMiddleRemove13InMiddleCards::CLILessonThirteenInMiddleRemove1
     const PileKind stock = PileKind::Stock;
     arrangeOn(GameType::Thirteen,
               {
-                  card(2, Suit::Clubs, middle, 12),      card(13, Suit::Hearts, middle, 11),
-                  card(11, Suit::Diamonds, middle, 10),  card(6, Suit::Clubs, middle, 9),
-                  card(1, Suit::Clubs, middle, 8),       card(9, Suit::Hearts, middle, 7),
-                  card(1, Suit::Diamonds, middle, 6),    card(10, Suit::Spades, middle, 5),
-                  card(12, Suit::Clubs, middle, 4),      card(12, Suit::Hearts, middle, 3),
-                  card(3, Suit::Diamonds, middle, 2),    card(13, Suit::Diamonds, middle, 1),
-                  card(8, Suit::Clubs, middle, 0),       card(4, Suit::Hearts, stock, 38),
-                  card(7, Suit::Hearts, stock, 37),      card(1, Suit::Hearts, stock, 36),
-                  card(5, Suit::Diamonds, stock, 35),    card(12, Suit::Spades, stock, 33),
-                  card(3, Suit::Clubs, stock, 32),       card(9, Suit::Diamonds, stock, 30),
-                  card(10, Suit::Diamonds, stock, 27),   card(12, Suit::Diamonds, stock, 24),
-                  card(2, Suit::Hearts, stock, 23),      card(10, Suit::Hearts, stock, 22),
-                  card(11, Suit::Spades, stock, 21),     card(3, Suit::Spades, stock, 18),
-                  card(5, Suit::Spades, stock, 15),      card(4, Suit::Diamonds, stock, 12),
-                  card(11, Suit::Clubs, stock, 9),       card(5, Suit::Clubs, stock, 6),
-                  card(3, Suit::Hearts, stock, 3),       card(11, Suit::Hearts, stock, 0),
-                  card(5, Suit::Hearts, middle, 12, 1),  card(8, Suit::Hearts, middle, 11, 1),
-                  card(4, Suit::Clubs, middle, 10, 1),   card(6, Suit::Hearts, middle, 12, 2),
-                  card(11, Suit::Hearts, middle, 11, 2),
+                  inPile(2, Suit::Clubs, middle, 12),      inPile(13, Suit::Hearts, middle, 11),
+                  inPile(11, Suit::Diamonds, middle, 10),  inPile(6, Suit::Clubs, middle, 9),
+                  inPile(1, Suit::Clubs, middle, 8),       inPile(9, Suit::Hearts, middle, 7),
+                  inPile(1, Suit::Diamonds, middle, 6),    inPile(10, Suit::Spades, middle, 5),
+                  inPile(12, Suit::Clubs, middle, 4),      inPile(12, Suit::Hearts, middle, 3),
+                  inPile(3, Suit::Diamonds, middle, 2),    inPile(13, Suit::Diamonds, middle, 1),
+                  inPile(8, Suit::Clubs, middle, 0),       inPile(4, Suit::Hearts, stock, 38),
+                  inPile(7, Suit::Hearts, stock, 37),      inPile(1, Suit::Hearts, stock, 36),
+                  inPile(5, Suit::Diamonds, stock, 35),    inPile(12, Suit::Spades, stock, 33),
+                  inPile(3, Suit::Clubs, stock, 32),       inPile(9, Suit::Diamonds, stock, 30),
+                  inPile(10, Suit::Diamonds, stock, 27),   inPile(12, Suit::Diamonds, stock, 24),
+                  inPile(2, Suit::Hearts, stock, 23),      inPile(10, Suit::Hearts, stock, 22),
+                  inPile(11, Suit::Spades, stock, 21),     inPile(3, Suit::Spades, stock, 18),
+                  inPile(5, Suit::Spades, stock, 15),      inPile(4, Suit::Diamonds, stock, 12),
+                  inPile(11, Suit::Clubs, stock, 9),       inPile(5, Suit::Clubs, stock, 6),
+                  inPile(3, Suit::Hearts, stock, 3),       inPile(11, Suit::Hearts, stock, 0),
+                  inPile(5, Suit::Hearts, middle, 12, 1),  inPile(8, Suit::Hearts, middle, 11, 1),
+                  inPile(4, Suit::Clubs, middle, 10, 1),   inPile(6, Suit::Hearts, middle, 12, 2),
+                  inPile(11, Suit::Hearts, middle, 11, 2),
               });
 }
 
@@ -126,22 +91,22 @@ CLILessonThirteenInMiddlePlayingToCommonStacks::CLILessonThirteenInMiddlePlaying
           u"lesson.playingToCommonStacks", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(C); },
-               hint(u"tutorial.doubleClick", kMiddle, At::Fixed, 8),
+               doubleClickOn(kMiddle, At::Fixed, 8),
                {},
                Expect::card(1, Suit::Clubs).from(PileKind::Thirteen).onto(PileKind::Common, 0),
                {ScriptOp::top(kMiddle, commonStack(0))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(2, C, 1, C); },
-               hint(u"tutorial.doubleClick", tab(0), At::Fixed, 0),
+               doubleClickOn(tab(0), At::Fixed, 0),
                {},
                Expect::card(2, Suit::Clubs).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(0), commonStack(0))}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(9, H); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Fixed, 7),
+               dragFrom(kMiddle, At::Fixed, 7),
                toHere(tab(0), At::Fixed, 0),
                Expect::card(9, Suit::Hearts).from(PileKind::Thirteen).onto(std::nullopt, 0),
                {ScriptOp::top(kMiddle, tab(0))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(D); },
-               hint(u"tutorial.doubleClick", kMiddle, At::Fixed, 6),
+               doubleClickOn(kMiddle, At::Fixed, 6),
                {},
                Expect::card(1, Suit::Diamonds).from(PileKind::Thirteen).onto(PileKind::Common, 1),
                {ScriptOp::top(kMiddle, commonStack(1))}},
@@ -152,29 +117,29 @@ CLILessonThirteenInMiddleBuildingTabStacks::CLILessonThirteenInMiddleBuildingTab
           u"lesson.buildingTabStacks", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(10, S, 11, D); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Count, -1),
+               dragFrom(kMiddle, At::Count, -1),
                toHere(tab(2), At::Fixed, 0),
                Expect::card(10, Suit::Spades).from(PileKind::Thirteen).onto(std::nullopt, 2),
                {ScriptOp::top(kMiddle, tab(2))}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(9, H, 10, S); },
-               hint(u"tutorial.clickAndDrag", tab(0), At::Count, -1),
+               dragFrom(tab(0), At::Count, -1),
                toHere(tab(2), At::Fixed, 1),
                Expect::card(9, Suit::Hearts).onto(std::nullopt, 2),
                {ScriptOp::top(tab(0), tab(2))}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(12, C, 13, H); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Count, -1),
+               dragFrom(kMiddle, At::Count, -1),
                toHere(tab(1), At::Fixed, 0),
                Expect::card(12, Suit::Clubs).from(PileKind::Thirteen).onto(std::nullopt, 1),
                {ScriptOp::top(kMiddle, tab(1))}},
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToOther(11, D, 10, S, 9, H, 12, C);
                },
-               hint(u"tutorial.clickAndDrag", tab(2), At::Fixed, 0),
+               dragFrom(tab(2), At::Fixed, 0),
                toHere(tab(1), At::Fixed, 1),
                Expect::anyMove().from(std::nullopt, 2).onto(std::nullopt, 1),
                {ScriptOp::move(tab(2), 0, tab(1))}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(12, H); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Count, -1),
+               dragFrom(kMiddle, At::Count, -1),
                toHere(tab(0), At::Fixed, 0),
                Expect::card(12, Suit::Hearts).from(PileKind::Thirteen).onto(std::nullopt, 0),
                {ScriptOp::top(kMiddle, tab(0))}},
@@ -187,7 +152,7 @@ CLILessonThirteenInMiddleDealingFromStock::CLILessonThirteenInMiddleDealingFromS
               dealStep([](const CLITutorial&) { return text(u"lesson.clickStockToDeal3"); },
                        clickStockAt(At::Count, -1)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnAce(H); },
-               hint(u"tutorial.doubleClick", kWaste, At::Fixed, 2, 3),
+               doubleClickOn(kWaste, At::Fixed, 2, 3),
                {},
                Expect::card(1, Suit::Hearts).from(PileKind::Waste).onto(PileKind::Common, 2),
                {ScriptOp::top(kWaste, commonStack(2))}},
@@ -199,20 +164,19 @@ CLILessonThirteenInMiddleDealingFromStock::CLILessonThirteenInMiddleDealingFromS
                        clickStockAt(At::Count, -4)),
               dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
                        clickStockAt(At::Count, -4)),
-              dealStep([](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-                       clickStockAt(At::Count, -4)),
+              dealStep(oneMoreTime, clickStockAt(At::Count, -4)),
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(11, S, 12, H); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Count, 2, 3),
+               dragFrom(kWaste, At::Count, 2, 3),
                toHere(tab(0), At::Count, -1),
                Expect::anyMove().from(PileKind::Waste).onto(std::nullopt, 0),
                {ScriptOp::top(kWaste, tab(0))}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(10, H, 11, S); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Count, -1, 2),
+               dragFrom(kWaste, At::Count, -1, 2),
                toHere(tab(0), At::Count, 0),
                Expect::anyMove().from(PileKind::Waste).onto(std::nullopt, 0),
                {ScriptOp::top(kWaste, tab(0))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(2, H, 1, H); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, -1, 1),
+               doubleClickOn(kWaste, At::Count, -1, 1),
                {},
                Expect::card(2, Suit::Hearts).from(PileKind::Waste).onto(PileKind::Common),
                {ScriptOp::top(kWaste, commonStack(2))}},
@@ -226,10 +190,9 @@ CLILessonThirteenInMiddleDealingFromStock::CLILessonThirteenInMiddleDealingFromS
                        clickStockAt(At::Count, -4)),
               dealStep([](const CLITutorial& t) { return t.goalClickOnStockMultipleTimes(2); },
                        clickStockAt(At::Count, -4)),
-              dealStep([](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-                       clickStockAt(At::Count, -4)),
+              dealStep(oneMoreTime, clickStockAt(At::Count, -4)),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(3, H, 2, H); },
-               hint(u"tutorial.doubleClick", kWaste, At::Count, 2, 3),
+               doubleClickOn(kWaste, At::Count, 2, 3),
                {},
                Expect::card(3, Suit::Hearts).from(PileKind::Waste).onto(PileKind::Common),
                {ScriptOp::top(kWaste, commonStack(2))}},
@@ -249,15 +212,14 @@ CLILessonThirteenInMiddleCyclingThroughStock::CLILessonThirteenInMiddleCyclingTh
                {},
                Expect::stockClick(),
                {ScriptOp::reload()}},
-              dealStep([](const CLITutorial&) { return text(u"lesson.clickOnStockOneMoreTime"); },
-                       clickStockAt(At::WasteCount, -1)),
+              dealStep(oneMoreTime, clickStockAt(At::WasteCount, -1)),
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(5, D, 6, C); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Fixed, 2, 3),
+               dragFrom(kWaste, At::Fixed, 2, 3),
                toHere(tab(3), At::Count, -1),
                Expect::anyMove().from(PileKind::Waste).onto(std::nullopt, 3),
                {ScriptOp::top(kWaste, tab(3))}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(7, H); },
-               hint(u"tutorial.clickAndDrag", kWaste, At::Fixed, 1, 2),
+               dragFrom(kWaste, At::Fixed, 1, 2),
                toHere(tab(2), At::Fixed, 0),
                Expect::anyMove().from(PileKind::Waste).onto(std::nullopt, 2),
                {ScriptOp::top(kWaste, tab(2))}},
@@ -274,7 +236,7 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
           u"lesson.playingAgainstMultiPlayers", Actor::SeatZero,
           {
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(4, H, 3, H); },
-               hint(u"tutorial.doubleClick", kWaste, At::Fixed, 0, 1),
+               doubleClickOn(kWaste, At::Fixed, 0, 1),
                {},
                Expect::card(4, Suit::Hearts).from(PileKind::Waste).onto(PileKind::Common),
                {ScriptOp::top(kWaste, commonStack(2))}},
@@ -282,16 +244,14 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 5, H, 4, H);
                   },
-                  hint(u"tutorial.waitForPlayer", commonStack(2), At::Count, -1), 6.0, 1, 5,
-                  Suit::Hearts, 2),
+                  waitForPlayerOn(commonStack(2), At::Count, -1), 6.0, 1, 5, Suit::Hearts, 2),
               waitForCard(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 6, H, 5, H);
                   },
-                  hint(u"tutorial.waitForPlayer", commonStack(2), At::Count, 0), 3.0, 2, 6,
-                  Suit::Hearts, 2),
+                  waitForPlayerOn(commonStack(2), At::Count, 0), 3.0, 2, 6, Suit::Hearts, 2),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(7, H, 6, H); },
-               hint(u"tutorial.doubleClick", tab(2), At::Count, -1),
+               doubleClickOn(tab(2), At::Count, -1),
                {},
                Expect::card(7, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(2), commonStack(2))}},
@@ -299,15 +259,14 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 8, H, 7, H);
                   },
-                  hint(u"tutorial.waitForPlayer", commonStack(2), At::Count, 0), 3.0, 1, 8,
-                  Suit::Hearts, 2),
+                  waitForPlayerOn(commonStack(2), At::Count, 0), 3.0, 1, 8, Suit::Hearts, 2),
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(9, H, 8, H); },
-               hint(u"tutorial.doubleClick", tab(1), At::Count, -1),
+               doubleClickOn(tab(1), At::Count, -1),
                {},
                Expect::card(9, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(1), commonStack(2))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); },
-               hint(u"tutorial.doubleClick", tab(0), At::Count, -1),
+               doubleClickOn(tab(0), At::Count, -1),
                {},
                Expect::card(10, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(0), commonStack(2))}},
@@ -315,27 +274,26 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 11, H, 10, H);
                   },
-                  hint(u"tutorial.waitForPlayer", commonStack(2), At::Count, 0), 3.0, 2, 11,
-                  Suit::Hearts, 2),
+                  waitForPlayerOn(commonStack(2), At::Count, 0), 3.0, 2, 11, Suit::Hearts, 2),
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(11, S); },
-               hint(u"tutorial.clickAndDrag", tab(0), At::Count, -1),
+               dragFrom(tab(0), At::Count, -1),
                toHere(tab(2), At::Fixed, 0),
                Expect::anyMove().cards(1).from(PileKind::Tableau, 0).onto(std::nullopt, 2),
                {ScriptOp::top(tab(0), tab(2))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); },
-               hint(u"tutorial.doubleClick", tab(0), At::Fixed, 0),
+               doubleClickOn(tab(0), At::Fixed, 0),
                {},
                Expect::card(12, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(0), commonStack(2))}},
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToEmptyTab(12, C, 11, D, 10, S);
                },
-               hint(u"tutorial.clickAndDrag", tab(1), At::Fixed, 1),
+               dragFrom(tab(1), At::Fixed, 1),
                toHere(tab(0), At::Fixed, 0),
                Expect::anyMove().cards(3).from(std::nullopt, 1).onto(std::nullopt, 0),
                {ScriptOp::move(tab(1), 1, tab(0))}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(13, H, 12, H); },
-               hint(u"tutorial.doubleClick", tab(1), At::Fixed, 0),
+               doubleClickOn(tab(1), At::Fixed, 0),
                {},
                Expect::card(13, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
                {ScriptOp::top(tab(1), commonStack(2)), ScriptOp::reverseFlip(commonStack(2))}},
@@ -361,14 +319,14 @@ CLILessonThirteenInMiddleWinningTheGame::CLILessonThirteenInMiddleWinningTheGame
                Expect::stockClick(),
                {}},
               {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(3, C, 2, C); },
-               hint(u"tutorial.doubleClick", kWaste, At::Fixed, 2, 3),
+               doubleClickOn(kWaste, At::Fixed, 2, 3),
                {},
                Expect::card(3, Suit::Clubs).from(PileKind::Waste).onto(PileKind::Common),
                {}},
               {[](const CLITutorial& t) {
                    return t.goalWaitForPlayer(playerName(t, 1), 4, C, 3, C);
                },
-               hint(u"tutorial.waitForPlayer", commonStack(0), At::Count, 0),
+               waitForPlayerOn(commonStack(0), At::Count, 0),
                {},
                Expect::card(4, Suit::Clubs).from(PileKind::Thirteen).onto(PileKind::Common).by(1),
                {},
@@ -376,29 +334,29 @@ CLILessonThirteenInMiddleWinningTheGame::CLILessonThirteenInMiddleWinningTheGame
                theirMiddle(1),
                commonStack(0)},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(4, C, 5, D); },
-               hint(u"tutorial.clickAndDrag", commonStack(0), At::Fixed, 3),
+               dragFrom(commonStack(0), At::Fixed, 3),
                toHere(tab(3), At::Count, -1),
                Expect::anyMove().from(PileKind::Common, 0).onto(std::nullopt, 3),
                {}},
               {[](const CLITutorial& t) { return t.goalDragOneCardToOther(3, D, 4, C); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Count, -1),
+               dragFrom(kMiddle, At::Count, -1),
                toHere(tab(3), At::Count, 0),
                Expect::card(3, Suit::Diamonds).from(PileKind::Thirteen).onto(PileKind::Tableau, 3),
                {}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTab(13, D); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Fixed, 1),
+               dragFrom(kMiddle, At::Fixed, 1),
                toHere(tab(1), At::Fixed, 0),
                Expect::card(13, Suit::Diamonds).from(PileKind::Thirteen).onto(PileKind::Tableau, 1),
                {}},
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToOther(12, C, 11, D, 10, S, 13, D);
                },
-               hint(u"tutorial.clickAndDrag", tab(0), At::Fixed, 0),
+               dragFrom(tab(0), At::Fixed, 0),
                toHere(tab(1), At::Fixed, 0),
                Expect::anyMove().from(PileKind::Tableau, 0).onto(std::nullopt, 1),
                {}},
               {[](const CLITutorial& t) { return t.goalDragCardToEmptyTabAndWin(8, C); },
-               hint(u"tutorial.clickAndDrag", kMiddle, At::Fixed, 0),
+               dragFrom(kMiddle, At::Fixed, 0),
                hint(u"tutorial.toHereForWin", tab(0), At::Fixed, 0),
                Expect::card(8, Suit::Clubs).from(PileKind::Thirteen).onto(PileKind::Tableau, 0),
                {}},
