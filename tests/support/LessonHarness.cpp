@@ -1,6 +1,7 @@
 #include "tests/support/LessonHarness.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "client/AnimatedMove.h"
@@ -238,6 +239,24 @@ bool LessonHarness::waitForNextStep() {
     return false;
 }
 
+void LessonHarness::expectRefused(const std::vector<WrongAction>& wrongs,
+                                  const std::function<std::string()>& table, size_t lessonIndex,
+                                  size_t stepNumber) {
+    for (const WrongAction& wrong : wrongs) {
+        SCOPED_TRACE(wrong.what + " in lesson " + std::to_string(lessonIndex) + " step " +
+                     std::to_string(stepNumber));
+        const std::string before = table();
+        const int32_t step = lesson()->step;
+        EXPECT_FALSE(wrong.act());
+        settle();
+        EXPECT_EQ(lesson()->step, step);
+        EXPECT_EQ(table(), before);
+        EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
+        while (box.pressTryAgainOk()) {
+        }
+    }
+}
+
 bool LessonHarness::clickStock() {
     CMNPlayer* local = game->getLocalPlayer();
     if (!local) {
@@ -250,6 +269,19 @@ bool LessonHarness::clickStock() {
     game->dealFromStock(local, false);
     settle();
     return true;
+}
+
+void LessonHarness::describePile(std::string& out, const char* name, const CMNCardStack* pile) {
+    if (!pile) {
+        return;
+    }
+    out += name;
+    out += ':';
+    for (const CMNCard* card : pile->getCards()) {
+        out += std::to_string(card->getRank()) + "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
+               (card->isFaceUp() ? "" : "v") + ' ';
+    }
+    out += '\n';
 }
 
 CLIStack* LessonHarness::tableau(int32_t playerIndex, int32_t index) const {

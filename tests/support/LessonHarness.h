@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,10 +136,31 @@ protected:
     // flies; false after a minute of lesson time.
     bool waitForNextStep();
 
+    // An action the current step does not expect; `what` names it in a
+    // failure, `learner` is false for a computer player's.
+    struct WrongAction {
+        std::string what;
+        std::function<bool()> act;
+        bool learner = true;
+    };
+    // Takes each action in turn and checks that it is refused and changes
+    // nothing: the lesson stays at its step, `table` (the test's view of the
+    // piles) reads as before, and one try-again box opens for the learner's
+    // action, none for a computer player's. The boxes are closed again.
+    // Failures name the action, the lesson's place in the tutorial and the
+    // step's number.
+    void expectRefused(const std::vector<WrongAction>& wrongs,
+                       const std::function<std::string()>& table, size_t lessonIndex,
+                       size_t stepNumber);
+
     CLIStack* tableau(int32_t playerIndex, int32_t index) const;
     CLIStack* common(int32_t index) const;
     CLIStack* stock(int32_t playerIndex) const;
     CLIStack* waste(int32_t playerIndex) const;
+    // Appends one line of a table's description: the name, a colon and each
+    // card as rank, suit letter and "v" when it lies face down, each followed
+    // by a space. Nothing for a pile the table does not have (null).
+    static void describePile(std::string& out, const char* name, const CMNCardStack* pile);
     // The hint labels in the scene that are not marked dead.
     std::vector<TextBubbleObject*> liveLabels() const;
 

@@ -49,17 +49,7 @@ protected:
     std::string piles() const {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
-            if (!pile) {
-                return;
-            }
-            out += name;
-            out += ':';
-            for (const CMNCard* card : pile->getCards()) {
-                out += std::to_string(card->getRank()) +
-                       "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
-                       (card->isFaceUp() ? "" : "v") + ' ';
-            }
-            out += '\n';
+            describePile(out, name, pile);
         };
         for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
             CMNPlayer* player = game->getPlayer(seat);
@@ -434,12 +424,7 @@ TEST_F(FreecellLessons, WrongActionsAreRefusedAtEveryStep) {
         for (size_t s = 0; s < path[l].size(); ++s) {
             const Act& right = path[l][s];
             const lesson::Step& step = now->stepAt(now->step);
-            struct Wrong {
-                const char* what;
-                std::function<bool()> act;
-                bool learner;
-            };
-            std::vector<Wrong> wrongs;
+            std::vector<WrongAction> wrongs;
             if (right.kind == Act::Drag) {
                 CLIStack* from = right.source();
                 CLIStack* to = right.dest();
@@ -519,19 +504,8 @@ TEST_F(FreecellLessons, WrongActionsAreRefusedAtEveryStep) {
                 }
             }
             wrongs.push_back({"stock click", [this] { return clickStock(); }, true});
-            for (const Wrong& wrong : wrongs) {
-                SCOPED_TRACE(std::string(wrong.what) + " in lesson " + std::to_string(l) +
-                             " step " + std::to_string(s + 1));
-                const std::string before = piles();
-                const int32_t at = now->step;
-                EXPECT_FALSE(wrong.act());
-                settle();
-                EXPECT_EQ(now->step, at);
-                EXPECT_EQ(piles(), before);
-                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
-                while (box.pressTryAgainOk()) {
-                }
-            }
+            expectRefused(
+                wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
         frame();

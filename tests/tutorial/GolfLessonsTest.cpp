@@ -35,13 +35,7 @@ protected:
     std::string piles() const {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
-            out += name;
-            out += ':';
-            for (const CMNCard* c : pile->getCards()) {
-                out += std::to_string(c->getRank()) + "?DHCS"[static_cast<int>(c->getSuit()) % 5] +
-                       (c->isFaceUp() ? "" : "v") + ' ';
-            }
-            out += '\n';
+            describePile(out, name, pile);
         };
         CMNPlayer* player = game->getPlayer(0);
         for (int32_t i = 0; i < player->getNumTableaus(); ++i) {
@@ -256,9 +250,9 @@ TEST_F(GolfLessons, WrongActionsAreRefusedAtEveryStep) {
         for (size_t s = 0; s < path[l].size(); ++s) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " step " + std::to_string(s + 1));
             const Act& right = path[l][s];
-            std::vector<std::function<bool()>> wrongs;
+            std::vector<WrongAction> wrongs;
             if (right.kind == Act::Card) {
-                wrongs.push_back([this] { return clickStock(); });
+                wrongs.push_back({"stock click", [this] { return clickStock(); }});
             }
             for (int32_t t = 0; t < 7; ++t) {
                 CLIStack* other = tableau(0, t);
@@ -266,20 +260,12 @@ TEST_F(GolfLessons, WrongActionsAreRefusedAtEveryStep) {
                     !waste(0)->canAcceptCard(other->getTopCard())) {
                     continue;
                 }
-                wrongs.push_back([this, other] { return drag(other, -1, waste(0)); });
+                wrongs.push_back(
+                    {"another card", [this, other] { return drag(other, -1, waste(0)); }});
                 break;
             }
-            for (const auto& wrong : wrongs) {
-                const std::string before = piles();
-                const int32_t step = scripted->step;
-                EXPECT_FALSE(wrong());
-                settle();
-                EXPECT_EQ(scripted->step, step);
-                EXPECT_EQ(piles(), before);
-                EXPECT_EQ(box.openTryAgainBoxes(), 1);
-                while (box.pressTryAgainOk()) {
-                }
-            }
+            expectRefused(
+                wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right));
         }
         frame();

@@ -34,14 +34,7 @@ protected:
     std::string piles() const {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
-            out += name;
-            out += ':';
-            for (const CMNCard* card : pile->getCards()) {
-                out += std::to_string(card->getRank()) +
-                       "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
-                       (card->isFaceUp() ? "" : "v") + ' ';
-            }
-            out += '\n';
+            describePile(out, name, pile);
         };
         for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
             CMNPlayer* player = game->getPlayer(seat);
@@ -233,12 +226,7 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
         for (size_t s = 0; s < path[l].size(); ++s) {
             const Act& right = path[l][s];
             const lesson::Step& now = scripted->stepAt(scripted->step);
-            struct Wrong {
-                const char* what;
-                std::function<bool()> act;
-                bool learner;
-            };
-            std::vector<Wrong> wrongs;
+            std::vector<WrongAction> wrongs;
             if (now.expect.action == lesson::Action::Move) {
                 wrongs.push_back({"stock click", [this] { return clickStock(); }, true});
             }
@@ -325,19 +313,8 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
                                       false});
                 }
             }
-            for (const Wrong& wrong : wrongs) {
-                SCOPED_TRACE(std::string(wrong.what) + " in lesson " + std::to_string(l) +
-                             " step " + std::to_string(s + 1));
-                const std::string before = piles();
-                const int32_t step = scripted->step;
-                EXPECT_FALSE(wrong.act());
-                settle();
-                EXPECT_EQ(scripted->step, step);
-                EXPECT_EQ(piles(), before);
-                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
-                while (box.pressTryAgainOk()) {
-                }
-            }
+            expectRefused(
+                wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
         frame();

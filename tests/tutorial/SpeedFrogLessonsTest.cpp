@@ -43,13 +43,7 @@ protected:
     std::string table() const {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
-            out += name;
-            out += ':';
-            for (const CMNCard* c : pile->getCards()) {
-                out += std::to_string(c->getRank()) + "?DHCS"[static_cast<int>(c->getSuit()) % 5] +
-                       (c->isFaceUp() ? "" : "v") + ' ';
-            }
-            out += '\n';
+            describePile(out, name, pile);
         };
         for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
             CMNPlayer* player = game->getPlayer(seat);
@@ -223,12 +217,7 @@ TEST_F(SpeedFrogLessons, WrongActionsAreRefusedAtEveryStep) {
         ASSERT_NE(scripted, nullptr);
         for (size_t s = 0; s < path[l].size(); ++s) {
             const Act& right = path[l][s];
-            struct Wrong {
-                const char* what;
-                std::function<bool()> act;
-                bool learner;
-            };
-            std::vector<Wrong> wrongs;
+            std::vector<WrongAction> wrongs;
             wrongs.push_back({"stock click", [this] { return clickStock(); }, true});
             auto legal = [this](CLIStack* from, CLIStack* to) {
                 return from != to && !from->isEmpty() && to->canAcceptCard(from->getTopCard());
@@ -272,19 +261,8 @@ TEST_F(SpeedFrogLessons, WrongActionsAreRefusedAtEveryStep) {
                     }
                 }
             }
-            for (const Wrong& wrong : wrongs) {
-                SCOPED_TRACE(std::string(wrong.what) + " in lesson " + std::to_string(l) +
-                             " step " + std::to_string(s + 1));
-                const std::string before = table();
-                const int32_t step = scripted->step;
-                EXPECT_FALSE(wrong.act());
-                settle();
-                EXPECT_EQ(scripted->step, step);
-                EXPECT_EQ(table(), before);
-                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
-                while (box.pressTryAgainOk()) {
-                }
-            }
+            expectRefused(
+                wrongs, [this] { return table(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
         frame();

@@ -47,14 +47,7 @@ protected:
     std::string piles() const {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
-            out += name;
-            out += ':';
-            for (const CMNCard* card : pile->getCards()) {
-                out += std::to_string(card->getRank()) +
-                       "?DHCS"[static_cast<int>(card->getSuit()) % 5] +
-                       (card->isFaceUp() ? "" : "v") + ' ';
-            }
-            out += '\n';
+            describePile(out, name, pile);
         };
         for (int32_t seat = 0; seat < game->getNumPlayers(); ++seat) {
             CMNPlayer* player = game->getPlayer(seat);
@@ -361,12 +354,7 @@ TEST_F(ThirteenInMiddleLessons, WrongActionsAreRefusedAtEveryStep) {
         for (size_t s = 0; s < path[l].size(); ++s) {
             const Act& right = path[l][s];
             const lesson::Step& step = now->stepAt(now->step);
-            struct Wrong {
-                std::string what;
-                std::function<bool()> act;
-                bool learner;
-            };
-            std::vector<Wrong> wrongs;
+            std::vector<WrongAction> wrongs;
             std::vector<CLIStack*> mine{middle(0)};
             for (int32_t i = 0; i < 4; ++i) {
                 mine.push_back(tableau(0, i));
@@ -446,19 +434,8 @@ TEST_F(ThirteenInMiddleLessons, WrongActionsAreRefusedAtEveryStep) {
                 }
             }
             ASSERT_FALSE(wrongs.empty());
-            for (const Wrong& wrong : wrongs) {
-                SCOPED_TRACE(wrong.what + " in lesson " + std::to_string(l) + " step " +
-                             std::to_string(s + 1));
-                const std::string before = piles();
-                const int32_t stepBefore = now->step;
-                EXPECT_FALSE(wrong.act());
-                settle();
-                EXPECT_EQ(now->step, stepBefore);
-                EXPECT_EQ(piles(), before);
-                EXPECT_EQ(box.openTryAgainBoxes(), wrong.learner ? 1 : 0);
-                while (box.pressTryAgainOk()) {
-                }
-            }
+            expectRefused(
+                wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
         finishLesson();
