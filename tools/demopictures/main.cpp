@@ -18,10 +18,11 @@
 // game to its end. --tutorial TYPE chooses that game type from the main menu
 // and runs its whole tutorial from the game screen's Tutorial button instead
 // of playing (with --short: its first lesson); it writes
-//   tutorial-TYPE.png  the first lesson running, its goal and labels shown The program sits beside
-//   the data directory (bin/); the
-// pictures go to ../pictures unless told otherwise, the game's settings, logs
-// and screenshot to a fresh demo-home/ beside them.
+//   tutorial-TYPE.png  the first lesson running, its goal and labels shown
+// The program sits beside the data directory (bin/); the pictures go to
+// ../pictures unless --out names another folder (a relative one is taken
+// from the folder the command runs in), the game's settings, logs and
+// screenshot to a fresh demo-home/ beside them.
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,9 @@
 
 #include "app/GameApp.h"
 #include "app/ProgramEntry.h"
-#include "platform/Places.h"
 #include "platform/Random.h"
 #include "tools/demopictures/DemoPlayer.h"
+#include "tools/offscreen/OffscreenPictures.h"
 
 namespace {
 
@@ -82,25 +83,23 @@ bool holds(const std::filesystem::path& path, const char* line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path exeDir = plat::executableDirectory();
     DemoOptions options;
-    options.pictureDir = (exeDir / ".." / "pictures").string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            options.pictureDir = argv[++i];
-        } else if (arg == "--short") {
-            options.shortRun = true;
-        } else if (arg == "--tutorial" && i + 1 < argc && DemoPlayer::knowsTutorial(argv[i + 1])) {
-            options.tutorial = argv[++i];
-        } else if (arg == "--seed" && i + 1 < argc) {
-            options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else {
-            std::fprintf(stderr,
-                         "usage: demo_pictures [--out DIR] [--short] [--seed N]\n"
-                         "       [--tutorial klondike|freecell|thirteen|golf|speedfrog]\n");
-            return 2;
-        }
+    const std::vector<PictureOption> own{
+        flagOption("--short", options.shortRun),
+        {"--tutorial", true,
+         [&options](const char* value) {
+             if (!DemoPlayer::knowsTutorial(value)) {
+                 return false;
+             }
+             options.tutorial = value;
+             return true;
+         }},
+        numberOption("--seed", options.seed),
+    };
+    if (!parsePictureOptions(kProgram, argc, argv, options.pictureDir, own,
+                             "[--out DIR] [--short] [--seed N]\n"
+                             "       [--tutorial klondike|freecell|thirteen|golf|speedfrog]")) {
+        return 2;
     }
 
     // A first start: no settings, logs or scores from an earlier run.

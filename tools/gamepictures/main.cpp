@@ -11,7 +11,6 @@
 // The program sits beside the data directory (bin/); the pictures go to
 // ../pictures unless told otherwise.
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -156,15 +155,9 @@ bool drawPictures(RenderDevice& device, const std::string& outDir) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path exeDir = plat::executableDirectory();
-    std::string outDir = (exeDir / ".." / "pictures").string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            outDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: game_pictures [--out DIR]\n");
-            return 2;
-        }
+    std::string outDir;
+    if (!parsePictureOptions(kProgram, argc, argv, outDir)) {
+        return 2;
     }
     auto device = openOffscreenDevice(kProgram, outDir);
     if (!device) {

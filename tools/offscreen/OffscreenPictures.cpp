@@ -57,16 +57,76 @@ bool saveFrame(const char* program, gfx::RenderDevice& device, const std::string
     return true;
 }
 
-bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir) {
-    outDir = (std::filesystem::path(plat::executableDirectory()) / ".." / "pictures").string();
+PictureOption flagOption(const char* name, bool& on) {
+    return {name, false, [&on](const char*) {
+                on = true;
+                return true;
+            }};
+}
+
+PictureOption textOption(const char* name, std::string& text) {
+    return {name, true, [&text](const char* value) {
+                text = value;
+                return true;
+            }};
+}
+
+PictureOption numberOption(const char* name, uint32_t& number) {
+    return {name, true, [&number](const char* value) {
+                number = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+                return true;
+            }};
+}
+
+namespace {
+
+// The folder `dir` names, taken from the current folder when relative.
+bool absoluteFolder(const char* program, const std::string& dir, std::string& absolute) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(dir, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot resolve %s: %s\n", program, dir.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    absolute = path.string();
+    return true;
+}
+
+bool takeOption(const std::vector<PictureOption>& options, int argc, char** argv, int& i) {
+    for (const PictureOption& option : options) {
+        if (option.name != std::string(argv[i])) {
+            continue;
+        }
+        if (!option.takesValue) {
+            return option.take(nullptr);
+        }
+        return i + 1 < argc && option.take(argv[++i]);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir,
+                         const std::vector<PictureOption>& options, const char* usage) {
+    std::string dir =
+        (std::filesystem::path(plat::executableDirectory()) / ".." / "pictures").string();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            outDir = argv[++i];
+        bool taken = false;
+        if (arg == "--out") {
+            taken = i + 1 < argc && argv[i + 1][0] != '\0';
+            if (taken) {
+                dir = argv[++i];
+            }
         } else {
-            std::fprintf(stderr, "usage: %s [--out DIR]\n", program);
+            taken = takeOption(options, argc, argv, i);
+        }
+        if (!taken) {
+            std::fprintf(stderr, "usage: %s %s\n", program, usage);
             return false;
         }
     }
-    return true;
+    return absoluteFolder(program, dir, outDir);
 }

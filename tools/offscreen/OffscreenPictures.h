@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/GlRenderDevice.h"
 
@@ -34,7 +37,28 @@ bool writePng(const std::string& path, const gfx::Image& frame);
 // message naming `program` on stderr when it cannot.
 bool saveFrame(const char* program, gfx::RenderDevice& device, const std::string& path);
 
-// Reads the tools' one option, `--out DIR`, into `outDir`, which is otherwise
-// ../pictures beside the program; false, with the usage line naming
-// `program` on stderr, for anything else.
-bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir);
+// An option of one tool besides --out: `name` alone (a flag) or followed
+// by a value. `take` receives the value (null for a flag) and refuses one it
+// cannot use.
+struct PictureOption {
+    const char* name;
+    bool takesValue;
+    std::function<bool(const char* value)> take;
+};
+
+// The usual options: a flag that sets `on`, a folder or other text kept
+// as given, and a number read as strtoul reads it.
+PictureOption flagOption(const char* name, bool& on);
+PictureOption textOption(const char* name, std::string& text);
+PictureOption numberOption(const char* name, uint32_t& number);
+
+// Reads `--out DIR` and the tool's own `options` in any order. `outDir` is
+// ../pictures beside the program unless --out names another folder; a
+// relative DIR is taken from the folder the command was run from, and
+// outDir comes back absolute, so that it holds whatever folder the program
+// later works in and wherever the places set from it are read. False, with
+// the usage line on stderr ("usage: " `program` `usage`), for anything else
+// or a value the option refuses.
+bool parsePictureOptions(const char* program, int argc, char** argv, std::string& outDir,
+                         const std::vector<PictureOption>& options = {},
+                         const char* usage = "[--out DIR]");

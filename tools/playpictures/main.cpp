@@ -12,7 +12,6 @@
 // ../pictures unless told otherwise.
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,7 +19,6 @@
 #include "client/CLIGameInstance.h"
 #include "core/AppClock.h"
 #include "engine/ResourceManager.h"
-#include "platform/Places.h"
 #include "platform/Random.h"
 #include "tools/offscreen/OffscreenPictures.h"
 #include "tools/offscreen/OffscreenTable.h"
@@ -72,19 +70,11 @@ bool playAndDraw(gfx::RenderDevice& device, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path exeDir = plat::executableDirectory();
-    std::string outDir = (exeDir / ".." / "pictures").string();
+    std::string outDir;
     uint32_t seed = 5;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            outDir = argv[++i];
-        } else if (arg == "--seed" && i + 1 < argc) {
-            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else {
-            std::fprintf(stderr, "usage: play_pictures [--out DIR] [--seed N]\n");
-            return 2;
-        }
+    if (!parsePictureOptions(kProgram, argc, argv, outDir, {numberOption("--seed", seed)},
+                             "[--out DIR] [--seed N]")) {
+        return 2;
     }
     auto device = openOffscreenDevice(kProgram, outDir);
     if (!device) {

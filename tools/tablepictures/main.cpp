@@ -277,19 +277,11 @@ int main(int argc, char** argv) {
     Options options;
     const std::filesystem::path exeDir = plat::executableDirectory();
     options.dataDir = (exeDir / ".." / "bin" / "data").string();
-    options.outDir = (exeDir / ".." / "pictures").string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--before") {
-            options.before = true;
-        } else if (arg == "--data" && i + 1 < argc) {
-            options.dataDir = argv[++i];
-        } else if (arg == "--out" && i + 1 < argc) {
-            options.outDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: table_pictures [--data DIR] [--out DIR] [--before]\n");
-            return 2;
-        }
+    const std::vector<PictureOption> own{flagOption("--before", options.before),
+                                         textOption("--data", options.dataDir)};
+    if (!parsePictureOptions("table_pictures", argc, argv, options.outDir, own,
+                             "[--data DIR] [--out DIR] [--before]")) {
+        return 2;
     }
     auto device = openOffscreenDevice("table_pictures", options.outDir);
     if (!device) {

@@ -14,7 +14,6 @@
 // ../pictures unless told otherwise.
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,7 +22,6 @@
 #include "engine/ResourceManager.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/TextBubbleObject.h"
-#include "platform/Places.h"
 #include "platform/Random.h"
 #include "rules/CMNPlayer.h"
 #include "screens/ScreenTutorial.h"
@@ -164,16 +162,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path exeDir = plat::executableDirectory();
-    std::string outDir = (exeDir / ".." / "pictures").string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) {
-            outDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: tutorial_pictures [--out DIR]\n");
-            return 2;
-        }
+    std::string outDir;
+    if (!parsePictureOptions(kProgram, argc, argv, outDir)) {
+        return 2;
     }
     auto device = openOffscreenDevice(kProgram, outDir);
     if (!device) {
