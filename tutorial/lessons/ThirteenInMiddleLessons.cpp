@@ -225,6 +225,20 @@ CLILessonThirteenInMiddleCyclingThroughStock::CLILessonThirteenInMiddleCyclingTh
                {ScriptOp::top(kWaste, tab(2))}},
           }) {}
 
+namespace {
+
+// The learner double-clicks the heart of this rank from a tableau onto the
+// hearts' common stack (the third).
+Step heartFromTableau(GoalText goal, int32_t tableau, At base, int32_t offset, int32_t rank) {
+    return {goal,
+            doubleClickOn(tab(tableau), base, offset),
+            {},
+            Expect::card(rank, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
+            {ScriptOp::top(tab(tableau), commonStack(2))}};
+}
+
+}  // namespace
+
 // The jack of spades goes from the first tableau onto the empty third. The
 // middle pile and the first common stack have index 0 too, and their top
 // cards (3 of diamonds, 2 of clubs) fit an empty tableau: taken from there
@@ -250,26 +264,20 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
                       return t.goalWaitForPlayer(playerName(t, 2), 6, H, 5, H);
                   },
                   waitForPlayerOn(commonStack(2), At::Count, 0), 3.0, 2, 6, Suit::Hearts, 2),
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(7, H, 6, H); },
-               doubleClickOn(tab(2), At::Count, -1),
-               {},
-               Expect::card(7, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
-               {ScriptOp::top(tab(2), commonStack(2))}},
+              heartFromTableau(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(7, H, 6, H); }, 2,
+                  At::Count, -1, 7),
               waitForCard(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 1), 8, H, 7, H);
                   },
                   waitForPlayerOn(commonStack(2), At::Count, 0), 3.0, 1, 8, Suit::Hearts, 2),
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(9, H, 8, H); },
-               doubleClickOn(tab(1), At::Count, -1),
-               {},
-               Expect::card(9, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
-               {ScriptOp::top(tab(1), commonStack(2))}},
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); },
-               doubleClickOn(tab(0), At::Count, -1),
-               {},
-               Expect::card(10, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
-               {ScriptOp::top(tab(0), commonStack(2))}},
+              heartFromTableau(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(9, H, 8, H); }, 1,
+                  At::Count, -1, 9),
+              heartFromTableau(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(10, H, 9, H); }, 0,
+                  At::Count, -1, 10),
               waitForCard(
                   [](const CLITutorial& t) {
                       return t.goalWaitForPlayer(playerName(t, 2), 11, H, 10, H);
@@ -280,11 +288,9 @@ CLILessonThirteenInMiddlePlayingAgainstMultiPlayers::
                toHere(tab(2), At::Fixed, 0),
                Expect::anyMove().cards(1).from(PileKind::Tableau, 0).onto(std::nullopt, 2),
                {ScriptOp::top(tab(0), tab(2))}},
-              {[](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); },
-               doubleClickOn(tab(0), At::Fixed, 0),
-               {},
-               Expect::card(12, Suit::Hearts).from(PileKind::Tableau).onto(PileKind::Common),
-               {ScriptOp::top(tab(0), commonStack(2))}},
+              heartFromTableau(
+                  [](const CLITutorial& t) { return t.goalDoubleClickOnCard(12, H, 11, H); }, 0,
+                  At::Fixed, 0, 12),
               {[](const CLITutorial& t) {
                    return t.goalDragThreeCardsToEmptyTab(12, C, 11, D, 10, S);
                },
