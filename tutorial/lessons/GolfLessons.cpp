@@ -6,7 +6,6 @@
 #include "client/CLIGameInstance.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/FlyingSuitObject.h"
-#include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/LessonBuilders.h"

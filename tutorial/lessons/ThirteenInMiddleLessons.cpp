@@ -1,7 +1,5 @@
 #include "tutorial/lessons/ThirteenInMiddleLessons.h"
 
-#include "client/CLIGameInstance.h"
-#include "rules/CMNPlayer.h"
 #include "tutorial/CLITutorial.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/LessonBuilders.h"
