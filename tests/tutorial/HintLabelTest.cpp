@@ -154,7 +154,13 @@ TEST_F(HintLabels, TheFrogLabelFollowsTheFrog) {
     ASSERT_NE(label, nullptr);
     const gfx::Vec3 at = frog->getPosition();
     expectNear(label->getTargetPoint(), {at.x + 5, at.y + 5, at.z + 5}, "frog arrow");
-    expectNear(label->getPosition(), {at.x + 5, at.y + 25, at.z + 105}, "frog bubble");
+    // The text starts over the frog; the bubble stands as far right of that
+    // as the centring layout puts the text's start left of it.
+    const gfx::Vec3 bubble = label->getPosition();
+    EXPECT_NEAR(bubble.x + label->getTextOffset().x, at.x + 5, 1e-3f);
+    EXPECT_GT(bubble.x, at.x + 5);
+    EXPECT_NEAR(bubble.y, at.y + 25, 1e-3f);
+    EXPECT_NEAR(bubble.z, at.z + 105, 1e-3f);
     EXPECT_EQ(label->getText(), u"[tutorial.yourFrog]");
     EXPECT_TRUE(isGreen(*label));
 
