@@ -8,7 +8,7 @@
 #include "engine/scene/FrogObject.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "platform/gfx/GfxMath.h"
-#include "platform/gfx/GlRenderDevice.h"
+#include "tests/support/GlTestDevice.h"
 #include "tests/support/LessonHarness.h"
 
 namespace {
@@ -19,19 +19,6 @@ constexpr uint32_t kHeight = 768;
 constexpr float kFieldOfView = 1.0471976f;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kGrey = 0xFF404040u;
-
-// One GL device of the window's size for the program; null without a context.
-gfx::RenderDevice* glDevice() {
-    static gfx::RenderDevice* device = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        gfx::GlDeviceSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.depthStencil = true;
-        return gfx::GlRenderDevice::create(settings).release();
-    }();
-    return device;
-}
 
 struct Rgb {
     int r, g, b;
@@ -53,7 +40,7 @@ bool isInk(const Rgb& c) {
 // draws. The labels show their English texts.
 class HintLabelPixels : public LessonHarness {
 protected:
-    HintLabelPixels() : LessonHarness(glDevice()) {
+    HintLabelPixels() : LessonHarness(glTestDevice(kWidth, kHeight)) {
         // The English texts again, in place of the keys the harness shows.
         gResourceManager->openResourceFile();
     }
