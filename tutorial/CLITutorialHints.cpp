@@ -127,6 +127,24 @@ gfx::Vec3 cardHintBubble(const CLIStack& pile, const gfx::Vec3& at) {
     }
 }
 
+// The overview shows the labels' heights of the table between about x -440
+// and x 200 (less near the window's bottom, where the rows lie closest). A
+// text laid out centred over a bubble near either side runs out of the
+// window there: it starts over the bubble instead and reads to the right, or
+// on the right side ends over it. The arrow keeps its target.
+constexpr float kViewLeft = -440.0f;
+constexpr float kViewRight = 200.0f;
+
+void keepTextInView(TextBubbleObject& label) {
+    const gfx::Vec3 at = label.getPosition();
+    const float halfWidth = -label.getTextOffset().x;
+    if (at.x - halfWidth < kViewLeft) {
+        label.setPosition(at.x + halfWidth, at.y, at.z);
+    } else if (at.x + halfWidth > kViewRight) {
+        label.setPosition(at.x - halfWidth, at.y, at.z);
+    }
+}
+
 }  // namespace
 
 void CLITutorial::killLabel(TextBubbleObject* label) {
@@ -167,6 +185,7 @@ void CLITutorial::showHint(const TString& hintText, TextBubbleObject*& handle, C
         bubble = cardHintBubble(*pile, target);
     }
     TextBubbleObject* label = game->showTextBubble(hintText, bubble, nullptr);
+    keepTextInView(*label);
     label->setTargetPoint(target);
     label->updateArrow();
     colour(*label, hint->red);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "client/CLIPlayer.h"
 #include "engine/scene/FrogObject.h"
@@ -10,6 +13,8 @@
 #include "platform/gfx/GfxMath.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/LessonHarness.h"
+#include "tutorial/LessonTable.h"
+#include "tutorial/lessons/ScriptedLesson.h"
 
 namespace {
 
@@ -34,6 +39,36 @@ bool isInk(const Rgb& c) {
     return c.r + c.g + c.b > 0;
 }
 
+// The drawn pixels of a picture on black, those of them on the window's
+// border (the outer two rows and columns) and the rectangle they fill.
+struct Ink {
+    int drawn = 0;
+    int onBorder = 0;
+    uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ink& ink) {
+    return out << ink.drawn << " pixels in x " << ink.left << " to " << ink.right << ", y "
+               << ink.top << " to " << ink.bottom << ", " << ink.onBorder << " on the border";
+}
+
+Ink inkOf(const gfx::Image& image) {
+    Ink ink;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            if (isInk(pixel(image, x, y))) {
+                ++ink.drawn;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+                ink.onBorder += x < 2 || y < 2 || x + 2 >= image.width || y + 2 >= image.height;
+            }
+        }
+    }
+    return ink;
+}
+
 // A hint label drawn alone on a plain window through the GL device, by the
 // client game of a tutorial table in the overview (camera slot 0), with the
 // table light on and the dark ambient light the game keeps between its
@@ -45,13 +80,13 @@ protected:
         gResourceManager->openResourceFile();
     }
 
-    bool startTable(GameType type) {
+    bool startTable(GameType type, int32_t players = 2) {
         if (&resources.device() == &resources.recording()) {
             ADD_FAILURE() << "no GL context: the offscreen driver with EGL and Mesa is needed";
             return false;
         }
         game->oneTimeSceneInit();
-        if (!startGame(type, 2)) {
+        if (!startGame(type, players)) {
             return false;
         }
         game->initDeviceObjects();
@@ -156,18 +191,150 @@ TEST_F(HintLabelPixels, TheFrogLabelShowsWholeAlongThePath) {
         ASSERT_NE(label, nullptr);
         const gfx::Image image = draw(*label, kBlack);
         ASSERT_EQ(image.width, kWidth);
-
-        int ink = 0, onBorder = 0;
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                if (!isInk(pixel(image, x, y))) {
-                    continue;
-                }
-                ++ink;
-                onBorder += x < 2 || y < 2 || x + 2 >= kWidth || y + 2 >= kHeight;
-            }
-        }
-        EXPECT_GT(ink, 200);
-        EXPECT_EQ(onBorder, 0);
+        const Ink ink = inkOf(image);
+        EXPECT_GT(ink.drawn, 200) << ink;
+        EXPECT_EQ(ink.onBorder, 0) << ink;
     }
 }
+
+namespace {
+
+struct Tutorial {
+    const char* name;
+    GameType type;
+    int32_t players;
+};
+
+void PrintTo(const Tutorial& tutorial, std::ostream* out) {
+    *out << tutorial.name;
+}
+
+// Every tutorial played lesson by lesson, step by step, as a learner plays
+// it: each step's action is the first move, deal or reload of its finishing
+// script, taken through the table input; a computer player's card is waited
+// for. Lessons without a script are skipped after their start.
+class TutorialLabelPixels : public HintLabelPixels, public testing::WithParamInterface<Tutorial> {
+protected:
+    // Every live label alone on black: it draws, and no pixel of it
+    // touches the window's border.
+    void expectLabelsInWindow(const std::string& where) {
+        for (TextBubbleObject* label : liveLabels()) {
+            const gfx::Vec3& at = label->getPosition();
+            SCOPED_TRACE(where + ": " + label->getText().toUtf8() + " at x " +
+                         std::to_string(at.x) + ", y " + std::to_string(at.y) + ", z " +
+                         std::to_string(at.z));
+            const Ink ink = inkOf(draw(*label, kBlack));
+            EXPECT_GT(ink.drawn, 200) << ink;
+            EXPECT_EQ(ink.onBorder, 0) << ink;
+        }
+    }
+
+    // The step's action: the first move, deal or reload of its finishing
+    // script, or, for a step that scripts none, what its labels show.
+    bool playStep(const ScriptedLesson& scripted) {
+        const lesson::Step& step = scripted.stepAt(scripted.step);
+        if (step.wait > 0) {
+            return waitForNextStep();
+        }
+        for (const lesson::ScriptOp& op : step.finish) {
+            switch (op.kind) {
+                case lesson::ScriptOp::Kind::Deal:
+                case lesson::ScriptOp::Kind::Reload:
+                    return clickStock();
+                case lesson::ScriptOp::Kind::Move: {
+                    if (op.from.seat != 0) {
+                        return waitForNextStep();
+                    }
+                    CLIStack* source = scripted.pile(op.from);
+                    CLIStack* dest = scripted.pile(op.to);
+                    if (!source || !dest) {
+                        return false;
+                    }
+                    const int32_t from =
+                        op.position < 0 ? source->getNumCards() + op.position : op.position;
+                    return drag(source, from, dest);
+                }
+                default:
+                    break;
+            }
+        }
+        return playByLabels(scripted, step);
+    }
+
+    // The stock clicked, or the card label A points at carried to label B's
+    // pile, else to a pile of the kind the step expects that takes it, else
+    // (a card clicked in Golf) to the waste.
+    bool playByLabels(const ScriptedLesson& scripted, const lesson::Step& step) {
+        if (step.expect.action == lesson::Action::StockClick) {
+            return clickStock();
+        }
+        CLIStack* source = scripted.pile(step.hintA.pile);
+        if (!step.hintA.key || !source) {
+            return false;
+        }
+        int32_t from = step.hintA.offset;
+        if (step.hintA.base == lesson::At::Count) {
+            from += source->getNumCards();
+        }
+        std::vector<CLIStack*> dests;
+        if (step.hintB.key) {
+            dests.push_back(scripted.pile(step.hintB.pile));
+        } else if (step.expect.destKind) {
+            const int32_t first = std::max(step.expect.destIndex, 0);
+            const int32_t last = step.expect.destIndex < 0 ? 15 : first;
+            for (int32_t i = first; i <= last; ++i) {
+                dests.push_back(scripted.pile({*step.expect.destKind, i, 0}));
+            }
+        } else {
+            dests.push_back(scripted.pile({PileKind::Waste, 0, 0}));
+        }
+        for (CLIStack* dest : dests) {
+            if (dest && drag(source, from, dest)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// No hint label of any step of a tutorial is cut by the window's edge in
+// the overview the lessons use.
+TEST_P(TutorialLabelPixels, EveryStepsLabelsShowWhole) {
+    const Tutorial& tut = GetParam();
+    ASSERT_TRUE(startTable(tut.type, tut.players));
+    beginTutorial(lessonsOf(tut.type));
+    startLesson();
+    const size_t lessons = lessonsOf(tut.type).size();
+    for (size_t l = 0; l < lessons; ++l) {
+        const std::string name = std::string(tut.name) + " lesson " + std::to_string(l + 1);
+        auto* scripted = dynamic_cast<ScriptedLesson*>(lesson());
+        if (!scripted) {
+            expectLabelsInWindow(name);
+            skipLesson();
+        } else {
+            for (int32_t s = 1; s <= scripted->stepCount(); ++s) {
+                ASSERT_EQ(scripted->step, s) << name;
+                expectLabelsInWindow(name + " step " + std::to_string(s));
+                ASSERT_TRUE(playStep(*scripted)) << name << " step " << s;
+            }
+            frame();
+            ASSERT_TRUE(scripted->isComplete) << name;
+            pressContinue();
+        }
+        if (l + 1 < lessons) {
+            startLesson();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorials, TutorialLabelPixels,
+                         testing::Values(Tutorial{"Klondike", GameType::Klondike, 3},
+                                         Tutorial{"Freecell", GameType::Freecell, 3},
+                                         Tutorial{"Thirteen", GameType::Thirteen, 3},
+                                         Tutorial{"Golf", GameType::Golf, 1},
+                                         Tutorial{"SpeedFrog", GameType::SpeedFrog, 3}),
+                         [](const testing::TestParamInfo<Tutorial>& param) {
+                             return std::string(param.param.name);
+                         });

@@ -24,6 +24,22 @@ void expectNear(const gfx::Vec3& actual, const gfx::Vec3& expected, const char* 
     EXPECT_NEAR(actual.z, expected.z, 1e-3f);
 }
 
+// Near the window's left side a label's text starts over the place its
+// bubble has beside the pile and reads to the right; near the right side it
+// ends there. The height stays.
+enum class Side { Left, Right };
+
+void expectTextBeside(const TextBubbleObject& label, const gfx::Vec3& place, Side side,
+                      const char* what) {
+    SCOPED_TRACE(what);
+    const gfx::Vec3& at = label.getPosition();
+    const float halfWidth = -label.getTextOffset().x;
+    EXPECT_GT(halfWidth, 0.0f);
+    EXPECT_NEAR(side == Side::Left ? at.x - halfWidth : at.x + halfWidth, place.x, 1e-3f);
+    EXPECT_NEAR(at.y, place.y, 1e-3f);
+    EXPECT_NEAR(at.z, place.z, 1e-3f);
+}
+
 bool isGreen(const TextBubbleObject& label) {
     return label.textColor[0] == 0.0f && label.textColor[1] == 1.0f && label.textColor[3] == 1.0f &&
            label.arrow.color[1] == 1.0f && label.arrow.color[0] == 0.0f;
@@ -74,8 +90,15 @@ TEST_F(HintLabels, CardHintsPointAtTheCardAndStandBesideItByPileKind) {
     CLIStack* s = stock(0);
     const gfx::Vec3 stockTop = cardAt(*s, s->getNumCards() - 1);
     label = show(u"tutorial.clickStock", s, -1);
-    expectNear(label->getPosition(), {stockTop.x + 30, stockTop.y + 100, stockTop.z + 31},
-               "stock bubble");
+    expectTextBeside(*label, {stockTop.x + 30, stockTop.y + 100, stockTop.z + 31}, Side::Left,
+                     "stock bubble");
+
+    CLIStack* last = tableau(0, 6);
+    const gfx::Vec3 lastTop = cardAt(*last, last->getNumCards() - 1);
+    label = show(u"tutorial.clickAndDrag", last, -1);
+    expectNear(label->getTargetPoint(), {lastTop.x, lastTop.y, lastTop.z + 30}, "last tableau");
+    expectTextBeside(*label, {lastTop.x, lastTop.y + 70, lastTop.z + 100}, Side::Right,
+                     "last tableau bubble");
 
     label = show(u"tutorial.toHere", common(0), -1);
     EXPECT_TRUE(isRed(*label));
@@ -118,8 +141,9 @@ TEST_F(HintLabels, FreeCellAndFrogStackBubblesLeanByTheirIndex) {
     CLIStack* cell = dynamic_cast<CLIStack*>(game->getPlayer(0)->getFreeCell(1));
     ASSERT_NE(cell, nullptr);
     TextBubbleObject* label = show(u"tutorial.toHere", cell, -1);
-    EXPECT_NEAR(label->getPosition().x, label->getTargetPoint().x + 30, 1e-3f);
-    EXPECT_NEAR(label->getPosition().y, label->getTargetPoint().y + 100, 1e-3f);
+    const gfx::Vec3 cellTarget = label->getTargetPoint();
+    expectTextBeside(*label, {cellTarget.x + 30, cellTarget.y + 100, cellTarget.z + 1}, Side::Left,
+                     "second free cell");
 
     ASSERT_TRUE(startGame(GameType::SpeedFrog, 2));
     handle = nullptr;  // the new table dropped the old label
@@ -134,7 +158,7 @@ TEST_F(HintLabels, AreaHintsAndTextsThatAreNoHint) {
     TextBubbleObject* label = show(u"tutorial.clickAreaAndHold", nullptr, 0, 1);
     ASSERT_NE(label, nullptr);
     expectNear(label->getTargetPoint(), {-480, 10, 250}, "area 1");
-    expectNear(label->getPosition(), {-480, 110, 230}, "area 1 bubble");
+    expectTextBeside(*label, {-480, 110, 230}, Side::Left, "area 1 bubble");
     label = show(u"tutorial.clickAreaAndHold", nullptr, 0, 2);
     expectNear(label->getTargetPoint(), {-340, 10, 250}, "area 2");
 
