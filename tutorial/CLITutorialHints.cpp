@@ -10,6 +10,7 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/FrogObject.h"
+#include "engine/scene/GameCamera.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "tutorial/CLITutorial.h"
 
@@ -127,21 +128,33 @@ gfx::Vec3 cardHintBubble(const CLIStack& pile, const gfx::Vec3& at) {
     }
 }
 
-// The overview shows the labels' heights of the table between about x -440
-// and x 200 (less near the window's bottom, where the rows lie closest). A
-// text laid out centred over a bubble near either side runs out of the
-// window there: it starts over the bubble instead and reads to the right, or
-// on the right side ends over it. The arrow keeps its target.
-constexpr float kViewLeft = -440.0f;
-constexpr float kViewRight = 200.0f;
+// A share of the window's half width that a label's text keeps from the
+// window's sides.
+constexpr float kTextMargin = 0.02f;
 
+// A text laid out centred over a bubble near a side of the window runs out
+// of it there in the overview the lessons use: over the stock, the first
+// free cell, Freecell's first tableau and the left screen area on the left,
+// over the last tableau on the right. Such a text moves in until it starts
+// (or ends) just inside that side; the bubble keeps its height and the arrow
+// its target.
 void keepTextInView(TextBubbleObject& label) {
+    if (!label.device) {
+        return;
+    }
     const gfx::Vec3 at = label.getPosition();
-    const float halfWidth = -label.getTextOffset().x;
-    if (at.x - halfWidth < kViewLeft) {
-        label.setPosition(at.x + halfWidth, at.y, at.z);
-    } else if (at.x + halfWidth > kViewRight) {
-        label.setPosition(at.x - halfWidth, at.y, at.z);
+    const gfx::Vec3& offset = label.getTextOffset();
+    const gfx::SurfaceDesc window = label.device->backBufferDesc();
+    float left = 0, right = 0;
+    if (!GameCamera::overviewEdges(window.width, window.height, at.y + offset.y, at.z, kTextMargin,
+                                   left, right)) {
+        return;
+    }
+    const float halfWidth = -offset.x;
+    if (at.x - halfWidth < left) {
+        label.setPosition(left + halfWidth, at.y, at.z);
+    } else if (at.x + halfWidth > right) {
+        label.setPosition(right - halfWidth, at.y, at.z);
     }
 }
 
