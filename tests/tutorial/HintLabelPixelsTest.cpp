@@ -210,9 +210,9 @@ void PrintTo(const Tutorial& tutorial, std::ostream* out) {
 }
 
 // Every tutorial played lesson by lesson, step by step, as a learner plays
-// it: each step's action is the first move, deal or reload of its finishing
-// script, taken through the table input; a computer player's card is waited
-// for. Lessons without a script are skipped after their start.
+// it: each step's action (from its finishing script, or else from its
+// labels) is taken through the table input; a computer player's card is
+// waited for. Lessons without a script are skipped after their start.
 class TutorialLabelPixels : public HintLabelPixels, public testing::WithParamInterface<Tutorial> {
 protected:
     // Every live label alone on black: it draws, and no pixel of it
