@@ -1,18 +1,5 @@
 #include "app/PickRay.h"
 
-namespace {
-constexpr float kFieldOfView = 3.14159265358979f / 3.0f;
-constexpr float kNearPlane = 1.0f;
-constexpr float kFarPlane = 3500.0f;
-}  // namespace
-
-gfx::Matrix makeGameProjection(uint32_t backBufferWidth, uint32_t backBufferHeight) {
-    const float aspect = backBufferHeight > 0 ? static_cast<float>(backBufferWidth) /
-                                                    static_cast<float>(backBufferHeight)
-                                              : 1.0f;
-    return gfx::perspectiveFovLH(kFieldOfView, aspect, kNearPlane, kFarPlane);
-}
-
 PickRay computePickRay(const gfx::Matrix& view, const gfx::Matrix& projection,
                        const UIPoint& cursor, int viewportWidth, int viewportHeight) {
     const float w = viewportWidth > 0 ? static_cast<float>(viewportWidth) : 1.0f;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/scene/GameCamera.h"
 #include "platform/gfx/GfxMath.h"
 #include "ui/UIGeometry.h"
 
@@ -13,10 +14,6 @@ struct PickRay {
     gfx::Vec3 direction;
     gfx::Vec3 cursorPoint;
 };
-
-// The game's projection: left-handed perspective, vertical field of view π/3,
-// aspect width / height, near plane 1, far plane 3500.
-gfx::Matrix makeGameProjection(uint32_t backBufferWidth, uint32_t backBufferHeight);
 
 // The ray through `cursor` on a viewport of the given size, for the camera's
 // `view` and the `projection`. A view that cannot be inverted counts as the

@@ -349,6 +349,8 @@ public:
     void startTurnMove(CLIStack* stack, std::unique_ptr<CMNCardStack> split);
     void throwSuitsOf(int32_t count, bool small);
     void setFirstLight(bool on);
+    // The 3D text in the large system font (centred, two-sided) or the label font.
+    void drawTextInFont(const TString& text, bool large);
 
     // ================================================================================
     // Device objects (CLIGameInstanceDevice.cpp)

@@ -27,6 +27,10 @@
 
 namespace {
 
+// The ambient light while 3D text is drawn, and the table's own otherwise.
+constexpr uint32_t kTextAmbient = 0xFFFFFFFF;
+constexpr uint32_t kSceneAmbient = 0xFF000000;
+
 bool isCommonKind(PileKind kind) {
     return kind == PileKind::Common || kind == PileKind::SpeedFrogCommon;
 }
@@ -579,23 +583,29 @@ void CLIGameInstance::drawLit3DText(const TString& text, bool large) {
         return;
     }
     setFirstLight(false);
-    device->setRenderState(gfx::RenderState::Ambient, 0xFFFFFFFF);
-    if (large) {
-        if (largeFont != nullptr) {
-            largeFont->render3DText(text,
-                                    kFont3DCentered | kFont3DTwoSided | kFont3DFilterAnisotropic);
-        }
-    } else if (fontBauhaus) {
-        fontBauhaus->renderBitmap3DText(text, false);
-    }
-    device->setRenderState(gfx::RenderState::Ambient, 0xFF000000);
+    device->setRenderState(gfx::RenderState::Ambient, kTextAmbient);
+    drawTextInFont(text, large);
+    device->setRenderState(gfx::RenderState::Ambient, kSceneAmbient);
     setFirstLight(true);
 }
 
 void CLIGameInstance::drawText3D(const TString& text, int32_t style) {
     // The scene objects' texts: the floating points in the large font, the
-    // bubbles and labels in the label font.
-    if (style == SceneGame::kText3DLarge) {
+    // bubbles and labels in the label font. The white ambient light gives the
+    // text its material's ambient colour whole; the table light alone would
+    // shade it by its normals (the glyph corners' own x and y), darkest
+    // where they face away from the light.
+    if (device != nullptr) {
+        device->setRenderState(gfx::RenderState::Ambient, kTextAmbient);
+    }
+    drawTextInFont(text, style == SceneGame::kText3DLarge);
+    if (device != nullptr) {
+        device->setRenderState(gfx::RenderState::Ambient, kSceneAmbient);
+    }
+}
+
+void CLIGameInstance::drawTextInFont(const TString& text, bool large) {
+    if (large) {
         if (largeFont != nullptr) {
             largeFont->render3DText(text,
                                     kFont3DCentered | kFont3DTwoSided | kFont3DFilterAnisotropic);

@@ -10,6 +10,7 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/FrogObject.h"
+#include "engine/scene/GameCamera.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "tutorial/CLITutorial.h"
 
@@ -127,6 +128,36 @@ gfx::Vec3 cardHintBubble(const CLIStack& pile, const gfx::Vec3& at) {
     }
 }
 
+// A share of the window's half width that a label's text keeps from the
+// window's sides.
+constexpr float kTextMargin = 0.02f;
+
+// A text laid out centred over a bubble near a side of the window runs out
+// of it there in the overview the lessons use: over the stock, the first
+// free cell, Freecell's first tableau and the left screen area on the left,
+// over the last tableau on the right. Such a text moves in until it starts
+// (or ends) just inside that side; the bubble keeps its height and the arrow
+// its target.
+void keepTextInView(TextBubbleObject& label) {
+    if (!label.device) {
+        return;
+    }
+    const gfx::Vec3 at = label.getPosition();
+    const gfx::Vec3& offset = label.getTextOffset();
+    const gfx::SurfaceDesc window = label.device->backBufferDesc();
+    float left = 0, right = 0;
+    if (!GameCamera::overviewEdges(window.width, window.height, at.y + offset.y, at.z, kTextMargin,
+                                   left, right)) {
+        return;
+    }
+    const float halfWidth = -offset.x;
+    if (at.x - halfWidth < left) {
+        label.setPosition(left + halfWidth, at.y, at.z);
+    } else if (at.x + halfWidth > right) {
+        label.setPosition(right - halfWidth, at.y, at.z);
+    }
+}
+
 }  // namespace
 
 void CLITutorial::killLabel(TextBubbleObject* label) {
@@ -167,6 +198,7 @@ void CLITutorial::showHint(const TString& hintText, TextBubbleObject*& handle, C
         bubble = cardHintBubble(*pile, target);
     }
     TextBubbleObject* label = game->showTextBubble(hintText, bubble, nullptr);
+    keepTextInView(*label);
     label->setTargetPoint(target);
     label->updateArrow();
     colour(*label, hint->red);
@@ -204,6 +236,11 @@ void CLITutorial::placeFrogLabel(int32_t playerIndex) {
     const gfx::Vec3 bubble{at.x + 5.0f, at.y + 25.0f, at.z + 105.0f};
     removeFrogLabel();
     frogLabel = game->showTextBubble(text(u"tutorial.yourFrog"), bubble, nullptr);
+    // The path starts at the table's left edge, which is the window's left
+    // edge in the overview: a text centred over the frog there runs out of
+    // the window. The text starts over the frog instead and reads to the
+    // right.
+    frogLabel->setPosition(bubble.x - frogLabel->getTextOffset().x, bubble.y, bubble.z);
     frogLabel->setTargetPoint(target);
     frogLabel->updateArrow();
     colour(*frogLabel, false);

@@ -28,6 +28,9 @@ constexpr SlotPreset kPresets[GameCamera::kSlotCount] = {
 };
 
 constexpr float kChaseDistance = 400.0f;
+constexpr float kFieldOfView = 3.14159265358979f / 3.0f;
+constexpr float kNearPlane = 1.0f;
+constexpr float kFarPlane = 3500.0f;
 constexpr float kEyeBlend = 0.005f;
 constexpr float kLookAtBlend = 0.02f;
 constexpr float kShakeScale = 0.0002f;
@@ -167,6 +170,40 @@ void GameCamera::getFacingAngles(float x, float y, float z, float& outYaw, float
     const double dy = static_cast<double>(eye.y) - y;
     const double h = std::sqrt(dx * dx + dy * dy + dz * dz);
     outPitch = h != 0.0 ? static_cast<float>(std::asin(std::clamp(dy / h, -1.0, 1.0))) : 0.0f;
+}
+
+gfx::Matrix makeGameProjection(uint32_t backBufferWidth, uint32_t backBufferHeight) {
+    const float aspect = backBufferHeight > 0 ? static_cast<float>(backBufferWidth) /
+                                                    static_cast<float>(backBufferHeight)
+                                              : 1.0f;
+    return gfx::perspectiveFovLH(kFieldOfView, aspect, kNearPlane, kFarPlane);
+}
+
+bool GameCamera::overviewEdges(uint32_t backBufferWidth, uint32_t backBufferHeight, float y,
+                               float z, float margin, float& left, float& right) {
+    const SlotPreset& overview = kPresets[0];
+    const gfx::Matrix m = gfx::lookAtLH(overview.eye, overview.lookAt, {0, 1, 0}) *
+                          makeGameProjection(backBufferWidth, backBufferHeight);
+    // A point (x, y, z) shows at the window's x = clip x / clip w, both
+    // linear in x: solve clip x = side * clip w for x.
+    const auto edge = [&](float side, float& x) {
+        const float perX = m.m[0][0] - side * m.m[0][3];
+        const float rest = y * m.m[1][0] + z * m.m[2][0] + m.m[3][0] -
+                           side * (y * m.m[1][3] + z * m.m[2][3] + m.m[3][3]);
+        if (std::fabs(perX) < 1e-6f) {
+            return false;
+        }
+        x = -rest / perX;
+        return true;
+    };
+    const float side = 1.0f - margin;
+    float l = 0, r = 0;
+    if (!edge(-side, l) || !edge(side, r) || l >= r) {
+        return false;
+    }
+    left = l;
+    right = r;
+    return true;
 }
 
 void GameCamera::clearTarget(const SceneObject* object) {

@@ -6,6 +6,10 @@
 
 class SceneObject;
 
+// The game's projection: left-handed perspective, vertical field of view π/3,
+// aspect width / height, near plane 1, far plane 3500.
+gfx::Matrix makeGameProjection(uint32_t backBufferWidth, uint32_t backBufferHeight);
+
 enum CameraMode : int32_t {
     eCameraFixed = 0,
     eCameraChase = 3,
@@ -78,6 +82,13 @@ public:
     // Every slot chasing the object becomes fixed without target.
     void clearTarget(const SceneObject* object);
     bool matchesReference() const;
+    // Where the overview (slot 0 as preset) through the game's projection on
+    // a back buffer of this size shows the window's left and right edges
+    // along the table's x, at height y and depth z, `margin` (a share of the
+    // window's half width) inside them. False when that line does not cross
+    // them (it runs through the eye).
+    static bool overviewEdges(uint32_t backBufferWidth, uint32_t backBufferHeight, float y, float z,
+                              float margin, float& left, float& right);
     void clampHeights();
 
     // The current slot, or null when `currentSlot` is out of range.

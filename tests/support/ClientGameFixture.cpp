@@ -15,7 +15,7 @@ int RecordingClientApplication::count(const std::string& call) const {
     return found;
 }
 
-ClientGameFixture::ClientGameFixture() {
+ClientGameFixture::ClientGameFixture(gfx::RenderDevice* device) : resources(device) {
     gFrameDelta.store(0.0);
     plat::randomSeed(1);
     camera.device = &resources.device();

@@ -151,10 +151,11 @@ public:
 ================================================================================
 ClientGameFixture
 
-A client game on a recording render device, with the generated data, a
-recording sound manager, a camera, a particle manager, a local (unconnected)
-server session, a recording application and, on request, a recording lesson.
-The application clock starts at 100 s and the random generator at seed 1, so
+A client game on a recording render device (or the device the test gives,
+the GL device of a pixel test), with the generated data, a recording sound
+manager, a camera, a particle manager, a local (unconnected) server session,
+a recording application and, on request, a recording lesson. The
+application clock starts at 100 s and the random generator at seed 1, so
 deals and names repeat. The loader thread runs for real: startGame() sets a
 game up and waits until the loader has built it, then runs the end of the
 build on the "window thread" (the test's), as the first frame update would.
@@ -175,7 +176,7 @@ protected:
     static constexpr double kStartTime = 100.0;
     static constexpr uint32_t kLoadWaitMs = 30000;
 
-    ClientGameFixture();
+    explicit ClientGameFixture(gfx::RenderDevice* device = nullptr);
     ~ClientGameFixture() override;
 
     // setupGame, then waitForLoad. False (with a test failure) when the

@@ -103,7 +103,7 @@ TString keyText(const char* key) {
 
 // --- LessonHarness ------------------------------------------------------------------------------
 
-LessonHarness::LessonHarness() {
+LessonHarness::LessonHarness(gfx::RenderDevice* device) : ClientGameFixture(device) {
     showKeysInTexts();
     gTutorial = std::make_unique<CLITutorial>();
     gTutorial->game = game.get();

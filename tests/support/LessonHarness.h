@@ -94,7 +94,7 @@ protected:
     // No flight lasts this long; a move still in the air after it is a fault.
     static constexpr double kFlightLimitSeconds = 20.0;
 
-    LessonHarness();
+    explicit LessonHarness(gfx::RenderDevice* device = nullptr);
     ~LessonHarness() override;
 
     CLITutorial& tutorial() { return *gTutorial; }

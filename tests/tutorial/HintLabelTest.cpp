@@ -3,6 +3,7 @@
 #include "client/CLIPlayer.h"
 #include "engine/scene/CLICard.h"
 #include "engine/scene/FrogObject.h"
+#include "engine/scene/GameCamera.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/LessonHarness.h"
@@ -22,6 +23,38 @@ void expectNear(const gfx::Vec3& actual, const gfx::Vec3& expected, const char* 
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);
     EXPECT_NEAR(actual.y, expected.y, 1e-3f);
     EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
+
+enum class Side { Left, Right };
+
+// Near a side of the window a label's text, which centred over its bubble's
+// place would run out of the window in the overview, moves in until it
+// starts (or ends) just inside that side, and no further. The bubble keeps
+// its height and depth.
+void expectTextMovedIn(const TextBubbleObject& label, const gfx::Vec3& place, Side side,
+                       const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(label.device, nullptr);
+    const gfx::Vec3& at = label.getPosition();
+    const gfx::Vec3& offset = label.getTextOffset();
+    const float halfWidth = -offset.x;
+    ASSERT_GT(halfWidth, 0.0f);
+    const gfx::SurfaceDesc window = label.device->backBufferDesc();
+    float left = 0, right = 0;
+    ASSERT_TRUE(GameCamera::overviewEdges(window.width, window.height, place.y + offset.y, place.z,
+                                          0.0f, left, right));
+    constexpr float kNoFurther = 20.0f;
+    if (side == Side::Left) {
+        ASSERT_LT(place.x - halfWidth, left) << "centred, the text would show whole";
+        EXPECT_GT(at.x - halfWidth, left);
+        EXPECT_LT(at.x - halfWidth, left + kNoFurther);
+    } else {
+        ASSERT_GT(place.x + halfWidth, right) << "centred, the text would show whole";
+        EXPECT_LT(at.x + halfWidth, right);
+        EXPECT_GT(at.x + halfWidth, right - kNoFurther);
+    }
+    EXPECT_NEAR(at.y, place.y, 1e-3f);
+    EXPECT_NEAR(at.z, place.z, 1e-3f);
 }
 
 bool isGreen(const TextBubbleObject& label) {
@@ -74,8 +107,16 @@ TEST_F(HintLabels, CardHintsPointAtTheCardAndStandBesideItByPileKind) {
     CLIStack* s = stock(0);
     const gfx::Vec3 stockTop = cardAt(*s, s->getNumCards() - 1);
     label = show(u"tutorial.clickStock", s, -1);
-    expectNear(label->getPosition(), {stockTop.x + 30, stockTop.y + 100, stockTop.z + 31},
-               "stock bubble");
+    expectNear(label->getTargetPoint(), {stockTop.x, stockTop.y, stockTop.z + 30}, "stock");
+    expectTextMovedIn(*label, {stockTop.x + 30, stockTop.y + 100, stockTop.z + 31}, Side::Left,
+                      "stock bubble");
+
+    CLIStack* last = tableau(0, 6);
+    const gfx::Vec3 lastTop = cardAt(*last, last->getNumCards() - 1);
+    label = show(u"tutorial.clickAndDrag", last, -1);
+    expectNear(label->getTargetPoint(), {lastTop.x, lastTop.y, lastTop.z + 30}, "last tableau");
+    expectTextMovedIn(*label, {lastTop.x, lastTop.y + 70, lastTop.z + 100}, Side::Right,
+                      "last tableau bubble");
 
     label = show(u"tutorial.toHere", common(0), -1);
     EXPECT_TRUE(isRed(*label));
@@ -134,7 +175,7 @@ TEST_F(HintLabels, AreaHintsAndTextsThatAreNoHint) {
     TextBubbleObject* label = show(u"tutorial.clickAreaAndHold", nullptr, 0, 1);
     ASSERT_NE(label, nullptr);
     expectNear(label->getTargetPoint(), {-480, 10, 250}, "area 1");
-    expectNear(label->getPosition(), {-480, 110, 230}, "area 1 bubble");
+    expectTextMovedIn(*label, {-480, 110, 230}, Side::Left, "area 1 bubble");
     label = show(u"tutorial.clickAreaAndHold", nullptr, 0, 2);
     expectNear(label->getTargetPoint(), {-340, 10, 250}, "area 2");
 
@@ -154,7 +195,13 @@ TEST_F(HintLabels, TheFrogLabelFollowsTheFrog) {
     ASSERT_NE(label, nullptr);
     const gfx::Vec3 at = frog->getPosition();
     expectNear(label->getTargetPoint(), {at.x + 5, at.y + 5, at.z + 5}, "frog arrow");
-    expectNear(label->getPosition(), {at.x + 5, at.y + 25, at.z + 105}, "frog bubble");
+    // The text starts over the frog; the bubble stands as far right of that
+    // as the centring layout puts the text's start left of it.
+    const gfx::Vec3 bubble = label->getPosition();
+    EXPECT_NEAR(bubble.x + label->getTextOffset().x, at.x + 5, 1e-3f);
+    EXPECT_GT(bubble.x, at.x + 5);
+    EXPECT_NEAR(bubble.y, at.y + 25, 1e-3f);
+    EXPECT_NEAR(bubble.z, at.z + 105, 1e-3f);
     EXPECT_EQ(label->getText(), u"[tutorial.yourFrog]");
     EXPECT_TRUE(isGreen(*label));
 

@@ -1,7 +1,9 @@
 // tutorial_pictures: starts the Klondike tutorial on a local table offscreen
 // through the GL render device with the generated data and the English
 // texts, skips to its last lesson (winning the game), plays it as a learner
-// would and writes two of its steps with their hint labels as PNG files:
+// would and writes three of its steps with their hint labels as PNG files:
+//   tutorial-stock.png         the stock at the window's left edge with
+//                              "click the stock"
 //   tutorial-double-click.png  the dealt eight of hearts with the waste's
 //                              "double-click" label
 //   tutorial-drag.png          the two cards to drag with "click and drag"
@@ -178,7 +180,8 @@ int main(int argc, char** argv) {
         OffscreenTable table(*device);
         TutorialPictures tutorial(table);
         ok = table.build(kProgram, 3, GameType::Klondike) && tutorial.startLastLesson() &&
-             tutorial.clickStock() && tutorial.picture(outDir + "/tutorial-double-click.png") &&
+             tutorial.picture(outDir + "/tutorial-stock.png") && tutorial.clickStock() &&
+             tutorial.picture(outDir + "/tutorial-double-click.png") &&
              tutorial.dragTopCard(table.game.getLocalPlayer()->getWaste(), 1) &&
              tutorial.reach(4) && tutorial.picture(outDir + "/tutorial-drag.png");
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/AppClock.h"
 #include "engine/scene/GameCamera.h"
@@ -94,6 +95,39 @@ TEST_F(Camera, FixedViewIsLookAtWithUpYAndReachesTheDevice) {
     expectSameView(slot(4).view, expected);
     expectSameView(device.state().transforms[static_cast<int>(gfx::TransformKind::View)], expected);
     expectNear(slot(4).eye, {-380, 120, 120}, 0, "a fixed slot stays");
+}
+
+// The window's sides along the table's x at a height and depth, as the
+// overview shows them through the game's projection: points there land on
+// the window's sides, less the margin, either side of the look-at point's x;
+// a wider window shows more of the table.
+TEST_F(Camera, OverviewEdgesAreWhereTheWindowsSidesCrossTheTable) {
+    struct Case {
+        uint32_t width, height;
+        float y, z, margin;
+    };
+    const Case cases[] = {
+        {1024, 768, 100, 50, 0.0f},
+        {1024, 768, 80, -120, 0.02f},
+        {1280, 720, 10, 250, 0.1f},
+    };
+    const gfx::Matrix view = gfx::lookAtLH({-118, 490, -279}, {-118, 0.001f, 0}, {0, 1, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " z " +
+                     std::to_string(c.z));
+        float left = 0, right = 0;
+        ASSERT_TRUE(GameCamera::overviewEdges(c.width, c.height, c.y, c.z, c.margin, left, right));
+        EXPECT_LT(left, -118.0f);
+        EXPECT_GT(right, -118.0f);
+        const gfx::Matrix toWindow = view * makeGameProjection(c.width, c.height);
+        EXPECT_NEAR(gfx::transformCoord({left, c.y, c.z}, toWindow).x, -(1 - c.margin), 1e-4f);
+        EXPECT_NEAR(gfx::transformCoord({right, c.y, c.z}, toWindow).x, 1 - c.margin, 1e-4f);
+    }
+    float left43 = 0, right43 = 0, leftWide = 0, rightWide = 0;
+    ASSERT_TRUE(GameCamera::overviewEdges(1024, 768, 100, 50, 0, left43, right43));
+    ASSERT_TRUE(GameCamera::overviewEdges(1280, 720, 100, 50, 0, leftWide, rightWide));
+    EXPECT_LT(leftWide, left43);
+    EXPECT_GT(rightWide, right43);
 }
 
 TEST_F(Camera, ChaseBlendsPerFrameAndConverges) {
