@@ -11,7 +11,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNPlayer.h"
-#include "tests/support/LessonHarness.h"
+#include "tests/support/GoldenPathLessons.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/FreecellLessons.h"
 #include "tutorial/lessons/SpyingLesson.h"
@@ -38,7 +38,7 @@ struct Act {
     std::function<CLIStack*()> dest;
 };
 
-class FreecellLessons : public LessonHarness {
+class FreecellLessons : public GoldenPathLessons<Act> {
 protected:
     CLIStack* cell(int32_t playerIndex, int32_t index) const {
         return dynamic_cast<CLIStack*>(game->getPlayer(playerIndex)->getFreeCell(index));
@@ -46,7 +46,7 @@ protected:
 
     // Every pile of every player and the common stacks, card by card with
     // the face-up state.
-    std::string piles() const {
+    std::string piles() const override {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
             describePile(out, name, pile);
@@ -85,27 +85,29 @@ protected:
     }
 
     using PileFn = std::function<CLIStack*()>;
-    PileFn tab(int32_t index) {
+    PileFn tab(int32_t index) const {
         return [this, index] { return tableau(0, index); };
     }
-    PileFn fc(int32_t index) {
+    PileFn fc(int32_t index) const {
         return [this, index] { return cell(0, index); };
     }
-    PileFn foundation(int32_t index) {
+    PileFn foundation(int32_t index) const {
         return [this, index] { return common(index); };
     }
-    Act top(PileFn from, PileFn to) { return Act{Act::Drag, std::move(from), -1, std::move(to)}; }
+    Act top(PileFn from, PileFn to) const {
+        return Act{Act::Drag, std::move(from), -1, std::move(to)};
+    }
     // The top `count` cards.
-    Act run(PileFn from, int32_t count, PileFn to) {
+    Act run(PileFn from, int32_t count, PileFn to) const {
         Act act{Act::Drag, std::move(from), -1, std::move(to)};
         act.fromIndex = -count;
         return act;
     }
-    Act await() { return Act{Act::Wait, {}, -1, {}}; }
+    Act await() const { return Act{Act::Wait, {}, -1, {}}; }
 
     // The golden path of each scripted lesson, by its place in the tutorial
     // (the spying lesson has none here).
-    std::vector<std::vector<Act>> golden() {
+    std::vector<std::vector<Act>> golden() const override {
         return {
             {top(tab(4), foundation(0)), top(tab(6), foundation(1)), top(tab(6), foundation(1)),
              top(tab(6), foundation(0)), top(tab(6), foundation(2)), top(tab(4), foundation(2)),
@@ -127,7 +129,11 @@ protected:
         };
     }
 
-    bool perform(const Act& act) {
+    std::vector<LessonMaker> gameLessons() const override { return freecellLessons(); }
+    // The spying lesson has no path: the way through skips it.
+    bool skippedOnTheWay(size_t lessonIndex) const override { return lessonIndex == kSpying; }
+
+    bool perform(const Act& act) override {
         if (act.kind == Act::Wait) {
             return waitForNextStep();
         }
@@ -170,38 +176,6 @@ protected:
         if (now->stepAt(now->step).hintB.key && !to->isEmpty()) {
             SCOPED_TRACE("hint B");
             expectPointsAt(now->hintLabelB, to->getTopCard(), true);
-        }
-    }
-
-    // Starts the Freecell tutorial, as the driver builds it, on a deal of
-    // this seed.
-    void begin(uint32_t seed) {
-        plat::randomSeed(seed);
-        std::vector<LessonFactory> makers;
-        for (LessonMaker make : freecellLessons()) {
-            makers.push_back(make);
-        }
-        beginTutorial(makers);
-        startLesson();
-    }
-
-    // Plays the lessons before `lessonIndex` to the end (the spying lesson
-    // is skipped) and starts that one.
-    void playThrough(size_t lessonIndex) {
-        const auto path = golden();
-        for (size_t l = 0; l < lessonIndex; ++l) {
-            if (l == kSpying) {
-                skipLesson();
-                startLesson();
-                continue;
-            }
-            for (const Act& act : path[l]) {
-                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
-            }
-            frame();
-            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
-            pressContinue();
-            startLesson();
         }
     }
 
@@ -309,22 +283,11 @@ TEST_F(FreecellLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     const uint32_t seed = 3;
     const auto path = golden();
     for (size_t l : {kCommonStacks, kTabStacks, kFreecells, kShortcuts}) {
-        begin(seed);
-        playThrough(l);
-        for (const Act& act : path[l]) {
-            ASSERT_TRUE(perform(act));
-        }
-        const std::string expected = piles();
+        const std::string expected = goldenTable(seed, l);
         for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
-            begin(seed);
-            playThrough(l);
-            for (size_t s = 0; s < skipAt; ++s) {
-                ASSERT_TRUE(perform(path[l][s]));
-            }
-            skipLesson();
-            settle();
+            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
             EXPECT_EQ(piles(), expected);
             EXPECT_TRUE(liveLabels().empty());
         }

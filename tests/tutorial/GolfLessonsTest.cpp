@@ -9,7 +9,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNPlayer.h"
-#include "tests/support/LessonHarness.h"
+#include "tests/support/GoldenPathLessons.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/GolfLessons.h"
 
@@ -29,10 +29,10 @@ Act stockClick() {
     return Act{Act::Stock, 0};
 }
 
-class GolfLessons : public LessonHarness {
+class GolfLessons : public GoldenPathLessons<Act> {
 protected:
     // Every pile of the learner, card by card with the face-up state.
-    std::string piles() const {
+    std::string piles() const override {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
             describePile(out, name, pile);
@@ -47,7 +47,7 @@ protected:
     }
 
     // The three scripted lessons' golden paths, in the driver's order.
-    static std::vector<std::vector<Act>> golden() {
+    std::vector<std::vector<Act>> golden() const override {
         return {
             {card(5), card(5), card(6), card(6), card(6), card(5)},
             {stockClick(), card(6), stockClick(), stockClick(), card(2), card(4), card(0),
@@ -56,34 +56,13 @@ protected:
         };
     }
 
-    bool perform(const Act& act) {
+    std::vector<LessonMaker> gameLessons() const override { return golfLessons(); }
+
+    bool perform(const Act& act) override {
         if (act.kind == Act::Stock) {
             return clickStock();
         }
         return drag(tableau(0, act.tableau), -1, waste(0));
-    }
-
-    void begin(uint32_t seed) {
-        plat::randomSeed(seed);
-        std::vector<LessonFactory> makers;
-        for (LessonMaker make : golfLessons()) {
-            makers.push_back(make);
-        }
-        beginTutorial(makers);
-        startLesson();
-    }
-
-    void playThrough(size_t lessons) {
-        const auto path = golden();
-        for (size_t l = 0; l < lessons; ++l) {
-            for (const Act& act : path[l]) {
-                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
-            }
-            frame();
-            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
-            pressContinue();
-            startLesson();
-        }
     }
 
     const CMNCard* wasteTop() const { return waste(0)->getTopCard(); }
@@ -223,13 +202,7 @@ TEST_F(GolfLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
         for (size_t skipAt = 0; skipAt <= path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
-            begin(seed);
-            playThrough(l);
-            for (size_t s = 0; s < skipAt; ++s) {
-                ASSERT_TRUE(perform(path[l][s]));
-            }
-            skipLesson();
-            settle();
+            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
             const bool scriptedEnd = l < 2 || skipAt == path[l].size();
             EXPECT_EQ(piles(), scriptedEnd ? expected : tables[skipAt]);
             EXPECT_TRUE(liveLabels().empty());

@@ -12,7 +12,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNPlayer.h"
-#include "tests/support/LessonHarness.h"
+#include "tests/support/GoldenPathLessons.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/KlondikeLessons.h"
 
@@ -27,11 +27,11 @@ struct Act {
     std::function<CLIStack*()> dest;
 };
 
-class KlondikeLessons : public LessonHarness {
+class KlondikeLessons : public GoldenPathLessons<Act> {
 protected:
     // The table as the learner sees it: every pile of the local player and
     // the common stacks, card by card with the face-up state.
-    std::string piles() const {
+    std::string piles() const override {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
             describePile(out, name, pile);
@@ -50,28 +50,28 @@ protected:
         return out;
     }
 
-    Act dragTop(std::function<CLIStack*()> from, std::function<CLIStack*()> to) {
+    Act dragTop(std::function<CLIStack*()> from, std::function<CLIStack*()> to) const {
         return Act{Act::Drag, std::move(from), -1, std::move(to)};
     }
-    Act dragFrom(std::function<CLIStack*()> from, int32_t at, std::function<CLIStack*()> to) {
+    Act dragFrom(std::function<CLIStack*()> from, int32_t at, std::function<CLIStack*()> to) const {
         return Act{Act::Drag, std::move(from), at, std::move(to)};
     }
-    Act click() { return Act{Act::Click, {}, -1, {}}; }
+    Act click() const { return Act{Act::Click, {}, -1, {}}; }
     // Waits for the computer player's scripted card to land and be taken.
-    Act await() { return Act{Act::Wait, {}, -1, {}}; }
+    Act await() const { return Act{Act::Wait, {}, -1, {}}; }
 
-    std::function<CLIStack*()> tab(int32_t index) {
+    std::function<CLIStack*()> tab(int32_t index) const {
         return [this, index] { return tableau(0, index); };
     }
-    std::function<CLIStack*()> foundation(int32_t index) {
+    std::function<CLIStack*()> foundation(int32_t index) const {
         return [this, index] { return common(index); };
     }
-    std::function<CLIStack*()> myWaste() {
+    std::function<CLIStack*()> myWaste() const {
         return [this] { return waste(0); };
     }
 
     // The golden path of each lesson, in the driver's order.
-    std::vector<std::vector<Act>> golden() {
+    std::vector<std::vector<Act>> golden() const override {
         return {
             {dragTop(tab(0), foundation(0)), dragTop(tab(1), foundation(0)),
              dragTop(tab(1), foundation(0))},
@@ -88,7 +88,9 @@ protected:
         };
     }
 
-    bool perform(const Act& act) {
+    std::vector<LessonMaker> gameLessons() const override { return klondikeLessons(); }
+
+    bool perform(const Act& act) override {
         if (act.kind == Act::Click) {
             return clickStock();
         }
@@ -96,47 +98,6 @@ protected:
             return waitForNextStep();
         }
         return drag(act.source(), act.fromIndex, act.dest());
-    }
-
-    // Starts the Klondike tutorial on a deal of this seed.
-    void begin(uint32_t seed) {
-        plat::randomSeed(seed);
-        std::vector<LessonFactory> makers;
-        for (LessonMaker make : klondikeLessons()) {
-            makers.push_back(make);
-        }
-        beginTutorial(makers);
-        startLesson();
-    }
-
-    // Plays the first `count` acts of a lesson's path (all of them unless
-    // told), each of which the lesson must accept.
-    void playSteps(const std::vector<Act>& acts, size_t count = SIZE_MAX) {
-        for (size_t s = 0; s < acts.size() && s < count; ++s) {
-            ASSERT_TRUE(perform(acts[s])) << "act " << s + 1 << " in step " << lesson()->step;
-        }
-    }
-
-    // The table the golden path leaves after the lesson, from the start of
-    // the tutorial on a deal of this seed.
-    std::string goldenTable(uint32_t seed, size_t lessonIndex) {
-        begin(seed);
-        playThrough(static_cast<int32_t>(lessonIndex));
-        playSteps(golden()[lessonIndex]);
-        return piles();
-    }
-
-    // Plays lessons [0, lessonIndex) to the end and moves on to the next.
-    void playThrough(int32_t lessonIndex) {
-        const auto path = golden();
-        for (int32_t l = 0; l < lessonIndex; ++l) {
-            SCOPED_TRACE("lesson " + std::to_string(l));
-            playSteps(path[static_cast<size_t>(l)]);
-            frame();
-            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
-            pressContinue();
-            startLesson();
-        }
     }
 };
 
@@ -200,11 +161,7 @@ TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
         for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
-            begin(seed);
-            playThrough(static_cast<int32_t>(l));
-            playSteps(path[l], skipAt);
-            skipLesson();
-            settle();
+            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
             EXPECT_EQ(piles(), expected);
             EXPECT_TRUE(liveLabels().empty());
         }
@@ -317,10 +274,7 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
                 wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
-        frame();
-        ASSERT_TRUE(scripted->isComplete);
-        pressContinue();
-        startLesson();
+        ASSERT_NO_FATAL_FAILURE(finishLesson());
     }
 }
 
@@ -338,7 +292,7 @@ TEST_F(KlondikeLessons, SkippingWithAHandInTheAirLeavesTheGoldenTable) {
         const std::string expected = goldenTable(seed, l);
 
         begin(seed);
-        playThrough(static_cast<int32_t>(l));
+        playThrough(l);
         const Act& first = path[l][0];
         ASSERT_EQ(first.kind, Act::Drag);
         ASSERT_NE(startDrag(first.source(), first.fromIndex, first.dest()), nullptr);

@@ -10,7 +10,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNPlayer.h"
-#include "tests/support/LessonHarness.h"
+#include "tests/support/GoldenPathLessons.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/SpeedFrogLessons.h"
 #include "tutorial/lessons/SpyingLesson.h"
@@ -32,7 +32,7 @@ Act await() {
     return Act{Act::Wait, 0, 0};
 }
 
-class SpeedFrogLessons : public LessonHarness {
+class SpeedFrogLessons : public GoldenPathLessons<Act> {
 protected:
     CLIStack* frog(int32_t index) const {
         return dynamic_cast<CLIStack*>(game->getSpeedFrogCommonStack(index));
@@ -40,7 +40,7 @@ protected:
 
     // The cards of every player's tableaux and of the Speed Frog common
     // stacks, and where each player's frog and streak stand.
-    std::string table() const {
+    std::string piles() const override {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
             describePile(out, name, pile);
@@ -73,7 +73,7 @@ protected:
         return out;
     }
 
-    static std::vector<std::vector<Act>> golden() {
+    std::vector<std::vector<Act>> golden() const override {
         return {
             {play(1, 0), play(4, 3), play(4, 0), play(4, 3), play(4, 0), play(4, 3)},
             {play(0, 1), play(1, 1), play(0, 1), play(2, 1), play(2, 2), play(3, 2), play(2, 2),
@@ -83,34 +83,13 @@ protected:
         };
     }
 
-    bool perform(const Act& act) {
+    std::vector<LessonMaker> gameLessons() const override { return speedFrogLessons(); }
+
+    bool perform(const Act& act) override {
         if (act.kind == Act::Wait) {
             return waitForNextStep();
         }
         return drag(tableau(0, act.tableau), -1, frog(act.stack));
-    }
-
-    void begin(uint32_t seed) {
-        plat::randomSeed(seed);
-        std::vector<LessonFactory> makers;
-        for (LessonMaker make : speedFrogLessons()) {
-            makers.push_back(make);
-        }
-        beginTutorial(makers);
-        startLesson();
-    }
-
-    void playThrough(size_t lessons) {
-        const auto path = golden();
-        for (size_t l = 0; l < lessons; ++l) {
-            for (const Act& act : path[l]) {
-                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
-            }
-            frame();
-            ASSERT_TRUE(lesson()->isComplete) << "lesson " << l;
-            pressContinue();
-            startLesson();
-        }
     }
 };
 
@@ -178,24 +157,13 @@ TEST_F(SpeedFrogLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     const uint32_t seed = 3;
     const auto path = golden();
     for (size_t l = 0; l < 3; ++l) {
-        begin(seed);
-        playThrough(l);
-        for (const Act& act : path[l]) {
-            ASSERT_TRUE(perform(act));
-        }
-        const std::string expected = table();
+        const std::string expected = goldenTable(seed, l);
         const std::string expectedStanding = standing();
         for (size_t skipAt = 0; skipAt <= path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
-            begin(seed);
-            playThrough(l);
-            for (size_t s = 0; s < skipAt; ++s) {
-                ASSERT_TRUE(perform(path[l][s]));
-            }
-            skipLesson();
-            settle();
-            EXPECT_EQ(table(), expected);
+            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
+            EXPECT_EQ(piles(), expected);
             EXPECT_EQ(standing(), expectedStanding);
             // The frog keeps its label from one lesson to the next.
             EXPECT_EQ(liveLabels().size(), 1u);
@@ -262,13 +230,10 @@ TEST_F(SpeedFrogLessons, WrongActionsAreRefusedAtEveryStep) {
                 }
             }
             expectRefused(
-                wrongs, [this] { return table(); }, l, s + 1);
+                wrongs, [this] { return piles(); }, l, s + 1);
             ASSERT_TRUE(perform(right)) << "lesson " << l << " step " << s + 1;
         }
-        frame();
-        ASSERT_TRUE(scripted->isComplete);
-        pressContinue();
-        startLesson();
+        ASSERT_NO_FATAL_FAILURE(finishLesson());
     }
 }
 

@@ -13,7 +13,7 @@
 #include "platform/Random.h"
 #include "rules/CMNCard.h"
 #include "rules/CMNPlayer.h"
-#include "tests/support/LessonHarness.h"
+#include "tests/support/GoldenPathLessons.h"
 #include "tutorial/LessonTable.h"
 #include "tutorial/lessons/SpyingLesson.h"
 #include "tutorial/lessons/ThirteenInMiddleLessons.h"
@@ -33,7 +33,7 @@ struct Act {
 
 constexpr size_t kWinningLesson = 6;
 
-class ThirteenInMiddleLessons : public LessonHarness {
+class ThirteenInMiddleLessons : public GoldenPathLessons<Act> {
 protected:
     void SetUp() override { ASSERT_TRUE(startGame(GameType::Thirteen, 3)); }
 
@@ -44,7 +44,7 @@ protected:
 
     // Every pile of every player and the common stacks, card by card with
     // the face-up state.
-    std::string piles() const {
+    std::string piles() const override {
         std::string out;
         auto add = [&out](const char* name, const CMNCardStack* pile) {
             describePile(out, name, pile);
@@ -76,27 +76,29 @@ protected:
         return out;
     }
 
-    Pile tab(int32_t index) {
+    Pile tab(int32_t index) const {
         return [this, index] { return tableau(0, index); };
     }
-    Pile mid() {
+    Pile mid() const {
         return [this] { return middle(0); };
     }
-    Pile foundation(int32_t index) {
+    Pile foundation(int32_t index) const {
         return [this, index] { return common(index); };
     }
-    Pile myWaste() {
+    Pile myWaste() const {
         return [this] { return waste(0); };
     }
-    Act dragTop(Pile from, Pile to) { return Act{Act::Drag, std::move(from), -1, std::move(to)}; }
-    Act dragFrom(Pile from, int32_t at, Pile to) {
+    Act dragTop(Pile from, Pile to) const {
+        return Act{Act::Drag, std::move(from), -1, std::move(to)};
+    }
+    Act dragFrom(Pile from, int32_t at, Pile to) const {
         return Act{Act::Drag, std::move(from), at, std::move(to)};
     }
-    Act click() { return Act{Act::Click, {}, -1, {}}; }
-    Act await() { return Act{Act::Wait, {}, -1, {}}; }
+    Act click() const { return Act{Act::Click, {}, -1, {}}; }
+    Act await() const { return Act{Act::Wait, {}, -1, {}}; }
 
     // The golden path of each scripted lesson, in the driver's order.
-    std::vector<std::vector<Act>> golden() {
+    std::vector<std::vector<Act>> golden() const override {
         std::vector<Act> dealing{click(), dragTop(myWaste(), foundation(2))};
         for (int i = 0; i < 5; ++i) {
             dealing.push_back(click());
@@ -127,7 +129,9 @@ protected:
         };
     }
 
-    bool perform(const Act& act) {
+    std::vector<LessonMaker> gameLessons() const override { return thirteenInMiddleLessons(); }
+
+    bool perform(const Act& act) override {
         switch (act.kind) {
             case Act::Click:
                 return clickStock();
@@ -137,34 +141,6 @@ protected:
                 break;
         }
         return drag(act.source(), act.fromIndex, act.dest());
-    }
-
-    void begin(uint32_t seed) {
-        plat::randomSeed(seed);
-        std::vector<LessonFactory> makers;
-        for (LessonMaker make : thirteenInMiddleLessons()) {
-            makers.push_back(make);
-        }
-        beginTutorial(makers);
-        startLesson();
-    }
-
-    void finishLesson() {
-        frame();
-        ASSERT_TRUE(lesson()->isComplete);
-        pressContinue();
-        startLesson();
-    }
-
-    // Plays lessons [0, lessonIndex) to the end and starts the next.
-    void playThrough(size_t lessonIndex) {
-        const auto path = golden();
-        for (size_t l = 0; l < lessonIndex; ++l) {
-            for (const Act& act : path[l]) {
-                ASSERT_TRUE(perform(act)) << "lesson " << l << " step " << lesson()->step;
-            }
-            finishLesson();
-        }
     }
 
     // Plays the current lesson up to (not including) step `stepNumber`.
@@ -308,20 +284,13 @@ TEST_F(ThirteenInMiddleLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     const uint32_t seed = 3;
     const auto path = golden();
     for (size_t l = 0; l < path.size(); ++l) {
-        begin(seed);
-        playThrough(l);
-        for (const Act& act : path[l]) {
-            ASSERT_TRUE(perform(act));
-        }
-        const std::string expected = piles();
+        const std::string expected = goldenTable(seed, l);
         for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
             SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
                          std::to_string(skipAt + 1));
             begin(seed);
             playThrough(l);
-            for (size_t s = 0; s < skipAt; ++s) {
-                ASSERT_TRUE(perform(path[l][s]));
-            }
+            ASSERT_NO_FATAL_FAILURE(playSteps(path[l], skipAt));
             const std::string beforeSkip = piles();
             skipLesson();
             settle();
