@@ -98,6 +98,20 @@ protected:
         settle();
     }
 
+    // A lesson with a finishing script, skipped at any of its steps, leaves
+    // the table as its golden path does and takes its labels down: the next
+    // lesson finds its cards.
+    void expectSkipsLeaveTheGoldenTable(uint32_t seed, size_t lessonIndex) {
+        const std::string expected = goldenTable(seed, lessonIndex);
+        for (size_t skipAt = 0; skipAt < golden()[lessonIndex].size(); ++skipAt) {
+            SCOPED_TRACE("lesson " + std::to_string(lessonIndex) + " skipped at step " +
+                         std::to_string(skipAt + 1));
+            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, lessonIndex, skipAt));
+            EXPECT_EQ(piles(), expected);
+            EXPECT_TRUE(liveLabels().empty());
+        }
+    }
+
     // The table the golden path leaves after the lesson, from the start of
     // the tutorial on a deal of this seed.
     std::string goldenTable(uint32_t seed, size_t lessonIndex) {

@@ -281,16 +281,8 @@ TEST_F(FreecellLessons, GoldenPathPlaysEveryLessonToTheEnd) {
 TEST_F(FreecellLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     ASSERT_TRUE(startGame(GameType::Freecell, 3));
     const uint32_t seed = 3;
-    const auto path = golden();
     for (size_t l : {kCommonStacks, kTabStacks, kFreecells, kShortcuts}) {
-        const std::string expected = goldenTable(seed, l);
-        for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
-            SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
-                         std::to_string(skipAt + 1));
-            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
-            EXPECT_EQ(piles(), expected);
-            EXPECT_TRUE(liveLabels().empty());
-        }
+        ASSERT_NO_FATAL_FAILURE(expectSkipsLeaveTheGoldenTable(seed, l));
     }
 }
 

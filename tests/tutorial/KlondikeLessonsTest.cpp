@@ -155,16 +155,8 @@ TEST_F(KlondikeLessons, GoldenPathPlaysEveryLessonToTheEnd) {
 TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
     ASSERT_TRUE(startGame(GameType::Klondike, 3));
     const uint32_t seed = 3;
-    const auto path = golden();
-    for (size_t l = 0; l < path.size(); ++l) {
-        const std::string expected = goldenTable(seed, l);
-        for (size_t skipAt = 0; skipAt < path[l].size(); ++skipAt) {
-            SCOPED_TRACE("lesson " + std::to_string(l) + " skipped at step " +
-                         std::to_string(skipAt + 1));
-            ASSERT_NO_FATAL_FAILURE(skipLessonAfter(seed, l, skipAt));
-            EXPECT_EQ(piles(), expected);
-            EXPECT_TRUE(liveLabels().empty());
-        }
+    for (size_t l = 0; l < golden().size(); ++l) {
+        ASSERT_NO_FATAL_FAILURE(expectSkipsLeaveTheGoldenTable(seed, l));
     }
 }
 
