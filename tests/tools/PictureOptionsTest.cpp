@@ -72,7 +72,8 @@ TEST_F(PictureOptions, OutFolderIsTakenFromTheCurrentFolder) {
 
 // A tool's own options are read wherever they stand; anything else is
 // refused: an unknown option, --out with no folder or an empty one, a value
-// an option refuses, and an option's missing value.
+// an option refuses (a number that is not one, or too large), and an
+// option's missing value.
 TEST_F(PictureOptions, ToolsOwnOptionsAreReadAndBadOnesRefused) {
     bool flag = false;
     uint32_t seed = 0;
@@ -97,8 +98,18 @@ TEST_F(PictureOptions, ToolsOwnOptionsAreReadAndBadOnesRefused) {
     EXPECT_EQ(fs::path(outDir), folder / "shots");
 
     const std::vector<std::vector<std::string>> refused{
-        {"--bogus"}, {"--out"}, {"--out", ""},         {"--game", "chess"},
-        {"--seed"},  {"shots"}, {"--flag", "--bogus"}, {"--out", "shots", "--flag", "x"},
+        {"--bogus"},
+        {"--out"},
+        {"--out", ""},
+        {"--game", "chess"},
+        {"--seed"},
+        {"shots"},
+        {"--flag", "--bogus"},
+        {"--out", "shots", "--flag", "x"},
+        {"--seed", "seven"},
+        {"--seed", "7x"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
     };
     for (const auto& args : refused) {
         SCOPED_TRACE(testing::PrintToString(args));

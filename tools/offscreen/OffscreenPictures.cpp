@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/Places.h"
@@ -73,7 +75,14 @@ PictureOption textOption(const char* name, std::string& text) {
 
 PictureOption numberOption(const char* name, uint32_t& number) {
     return {name, true, [&number](const char* value) {
-                number = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+                // Digits only, and no more than 32 bits hold.
+                uint32_t read = 0;
+                const char* end = value + std::strlen(value);
+                const auto [stop, error] = std::from_chars(value, end, read);
+                if (error != std::errc{} || stop != end || value == end) {
+                    return false;
+                }
+                number = read;
                 return true;
             }};
 }

@@ -47,7 +47,7 @@ struct PictureOption {
 };
 
 // The usual options: a flag that sets `on`, a folder or other text kept
-// as given, and a number read as strtoul reads it.
+// as given, and a decimal number of 32 bits (anything else is refused).
 PictureOption flagOption(const char* name, bool& on);
 PictureOption textOption(const char* name, std::string& text);
 PictureOption numberOption(const char* name, uint32_t& number);
