@@ -13,6 +13,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/SceneTextureFilter.h"
 #include "engine/SoundManager.h"
+#include "engine/scene/GameCamera.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "platform/Random.h"

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/scene/GameCamera.h"
 #include "platform/gfx/GfxMath.h"
 #include "ui/UIGeometry.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/PickRay.h"
+#include "engine/scene/GameCamera.h"
 
 namespace {
 
