@@ -236,11 +236,8 @@ void CLITutorial::placeFrogLabel(int32_t playerIndex) {
     const gfx::Vec3 bubble{at.x + 5.0f, at.y + 25.0f, at.z + 105.0f};
     removeFrogLabel();
     frogLabel = game->showTextBubble(text(u"tutorial.yourFrog"), bubble, nullptr);
-    // The path starts at the table's left edge, which is the window's left
-    // edge in the overview: a text centred over the frog there runs out of
-    // the window. The text starts over the frog instead and reads to the
-    // right.
-    frogLabel->setPosition(bubble.x - frogLabel->getTextOffset().x, bubble.y, bubble.z);
+    // The path starts at the window's left edge in the overview.
+    keepTextInView(*frogLabel);
     frogLabel->setTargetPoint(target);
     frogLabel->updateArrow();
     colour(*frogLabel, false);

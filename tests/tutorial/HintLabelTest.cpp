@@ -195,13 +195,8 @@ TEST_F(HintLabels, TheFrogLabelFollowsTheFrog) {
     ASSERT_NE(label, nullptr);
     const gfx::Vec3 at = frog->getPosition();
     expectNear(label->getTargetPoint(), {at.x + 5, at.y + 5, at.z + 5}, "frog arrow");
-    // The text starts over the frog; the bubble stands as far right of that
-    // as the centring layout puts the text's start left of it.
-    const gfx::Vec3 bubble = label->getPosition();
-    EXPECT_NEAR(bubble.x + label->getTextOffset().x, at.x + 5, 1e-3f);
-    EXPECT_GT(bubble.x, at.x + 5);
-    EXPECT_NEAR(bubble.y, at.y + 25, 1e-3f);
-    EXPECT_NEAR(bubble.z, at.z + 105, 1e-3f);
+    // At the start of the path, on the window's left edge, the text moves in.
+    expectTextMovedIn(*label, {at.x + 5, at.y + 25, at.z + 105}, Side::Left, "frog bubble");
     EXPECT_EQ(label->getText(), u"[tutorial.yourFrog]");
     EXPECT_TRUE(isGreen(*label));
 
@@ -212,6 +207,11 @@ TEST_F(HintLabels, TheFrogLabelFollowsTheFrog) {
     ASSERT_NE(tutorial().getFrogLabel(), label);
     EXPECT_TRUE(label->dead);
     EXPECT_NEAR(tutorial().getFrogLabel()->getTargetPoint().x, at.x + 45, 1e-3f);
+    // Mid-table the text stands centred over its bubble's place.
+    frog->setPosition(0, at.y, at.z);
+    tutorial().updateTutorial(0.0);
+    expectNear(tutorial().getFrogLabel()->getPosition(), {5, at.y + 25, at.z + 105},
+               "mid-table frog bubble");
 
     tutorial().setTutorialState(eTutorialOff);
     EXPECT_EQ(tutorial().getFrogLabel(), nullptr);
