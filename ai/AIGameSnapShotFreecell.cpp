@@ -83,7 +83,7 @@ bool AIGameSnapShotFreecell::evaluateChildren(Solver& solver, AISearchNode* node
     const uint8_t C = getArrayLength(kFreeCells);
     const int32_t L = countEmptyStacks();
     // Identical neighbouring cells (empty ones, mostly) are offered once.
-    AICardStack* distinctCells[kMaxArrayLength];
+    AICardStack* distinctCells[kMaxArrayLength] = {};
     uint8_t distinct = 0;
     for (uint8_t c = 0; c < C; ++c) {
         if (c == 0 || cells[c] != cells[c - 1]) {

@@ -586,10 +586,6 @@ GLint minFilterGl(uint32_t minFilter, uint32_t mipFilter) {
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
-// The anisotropic filter's widest footprint: cards lying flat at the far side
-// of the table are seen at about this slant.
-constexpr GLint kMaxAnisotropy = 8;
-
 GLint addressGl(uint32_t a) {
     switch (static_cast<TexAddress>(a)) {
         case TexAddress::Wrap:
@@ -929,7 +925,6 @@ struct GlRenderDevice::Impl {
     bool stageOpaque[kMaxTextureStages] = {};
     // Leave blending and the alpha test off where they provably change no pixel.
     bool shortcuts = true;
-    GLint maxAnisotropy = 1;  // 1: the context filters no finer than linear
     std::unordered_map<uint64_t, Program> programs;
     GlCache cache;
     std::string renderer;
@@ -969,6 +964,18 @@ struct GlRenderDevice::Impl {
         GLuint rbs[] = {colorBuffer, depthBuffer};
         gl.DeleteRenderbuffers(2, rbs);
         framebuffer = colorBuffer = depthBuffer = 0;
+    }
+
+    // Windowed, a frame shows as soon as it is drawn. Full screen waits for
+    // the vertical blank, as the original device's default presentation
+    // interval does: adaptively where the driver offers it, so a frame that
+    // misses the blank tears instead of waiting for the next one.
+    static void presentWith(bool windowed) {
+        if (windowed) {
+            SDL_GL_SetSwapInterval(0);
+        } else if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+            plat::logLine("GlRenderDevice--> no swap interval in full screen: %s", SDL_GetError());
+        }
     }
 
     bool makeBackBuffer(uint32_t width, uint32_t height, bool depthStencil) {
@@ -1426,12 +1433,6 @@ struct GlRenderDevice::Impl {
                 const GLuint sampler = samplers[stage];
                 gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilterGl(want[0], want[4]));
                 gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filterGl(want[1]));
-                if (maxAnisotropy > 1) {
-                    gl.SamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                                         static_cast<TexFilter>(want[0]) == TexFilter::Anisotropic
-                                             ? maxAnisotropy
-                                             : 1);
-                }
                 gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressGl(want[2]));
                 gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressGl(want[3]));
                 std::memcpy(cache.samplerState[stage], want, sizeof want);
@@ -1676,7 +1677,7 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     impl->renderer = renderer ? renderer : "";
     impl->drawingThread = std::this_thread::get_id();
-    SDL_GL_SetSwapInterval(0);
+    Impl::presentWith(settings.windowed);
 
     gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -1699,11 +1700,6 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::create(const GlDeviceSettings& s
     }
     GLint maxTexture = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-    if (SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic")) {
-        GLint most = 1;
-        gl.GetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        impl->maxAnisotropy = std::clamp<GLint>(most, 1, kMaxAnisotropy);
-    }
 
     PresentParams params;
     params.backBufferWidth = settings.width;
@@ -1860,6 +1856,9 @@ bool GlRenderDevice::backendReset(const PresentParams& p) {
         impl->makeBackBuffer(params.backBufferWidth, params.backBufferHeight,
                              params.autoDepthStencil);
         return false;
+    }
+    if (p.windowed != params.windowed) {
+        Impl::presentWith(p.windowed);
     }
     return true;
 }

@@ -31,9 +31,9 @@ How the original device's conventions map onto GL:
   - pre-transformed vertices keep the original's pixel centres (a vertex at
     x lands at GL window x + 0.5), so quads written for it cover the same
     pixels;
-  - filters None and Point sample the nearest texel, Linear filters
-    linearly, Anisotropic linearly and along the slant too (up to 8
-    samples) where the context offers it; the mip filter picks (Point) or
+  - filters None and Point sample the nearest texel, Linear and
+    Anisotropic filter linearly (the original's maximum anisotropy of one:
+    no extra samples along a slant); the mip filter picks (Point) or
     blends (Linear) the texture's levels, except under a minification
     filter of None, which samples the top level unfiltered; Modulate4x
     scales by four and saturates;

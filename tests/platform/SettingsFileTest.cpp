@@ -240,8 +240,10 @@ TEST(SettingsFile, SavesFromSeveralProcessesAreNotLost) {
             plat::SettingsFile settings(path);
             bool ok = true;
             for (int i = 0; i < kSaves; ++i) {
-                const std::u16string name = u"p" + std::u16string(1, char16_t(u'a' + p)) + u"." +
-                                            plat::utf8ToUtf16(std::to_string(i));
+                std::u16string name = u"p";
+                name += char16_t(u'a' + p);
+                name += u'.';
+                name += plat::utf8ToUtf16(std::to_string(i));
                 ok = settings.setValue(name, u"v") && ok;
             }
             ::_exit(ok ? 0 : 1);

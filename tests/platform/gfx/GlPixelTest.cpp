@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -308,8 +309,6 @@ TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
     ASSERT_EQ(full->levelCount(), 7u);
     ASSERT_EQ(single->levelCount(), 1u);
     modulate(TexOp::Modulate);
-    // Linear rather than anisotropic: extra samples along a slant would
-    // smooth the single level too and hide what the levels do.
     device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
     device->setTextureStageState(0, StageState::MagFilter, TexFilter::Linear);
     device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
@@ -328,11 +327,12 @@ TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
     EXPECT_GT(spread, 64) << "a single level keeps aliasing: the test draws what it claims";
 }
 
-TEST_F(TexturedPixelTest, AnisotropicFilterKeepsDetailAlongASlant) {
+TEST_F(TexturedPixelTest, AnisotropicFilterDrawsAsLinear) {
     // Vertical stripes 4 texels wide, drawn at full width but squashed to an
-    // eighth of their height, as a card far across the table is: a mip level
-    // chosen for the squashed direction greys the stripes out; the
-    // anisotropic filter samples along the slant from a sharper level.
+    // eighth of their height, as a card far across the table is. The original
+    // device's maximum anisotropy is one, so the anisotropic filter takes no
+    // extra samples along the slant: both filters pick the squashed
+    // direction's mip level and draw the same grey, pixel for pixel.
     Image stripes;
     stripes.width = stripes.height = 64;
     stripes.pixels.resize(64 * 64);
@@ -345,22 +345,21 @@ TEST_F(TexturedPixelTest, AnisotropicFilterKeepsDetailAlongASlant) {
     modulate(TexOp::Modulate);
     device->setTexture(0, t.get());
     device->setTextureStageState(0, StageState::MipFilter, TexFilter::Linear);
-    auto contrast = [](const Image& img, uint32_t y) {
-        int lo = 255, hi = 0;
-        for (uint32_t x = 8; x < 56; ++x) {
-            const int v = static_cast<int>(channel(img.at(x, y), 0));
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-        return hi - lo;
-    };
     device->setTextureStageState(0, StageState::MinFilter, TexFilter::Linear);
     drawTexturedQuad(0, 0, 64, 8, 0xFFFFFFFFu);
     device->setTextureStageState(0, StageState::MinFilter, TexFilter::Anisotropic);
     drawTexturedQuad(0, 16, 64, 24, 0xFFFFFFFFu);
     const Image img = frame();
-    EXPECT_LT(contrast(img, 4), 64) << "linear: the stripes fade into grey";
-    EXPECT_GT(contrast(img, 20), 160) << "anisotropic: the stripes stay";
+    int lo = 255, hi = 0;
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            ASSERT_EQ(img.at(x, y), img.at(x, 16 + y)) << "at " << x << "," << y;
+            const int v = static_cast<int>(channel(img.at(x, y), 0));
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    EXPECT_LT(hi - lo, 64) << "the squashed stripes fade into grey: the test draws what it claims";
 }
 
 TEST_F(GlPixelTest, EachCullModeDropsItsWinding) {
@@ -682,6 +681,27 @@ TEST(GlRenderDevice, StandaloneDeviceComesAndGoesLeavingResourcesHarmless) {
         device->setTexture(0, survivor.get());
     }
     survivor.reset();  // after its device: nothing to reach
+}
+
+TEST(GlRenderDevice, FullScreenWaitsForTheVerticalBlankAndAWindowDoesNot) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GlDeviceSettings settings;
+    settings.width = 32;
+    settings.height = 32;
+    settings.windowed = false;
+    auto device = GlRenderDevice::create(settings);
+    ASSERT_GL_DEVICE(device);
+    if (SDL_GL_GetSwapInterval() == 0) {
+        ASSERT_NE(SDL_GL_SetSwapInterval(1), 0) << "the driver has a swap interval, unused";
+        GTEST_SKIP() << "this driver offers no swap interval: " << SDL_GetError();
+    }
+    PresentParams params = device->presentParams();
+    params.windowed = true;
+    ASSERT_TRUE(device->reset(params));
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0) << "reset to a window";
+    params.windowed = false;
+    ASSERT_TRUE(device->reset(params));
+    EXPECT_NE(SDL_GL_GetSwapInterval(), 0) << "reset to full screen";
 }
 
 }  // namespace
