@@ -432,7 +432,9 @@ bool CLIGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
     spec.dest = to;
     spec.hand = visibleHand;
     spec.turnOver = turnOver;
-    spec.cardCount = visibleHand->getNumCards();
+    // The hand flies as one, so it has no card count: a count tells the
+    // landing, the reversal, the roll-back and the snapshots that cards of
+    // the move went ahead of the hand one by one.
     spec.arc = isCommonKind(source->getKind()) || isCommonKind(dest->getKind());
     animateMove(spec);
     return true;
