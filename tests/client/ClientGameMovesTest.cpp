@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/CLIPlayer.h"
+#include "engine/scene/CLIStack.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FloatingTextObject.h"
 #include "engine/scene/FlyingSuitObject.h"
@@ -129,6 +130,44 @@ TEST_F(ClientMoves, ARefusedMoveMakesNoEffects) {
     EXPECT_FALSE(land(*game, local, from, to).made);
     EXPECT_TRUE(sound.played().empty());
     EXPECT_EQ(from->getNumCards(), 1);
+}
+
+// A move of the local player that the server had taken back and then ruled
+// valid after all lands with the server's points and says so beside them; a
+// replayed move that was never taken back shows its points alone.
+TEST_F(ClientMoves, AnOwnMoveRuledValidAfterATakeBackSaysSoBesideItsPoints) {
+    session.setSessionState(eSessionLoggedIn);
+    CMNCardStack* tableau = local->getTableau(0);
+    CMNCardStack* common = game->getCommonStack(0);
+    for (const bool takenBack : {false, true}) {
+        SCOPED_TRACE(takenBack);
+        emptyPile(*game, tableau);
+        emptyPile(*game, common);
+        pushCard(*game, tableau, eRankAce, Suit::Hearts);
+        std::unique_ptr<CMNCardStack> split = tableau->splitAt(tableau->getNumCards() - 1);
+        auto* hand = dynamic_cast<CLIStack*>(split.release());
+        ASSERT_NE(hand, nullptr);
+        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+        AnimatedMoveSpec spec;
+        spec.player = player(0);
+        spec.source = dynamic_cast<CLIStack*>(tableau);
+        spec.dest = dynamic_cast<CLIStack*>(common);
+        spec.hand = hand;
+        spec.serverClockSeconds = 30.0;  // the server's figures, as its moves carry them
+        spec.points = 10;
+        spec.progress = 1;
+        spec.announceValid = takenBack;
+        const size_t textsBefore = sceneObjectsOf<FloatingTextObject>(*game).size();
+        game->animateMove(spec);
+        setTime(gAppTime.load() + 1.0);
+        game->stepFlights();
+        ASSERT_TRUE(game->animatedMoves.empty());
+        ASSERT_EQ(common->getNumCards(), 1);
+        const auto texts = sceneObjectsOf<FloatingTextObject>(*game);
+        ASSERT_EQ(texts.size(), textsBefore + 1);
+        EXPECT_EQ(texts.back()->text.toUtf8(), takenBack ? "+10 Move ruled valid" : "+10");
+    }
+    session.setSessionState(eSessionIdle);
 }
 
 class ClientGolfMoves : public ClientGameFixture {};
