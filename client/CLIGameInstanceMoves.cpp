@@ -194,6 +194,10 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
             if (CharacterObject* character = characterOf(player)) {
                 character->setState(eCharacterCelebrate, 0.0f);
             }
+            if (clientfig::streakResetsBonus(gameType, settings.difficulty,
+                                             player->getStreak() + 1)) {
+                player->setBonusStreak(0);
+            }
         }
     }
 
@@ -247,8 +251,16 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
                     bonusCard = left;
                 }
             }
+            if (!bonusCardPending) {
+                player->setBonusStreak(0);
+            }
         } else if (gameType == GameType::Thirteen) {
-            middleStreak = source->getKind() == PileKind::Thirteen ? middleStreak + 1 : 0;
+            if (source->getKind() == PileKind::Thirteen) {
+                ++middleStreak;
+            } else {
+                middleStreak = 0;
+                player->setBonusStreak(0);
+            }
             bonusEarned = middleStreak > 0 && middleStreak % 5 == 0;
         }
     }
@@ -296,6 +308,9 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
                 const int32_t count = player->getStreak() + 1;
                 if (clientfig::streakThrowsSuits(gameType, settings.difficulty, count)) {
                     throwSuits(5);
+                }
+                if (clientfig::streakResetsBonus(gameType, settings.difficulty, count)) {
+                    player->setBonusStreak(0);
                 }
             }
         } else if (CharacterObject* character = characterOf(player)) {
