@@ -514,7 +514,8 @@ void CLIGameInstance::throwSuitsOf(int32_t count, bool small) {
         suit->camera = camera;
         suit->particles = particleManager;
         suit->small = small;
-        suit->init(device);
+        // The restore sets the suit up (a throw of its own); an init before
+        // it would draw a second throw and, for a small suit, a second trail.
         suit->restoreDeviceObjects();
         addSceneObject(std::move(suit));
     }

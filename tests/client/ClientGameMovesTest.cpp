@@ -5,6 +5,7 @@
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FloatingTextObject.h"
 #include "engine/scene/FlyingSuitObject.h"
+#include "platform/Random.h"
 #include "tests/client/ClientTestHelpers.h"
 #include "tests/support/ClientGameFixture.h"
 
@@ -168,6 +169,26 @@ TEST_F(ClientMoves, AnOwnMoveRuledValidAfterATakeBackSaysSoBesideItsPoints) {
         EXPECT_EQ(texts.back()->text.toUtf8(), takenBack ? "+10 Move ruled valid" : "+10");
     }
     session.setSessionState(eSessionIdle);
+}
+
+// Each bonus suit of a throw is set up once: one throw's random numbers, and
+// for a small suit one smoke trail.
+TEST_F(ClientMoves, EachThrownSuitIsSetUpOnce) {
+    plat::randomSeed(5);
+    game->throwSuits(1);
+    const int afterThrow = plat::randomNext();
+    plat::randomSeed(5);
+    FlyingSuitObject alone;
+    alone.init(&resources.device());
+    EXPECT_EQ(plat::randomNext(), afterThrow);
+    const auto suits = sceneObjectsOf<FlyingSuitObject>(*game);
+    ASSERT_EQ(suits.size(), 1u);
+    EXPECT_EQ(suits[0]->getPosition().x, alone.getPosition().x);
+    EXPECT_EQ(suits[0]->getPosition().z, alone.getPosition().z);
+
+    const size_t emittersBefore = particles.emitterCount();
+    game->throwSmallSuits(1);
+    EXPECT_EQ(particles.emitterCount(), emittersBefore + 1);
 }
 
 // The local player's bonus-streak counter starts again where a bonus run
