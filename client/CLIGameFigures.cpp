@@ -1,6 +1,7 @@
 #include "client/CLIGameFigures.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/TextUtils.h"
 #include "engine/SoundTypes.h"
@@ -170,15 +171,20 @@ TString cutHudName(const TString& name, int32_t maxWidth,
 
 int32_t speedFrogTimerSeconds(double secondsLeft, double interval) {
     double t = secondsLeft;
-    // A pile that changed this instant would show the whole interval for one
-    // frame; the count starts one below it.
+    // Deliberately any time at or above the interval, not only an exact
+    // equal: a pile that changed this instant, or whose change time lies a
+    // little after "now", would show the whole interval; the count starts one
+    // below it, so the timer never shows the full interval.
     if (t >= interval) {
         t = interval - 1.0;
     }
-    if (t < 0.0) {
-        t = 0.0;
+    // Below 0, or no number at all (an interval the server sent as such).
+    if (!(t > 0.0)) {
+        return 0;
     }
-    return static_cast<int32_t>(std::trunc(t));
+    constexpr double kMostShown = std::numeric_limits<int32_t>::max();
+    return t >= kMostShown ? std::numeric_limits<int32_t>::max()
+                           : static_cast<int32_t>(std::trunc(t));
 }
 
 int32_t highScoreExtraRows(int32_t entries) {

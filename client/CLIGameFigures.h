@@ -67,8 +67,8 @@ TString cutLabelName(const TString& name);
 TString cutHudName(const TString& name, int32_t maxWidth,
                    const std::function<int32_t(const TString&)>& width);
 
-// The whole seconds a Speed Frog deck timer shows: never the full interval,
-// never below 0.
+// The whole seconds a Speed Frog deck timer shows: never the full interval
+// (any time at or above it shows one second less), never below 0.
 int32_t speedFrogTimerSeconds(double secondsLeft, double interval);
 
 // Extra rows of the result panels.

@@ -395,6 +395,8 @@ public:
     void setLabelMaterial(float r, float g, float b, float a);
     // Seconds a Speed Frog common stack's deck timer has left, unclamped.
     double speedFrogSecondsLeft(const CMNCardStack& stack);
+    // The whole seconds that stack's deck timer shows.
+    int32_t speedFrogTimerShown(const CMNCardStack& stack);
     // The extent of a bitmap font's text, measured in the small bold font.
     FontExtent measureBitmapText(const TString& text, bool doubleHeight) const;
     // A player's name as its HUD row shows it.

@@ -194,6 +194,10 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
             if (CharacterObject* character = characterOf(player)) {
                 character->setState(eCharacterCelebrate, 0.0f);
             }
+            if (clientfig::streakResetsBonus(gameType, settings.difficulty,
+                                             player->getStreak() + 1)) {
+                player->setBonusStreak(0);
+            }
         }
     }
 
@@ -247,8 +251,16 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
                     bonusCard = left;
                 }
             }
+            if (!bonusCardPending) {
+                player->setBonusStreak(0);
+            }
         } else if (gameType == GameType::Thirteen) {
-            middleStreak = source->getKind() == PileKind::Thirteen ? middleStreak + 1 : 0;
+            if (source->getKind() == PileKind::Thirteen) {
+                ++middleStreak;
+            } else {
+                middleStreak = 0;
+                player->setBonusStreak(0);
+            }
             bonusEarned = middleStreak > 0 && middleStreak % 5 == 0;
         }
     }
@@ -296,6 +308,9 @@ CMNMoveResult CLIGameInstance::doClientMove(const CMNMoveRequest& move, CMNCardS
                 const int32_t count = player->getStreak() + 1;
                 if (clientfig::streakThrowsSuits(gameType, settings.difficulty, count)) {
                     throwSuits(5);
+                }
+                if (clientfig::streakResetsBonus(gameType, settings.difficulty, count)) {
+                    player->setBonusStreak(0);
                 }
             }
         } else if (CharacterObject* character = characterOf(player)) {
@@ -432,7 +447,9 @@ bool CLIGameInstance::playHand(CMNPlayer* player, CMNCardStack* source, CMNCardS
     spec.dest = to;
     spec.hand = visibleHand;
     spec.turnOver = turnOver;
-    spec.cardCount = visibleHand->getNumCards();
+    // The hand flies as one, so it has no card count: a count tells the
+    // landing, the reversal, the roll-back and the snapshots that cards of
+    // the move went ahead of the hand one by one.
     spec.arc = isCommonKind(source->getKind()) || isCommonKind(dest->getKind());
     animateMove(spec);
     return true;
@@ -497,7 +514,8 @@ void CLIGameInstance::throwSuitsOf(int32_t count, bool small) {
         suit->camera = camera;
         suit->particles = particleManager;
         suit->small = small;
-        suit->init(device);
+        // The restore sets the suit up (a throw of its own); an init before
+        // it would draw a second throw and, for a small suit, a second trail.
         suit->restoreDeviceObjects();
         addSceneObject(std::move(suit));
     }

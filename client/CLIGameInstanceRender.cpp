@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kDefaultWidth = 1024;
 constexpr int32_t kDefaultHeight = 768;
-constexpr double kSpeedFrogDeckInterval = 10.0;
 // Bitmap fonts cannot measure: their texts are measured in the small bold
 // system font and widened by this factor.
 constexpr float kBitmapWidthFactor = 1.584f;
@@ -234,7 +233,9 @@ void CLIGameInstance::renderPlayerStats(CMNPlayer* player) {
 }
 
 double CLIGameInstance::speedFrogSecondsLeft(const CMNCardStack& stack) {
-    const double interval = kSpeedFrogDeckInterval;
+    // The deck's own interval (an Internet server sets it), so the timer
+    // reaches 0 when the deck plays.
+    const double interval = settings.speedFrogIdleTime;
     if (getState() != GameState::Playing) {
         return interval - 1.0;
     }
@@ -244,6 +245,11 @@ double CLIGameInstance::speedFrogSecondsLeft(const CMNCardStack& stack) {
         return interval - (pausedAt - stack.getChangeTime());
     }
     return interval - (gAppTime.load() - stack.getChangeTime());
+}
+
+int32_t CLIGameInstance::speedFrogTimerShown(const CMNCardStack& stack) {
+    return clientfig::speedFrogTimerSeconds(speedFrogSecondsLeft(stack),
+                                            settings.speedFrogIdleTime);
 }
 
 void CLIGameInstance::renderSpeedFrogTimers() {
@@ -264,10 +270,8 @@ void CLIGameInstance::renderSpeedFrogTimers() {
         }
         const gfx::Vec3& at = pile->getPosition();
         setLabelTransform({at.x - 11.0f, at.y + 20.0f, at.z + 50.0f}, 4.0f, false);
-        const int32_t seconds =
-            clientfig::speedFrogTimerSeconds(speedFrogSecondsLeft(*stack), kSpeedFrogDeckInterval);
         if (largeFont != nullptr) {
-            largeFont->render3DText(intToTString(seconds),
+            largeFont->render3DText(intToTString(speedFrogTimerShown(*stack)),
                                     kFont3DTwoSided | kFont3DFilterAnisotropic);
         }
     }

@@ -13,6 +13,7 @@
 #include "core/AppClock.h"
 #include "core/OVLog.h"
 #include "core/OVTrace.h"
+#include "engine/ResourceManager.h"
 #include "engine/SoundManager.h"
 #include "engine/SoundTypes.h"
 #include "engine/scene/CLICard.h"
@@ -511,7 +512,13 @@ bool CLIGameInstance::landWithRules(AnimatedMove& move, int32_t cardsInHand, boo
         given.points = move.points;
         given.progress = move.progress;
     }
-    const CMNMoveResult result = given.given ? applyMoveWithFigures(request, *move.hand, given)
+    // An own move that was taken back and is now ruled valid says so beside
+    // its points.
+    if (move.announceValid && gResourceManager) {
+        given.text = gResourceManager->getText(u"cliGame.moveRuledValid");
+    }
+    const bool withFigures = given.given || !given.text.empty();
+    const CMNMoveResult result = withFigures ? applyMoveWithFigures(request, *move.hand, given)
                                              : applyMove(request, *move.hand);
     if (result.made) {
         move.points = result.points;

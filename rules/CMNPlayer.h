@@ -108,6 +108,10 @@ public:
     void setCommonStackCount(int32_t value) { commonStackCount = value; }
     int32_t getStreak() const { return streak; }
     void setStreak(int32_t value) { streak = value; }
+    // The bonus-streak counter: the client game starts it again (0) where a
+    // run of moves earns or breaks a bonus; nothing in the rules reads it.
+    int32_t getBonusStreak() const { return bonusStreak; }
+    void setBonusStreak(int32_t value) { bonusStreak = value; }
     int32_t getPlayerState() const { return playerState; }
     void setPlayerState(int32_t value) { playerState = value; }
     bool isBusy() const { return busy != 0; }
@@ -178,6 +182,7 @@ protected:
     double nextThinkTime = 0.0;
     int32_t commonStackCount = 0;
     int32_t streak = 0;
+    int32_t bonusStreak = 0;
     int32_t lastDestStackId = -1;
     int32_t playerState = ePlayerStateActive;
     uint8_t busy = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numbers>
 
+#include "net/CMNCardRecord.h"
+#include "net/CMNGameStateRecord.h"
+#include "tests/client/ClientTestHelpers.h"
 #include "tests/client/FlightTableFixture.h"
 #include "tests/support/RulesPrinters.h"
 #include "tests/support/SoundRecorder.h"
@@ -542,5 +545,110 @@ TEST_F(AnimatedMoves, TheLessonHearsTheRulesVerdictOnTheMovesItAccepted) {
         EXPECT_EQ(lesson.verdicts, c.verdicts);
         EXPECT_EQ(to->getNumCards(), c.cardsOnDest);
         game->setTutorial(nullptr);
+    }
+}
+
+namespace {
+
+// A computer player's run of cards, planned and played as its think step
+// plays one (CMNPlayer::buildMovesList): the run leaves seat 1's tableau 0
+// for its tableau 1 and flies there as one hand.
+class ComputerRun : public AnimatedMoves {
+protected:
+    // Tableau 0: a face-down king under a run of `length` cards from the 6 of
+    // hearts down; tableau 1: 9 of clubs, 8 of diamonds, 7 of clubs.
+    void startRun(int32_t length) {
+        makeGame(GameType::Klondike, 2, false);
+        from = tableau(1, 0);
+        to = tableau(1, 1);
+        clearPile(*from);
+        clearPile(*to);
+        deal(*from, eRankKing, Suit::Clubs, false);
+        for (int32_t i = 0; i < length; ++i) {
+            deal(*from, 6 - i, i % 2 == 0 ? Suit::Hearts : Suit::Spades, true);
+        }
+        deal(*to, 9, Suit::Clubs, true);
+        deal(*to, 8, Suit::Diamonds, true);
+        deal(*to, 7, Suit::Clubs, true);
+        place(*from, 0, 0);
+        place(*to, 200, 0);
+        fromBefore = from->getCards();
+        toBefore = to->getCards();
+        planner.moves.push_back({QueuedPlanner::pile(PileKind::Tableau, 0),
+                                 QueuedPlanner::pile(PileKind::Tableau, 1),
+                                 static_cast<uint8_t>(length)});
+        bool stockClick = false;
+        ASSERT_TRUE(player(1)->buildMovesList(stockClick));
+        ASSERT_EQ(game->animatedMoves.size(), 1u);
+        ASSERT_EQ(game->animatedMoves[0]->hand->getNumCards(), length);
+    }
+
+    static std::vector<int32_t> idsOf(const std::vector<CMNCard*>& cards) {
+        std::vector<int32_t> ids;
+        for (const CMNCard* card : cards) {
+            ids.push_back(card->getID());
+        }
+        return ids;
+    }
+    static std::vector<int32_t> idsOf(const CMNStackRecord& record) {
+        std::vector<int32_t> ids;
+        for (const CMNCardRecord& card : record.cards) {
+            ids.push_back(card.cardId);
+        }
+        return ids;
+    }
+
+    QueuedPlanner planner;
+    CLIStack* from = nullptr;
+    CLIStack* to = nullptr;
+    std::vector<CMNCard*> fromBefore;
+    std::vector<CMNCard*> toBefore;
+};
+
+}  // namespace
+
+// Each way of undoing a run in flight puts back exactly its own cards: the
+// snapshot an own move takes meanwhile (what Undo returns to), the roll-back
+// when the game ends mid-flight, and the flight back of a refused landing.
+TEST_F(ComputerRun, AnUndoneRunInFlightPutsBackItsOwnCardsOnly) {
+    enum class Undone { Snapshot, EndOfGame, RefusedLanding };
+    for (const Undone undone : {Undone::Snapshot, Undone::EndOfGame, Undone::RefusedLanding}) {
+        for (const int32_t length : {2, 3}) {
+            SCOPED_TRACE(testing::Message()
+                         << "case " << static_cast<int>(undone) << ", run of " << length);
+            startRun(length);
+            if (HasFatalFailure()) {
+                return;
+            }
+            frames(0.2);
+            ASSERT_EQ(game->animatedMoves.size(), 1u);
+            std::vector<int32_t> toExpected = idsOf(toBefore);
+            switch (undone) {
+                case Undone::Snapshot: {
+                    game->saveUndoSnapshot();
+                    ASSERT_TRUE(game->undoRing);
+                    CMNGameStateRecord& snapshot = (*game->undoRing)[0];
+                    ASSERT_NE(snapshot.findStack(from->getID()), nullptr);
+                    ASSERT_NE(snapshot.findStack(to->getID()), nullptr);
+                    EXPECT_EQ(idsOf(*snapshot.findStack(from->getID())), idsOf(fromBefore));
+                    EXPECT_EQ(idsOf(*snapshot.findStack(to->getID())), toExpected);
+                    continue;
+                }
+                case Undone::EndOfGame:
+                    game->endGame(EndReason::ShotClock);
+                    break;
+                case Undone::RefusedLanding:
+                    // Meanwhile the destination changed and refuses the run.
+                    toExpected.push_back(deal(*to, 5, Suit::Clubs, true)->getID());
+                    frames(1.0);
+                    break;
+            }
+            EXPECT_TRUE(game->animatedMoves.empty());
+            EXPECT_EQ(idsOf(from->getCards()), idsOf(fromBefore));
+            EXPECT_EQ(idsOf(to->getCards()), toExpected);
+            EXPECT_FALSE(from->getCards().front()->isFaceUp());
+            EXPECT_FALSE(from->locked || to->locked);
+            EXPECT_FALSE(player(1)->isBusy());
+        }
     }
 }

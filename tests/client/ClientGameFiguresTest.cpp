@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "client/CLIGameFigures.h"
 #include "engine/SoundTypes.h"
@@ -269,6 +271,11 @@ TEST(ClientGameFigures, SpeedFrogTimerNeverShowsTheWholeInterval) {
     EXPECT_EQ(clientfig::speedFrogTimerSeconds(0.2, 10.0), 0);
     EXPECT_EQ(clientfig::speedFrogTimerSeconds(-3.0, 10.0), 0);
     EXPECT_EQ(clientfig::speedFrogTimerSeconds(10.5, 10.0), 9);  // a stack changed after "now"
+    EXPECT_EQ(clientfig::speedFrogTimerSeconds(6.0, 6.0), 5);
+    EXPECT_EQ(clientfig::speedFrogTimerSeconds(5.5, 6.0), 5);
+    // An interval that is no number, or beyond what the timer can show.
+    EXPECT_EQ(clientfig::speedFrogTimerSeconds(std::nan(""), std::nan("")), 0);
+    EXPECT_EQ(clientfig::speedFrogTimerSeconds(1e300, 1e300), std::numeric_limits<int32_t>::max());
 }
 
 TEST(ClientGameFigures, ResultPanelsGrowWithTheirRows) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "client/CLIPlayer.h"
+#include "engine/scene/CLIStack.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FloatingTextObject.h"
 #include "engine/scene/FlyingSuitObject.h"
+#include "platform/Random.h"
 #include "tests/client/ClientTestHelpers.h"
 #include "tests/support/ClientGameFixture.h"
 
@@ -129,6 +131,145 @@ TEST_F(ClientMoves, ARefusedMoveMakesNoEffects) {
     EXPECT_FALSE(land(*game, local, from, to).made);
     EXPECT_TRUE(sound.played().empty());
     EXPECT_EQ(from->getNumCards(), 1);
+}
+
+// A move of the local player that the server had taken back and then ruled
+// valid after all lands with the server's points and says so beside them; a
+// replayed move that was never taken back shows its points alone.
+TEST_F(ClientMoves, AnOwnMoveRuledValidAfterATakeBackSaysSoBesideItsPoints) {
+    session.setSessionState(eSessionLoggedIn);
+    CMNCardStack* tableau = local->getTableau(0);
+    CMNCardStack* common = game->getCommonStack(0);
+    for (const bool takenBack : {false, true}) {
+        SCOPED_TRACE(takenBack);
+        emptyPile(*game, tableau);
+        emptyPile(*game, common);
+        pushCard(*game, tableau, eRankAce, Suit::Hearts);
+        std::unique_ptr<CMNCardStack> split = tableau->splitAt(tableau->getNumCards() - 1);
+        auto* hand = dynamic_cast<CLIStack*>(split.release());
+        ASSERT_NE(hand, nullptr);
+        game->addSceneObject(std::unique_ptr<SceneObject>(hand));
+        AnimatedMoveSpec spec;
+        spec.player = player(0);
+        spec.source = dynamic_cast<CLIStack*>(tableau);
+        spec.dest = dynamic_cast<CLIStack*>(common);
+        spec.hand = hand;
+        spec.serverClockSeconds = 30.0;  // the server's figures, as its moves carry them
+        spec.points = 10;
+        spec.progress = 1;
+        spec.announceValid = takenBack;
+        const size_t textsBefore = sceneObjectsOf<FloatingTextObject>(*game).size();
+        game->animateMove(spec);
+        setTime(gAppTime.load() + 1.0);
+        game->stepFlights();
+        ASSERT_TRUE(game->animatedMoves.empty());
+        ASSERT_EQ(common->getNumCards(), 1);
+        const auto texts = sceneObjectsOf<FloatingTextObject>(*game);
+        ASSERT_EQ(texts.size(), textsBefore + 1);
+        EXPECT_EQ(texts.back()->text.toUtf8(), takenBack ? "+10 Move ruled valid" : "+10");
+    }
+    session.setSessionState(eSessionIdle);
+}
+
+// Each bonus suit of a throw is set up once: one throw's random numbers, and
+// for a small suit one smoke trail.
+TEST_F(ClientMoves, EachThrownSuitIsSetUpOnce) {
+    plat::randomSeed(5);
+    game->throwSuits(1);
+    const int afterThrow = plat::randomNext();
+    plat::randomSeed(5);
+    FlyingSuitObject alone;
+    alone.init(&resources.device());
+    EXPECT_EQ(plat::randomNext(), afterThrow);
+    const auto suits = sceneObjectsOf<FlyingSuitObject>(*game);
+    ASSERT_EQ(suits.size(), 1u);
+    EXPECT_EQ(suits[0]->getPosition().x, alone.getPosition().x);
+    EXPECT_EQ(suits[0]->getPosition().z, alone.getPosition().z);
+
+    const size_t emittersBefore = particles.emitterCount();
+    game->throwSmallSuits(1);
+    EXPECT_EQ(particles.emitterCount(), emittersBefore + 1);
+}
+
+// The local player's bonus-streak counter starts again where a bonus run
+// pays out for the first time (Golf's 5th play in a row; Speed Frog's 4th,
+// on Hard its 5th, play in a row onto one common stack) and where a move
+// breaks the run a bonus waits on (Klondike and Freecell: no shortcut bonus
+// left pending; 13 In The Middle: a move from elsewhere than the middle pile).
+class ClientBonusStreak : public ClientGameFixture {};
+
+TEST_F(ClientBonusStreak, StartsAgainWhereABonusRunPaysOutOrBreaks) {
+    struct Case {
+        const char* name;
+        GameType type;
+        int32_t difficulty;
+        int32_t streakBefore;  // Golf and Speed Frog: the rules' move streak
+        bool runGoesOn;        // Klondike: a twin uncovered; 13: from the middle pile
+        bool resets;
+    };
+    const Case cases[] = {
+        {"Golf, 5th play in a row", GameType::Golf, eDifficultyNormal, 4, false, true},
+        {"Golf, 10th play in a row", GameType::Golf, eDifficultyNormal, 9, false, false},
+        {"Golf, 3rd play in a row", GameType::Golf, eDifficultyNormal, 2, false, false},
+        {"Speed Frog, 4th play in a row", GameType::SpeedFrog, eDifficultyNormal, 2, false, true},
+        {"Speed Frog, 8th play in a row", GameType::SpeedFrog, eDifficultyNormal, 6, false, false},
+        {"Speed Frog Hard, 5th play", GameType::SpeedFrog, eDifficultyHard, 3, false, true},
+        {"Speed Frog Hard, 4th play", GameType::SpeedFrog, eDifficultyHard, 2, false, false},
+        {"Klondike, nothing uncovered", GameType::Klondike, eDifficultyNormal, 0, false, true},
+        {"Klondike, a twin uncovered", GameType::Klondike, eDifficultyNormal, 0, true, false},
+        {"13, from a tableau", GameType::Thirteen, eDifficultyNormal, 0, false, true},
+        {"13, from the middle pile", GameType::Thirteen, eDifficultyNormal, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->resetGame();
+        ASSERT_TRUE(startGame(c.type, c.type == GameType::Golf ? 1 : 2, c.difficulty));
+        game->setState(GameState::Playing);
+        CMNPlayer* me = player(0);
+        CMNCardStack* from = me->getTableau(0);
+        CMNCardStack* to = nullptr;
+        emptyPile(*game, from);
+        switch (c.type) {
+            case GameType::Golf:
+                to = me->getWaste();
+                emptyPile(*game, to);
+                pushCard(*game, to, eRankTwo, Suit::Clubs);
+                pushCard(*game, from, 3, Suit::Hearts);
+                me->setStreak(c.streakBefore);
+                break;
+            case GameType::SpeedFrog:
+                // The play goes on the pile this player played on last.
+                to = game->getSpeedFrogCommonStack(0);
+                emptyPile(*game, to);
+                pushCard(*game, to, 5, Suit::Clubs);
+                pushCard(*game, from, 6, Suit::Hearts);
+                me->setLastDestStack(to);
+                to->setLastPlayer(me);
+                me->setStreak(c.streakBefore);
+                break;
+            case GameType::Klondike:
+                to = me->getTableau(1);
+                emptyPile(*game, to);
+                pushCard(*game, to, 7, Suit::Diamonds);
+                if (c.runGoesOn) {
+                    pushCard(*game, from, 7, Suit::Hearts);
+                }
+                pushCard(*game, from, 6, Suit::Spades);
+                break;
+            default:
+                to = game->getCommonStack(0);
+                emptyPile(*game, to);
+                if (c.runGoesOn) {
+                    from = me->getThirteenPile();
+                    emptyPile(*game, from);
+                }
+                pushCard(*game, from, eRankAce, Suit::Hearts);
+                break;
+        }
+        me->setBonusStreak(7);
+        ASSERT_TRUE(land(*game, me, from, to).made);
+        EXPECT_EQ(me->getBonusStreak(), c.resets ? 0 : 7);
+    }
 }
 
 class ClientGolfMoves : public ClientGameFixture {};

@@ -38,24 +38,33 @@ protected:
     CD3DFont smallBold{u"Arial", 9, kFontBold};
 };
 
+// The timer counts down from the game's own deck interval (an Internet
+// server may set another than the usual 10 s).
 TEST_F(ClientRender, ASpeedFrogTimerStartsBelowTheIntervalAndStopsWithTheClock) {
-    ASSERT_TRUE(startGame(GameType::SpeedFrog, 2));
-    game->setState(GameState::Playing);  // every common stack changes now
-    ASSERT_GT(game->getNumSpeedFrogCommonStacks(), 0);
-    const CMNCardStack& stack = *game->getSpeedFrogCommonStack(0);
-    auto shown = [&] {
-        return clientfig::speedFrogTimerSeconds(game->speedFrogSecondsLeft(stack), 10.0);
-    };
-    EXPECT_EQ(shown(), 9);
-    setTime(gAppTime.load() + 3.2);
-    EXPECT_EQ(shown(), 6);
-    game->pauseClock();
-    setTime(gAppTime.load() + 5.0);
-    EXPECT_EQ(shown(), 6) << "a frozen clock keeps the value of the freeze";
-    game->resumeClock();
-    EXPECT_EQ(shown(), 6);
-    setTime(gAppTime.load() + 30.0);
-    EXPECT_EQ(shown(), 0);
+    for (const double interval : {10.0, 6.0}) {
+        SCOPED_TRACE(interval);
+        ASSERT_TRUE(startGame(GameType::SpeedFrog, 2));
+        CMNGameSettings settings;
+        game->getSettings(settings);
+        settings.speedFrogIdleTime = interval;
+        game->setSettings(settings);
+        game->setState(GameState::Playing);  // every common stack changes now
+        ASSERT_GT(game->getNumSpeedFrogCommonStacks(), 0);
+        const CMNCardStack& stack = *game->getSpeedFrogCommonStack(0);
+        const int32_t full = static_cast<int32_t>(interval);
+        EXPECT_EQ(game->speedFrogTimerShown(stack), full - 1);
+        setTime(gAppTime.load() + 3.2);
+        EXPECT_EQ(game->speedFrogTimerShown(stack), full - 4);
+        game->pauseClock();
+        setTime(gAppTime.load() + 5.0);
+        EXPECT_EQ(game->speedFrogTimerShown(stack), full - 4)
+            << "a frozen clock keeps the value of the freeze";
+        game->resumeClock();
+        EXPECT_EQ(game->speedFrogTimerShown(stack), full - 4);
+        setTime(gAppTime.load() + 30.0);
+        EXPECT_EQ(game->speedFrogTimerShown(stack), 0);
+        game->resetGame();
+    }
 }
 
 TEST_F(ClientRender, AGuestsHudNameIsMarkedAndAWideNameShortened) {
