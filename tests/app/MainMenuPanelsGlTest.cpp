@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "dialogs/ChooseGameDlg.h"
 #include "dialogs/OptionsDlg.h"
+#include "dialogs/PlayNowDlg.h"
 #include "engine/ResourceManager.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/SkinnedMeshModel.h"
@@ -18,11 +20,14 @@
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/support/ResourceScope.h"
+#include "ui/OVButton.h"
 #include "ui/OVDropDown.h"
+#include "ui/OVImage.h"
 #include "ui/OVLabel.h"
 #include "ui/OVMenu.h"
 #include "ui/OVMenuItem.h"
 #include "ui/OVPanel.h"
+#include "ui/OVTextBox.h"
 
 namespace {
 
@@ -260,4 +265,75 @@ TEST_F(MainMenuPanelsGl, OptionsShowsTheChosenCharacterInItsBox) {
     EXPECT_GT(fallen.pixels, 300) << fallen;
     EXPECT_LT(fallen.height() * 2, standing.height())
         << "standing " << standing << "\nfallen " << fallen;
+}
+
+// Each play mode's picture lies over the right part of the description, and
+// each game choice panel's picture beside it; neither changes a pixel of the
+// description's text as the text alone draws it. The text's pixels are those
+// that change when the description is hidden (with the picture hidden too);
+// the Play button, which sits inside the play panel's description
+// rectangle, is left out.
+TEST_F(MainMenuPanelsGl, PanelPicturesLeaveTheWholeDescriptionReadable) {
+    auto check = [&](OVImage* picture, OVTextBox* description, const UIRect& button) {
+        const gfx::Image whole = frames(2);
+        picture->hide();
+        const gfx::Image textAlone = frames(2);
+        description->hide();
+        const gfx::Image bare = frames(2);
+        description->show();
+        picture->show();
+
+        const UIRect area = description->rect;
+        int textPixels = 0, hidden = 0;
+        int firstHiddenX = INT32_MAX;
+        for (int y = area.top; y <= area.bottom; ++y) {
+            for (int x = area.left; x <= area.right; ++x) {
+                if (inside(button, x, y) ||
+                    distance(rgbOf(textAlone.at(x, y)), rgbOf(bare.at(x, y))) < 24) {
+                    continue;
+                }
+                ++textPixels;
+                if (distance(rgbOf(whole.at(x, y)), rgbOf(textAlone.at(x, y))) > 6) {
+                    ++hidden;
+                    firstHiddenX = std::min(firstHiddenX, x);
+                }
+            }
+        }
+        EXPECT_GT(textPixels, 500);
+        EXPECT_EQ(hidden, 0) << "text pixels the picture changes, from x " << firstHiddenX
+                             << " (the picture starts at x " << picture->rect.left << ")";
+    };
+
+    struct Mode {
+        const char16_t* item;
+        int mode;
+    };
+    for (const Mode& m : {Mode{u"mainMenu.playTrellane", PlayNowDlg::ePlayNowModeTrellane},
+                          Mode{u"mainMenu.playSolitaire", PlayNowDlg::ePlayNowModeSolitaire}}) {
+        SCOPED_TRACE(TString(m.item).toUtf8());
+        choose(m.item);
+        PlayNowDlg* panel = menu->getPlayNowDlg();
+        ASSERT_TRUE(runUntil([&] {
+            return panel->visible && panel->childrenVisible && panel->getMode() == m.mode;
+        }));
+        check(panel->getPicture(), panel->getDescriptionBox(), panel->getPlayButton()->rect);
+    }
+
+    struct Game {
+        const char16_t* item;
+        int gameType;
+    };
+    choose(u"mainMenu.chooseGame");
+    for (const Game& g :
+         {Game{u"chooseGame.playTraditional", 0}, Game{u"chooseGame.playGolf", 3},
+          Game{u"chooseGame.play13InMiddle", 2}, Game{u"chooseGame.playFreecell", 1},
+          Game{u"chooseGame.playSpeedFrog", 4}}) {
+        SCOPED_TRACE(TString(g.item).toUtf8());
+        choose(g.item);
+        ChooseGameDlg* panel = menu->getChooseGameDlg();
+        ASSERT_TRUE(runUntil([&] {
+            return panel->visible && panel->childrenVisible && panel->getGameType() == g.gameType;
+        }));
+        check(panel->getPicture(), panel->getDescriptionBox(), panel->getPlayButton()->rect);
+    }
 }
