@@ -67,6 +67,11 @@ constexpr float kPreviewEyeRise = 2.5f;
 const float kPreviewDistance = kPreviewViewHeight / (2.0f * std::tan(kPreviewFieldOfView / 2));
 // Pixels kept clear between the figure's area and the box's edges and lists.
 constexpr int kPreviewMargin = 3;
+// Its own light too, white from the front, above and a little to the left,
+// over a soft ambient, so that the figure shows its colours whatever light
+// the table last left on the device.
+constexpr uint32_t kPreviewAmbient = 0xFF606060u;
+const gfx::Vec3 kPreviewLightDirection{0.3f, -0.5f, 1.0f};
 
 template <class W>
 W* adopt(OVWidget& parent, std::unique_ptr<W> child) {
@@ -449,10 +454,10 @@ UIRect OptionsDlg::previewArea() const {
     return area;
 }
 
-// The preview is seen through a view of its own, into the free part of the
-// character box, so that the figure stands whole inside the box whatever the
-// window's size and wherever the scene places it. The device's viewport and
-// transforms are the scene's again afterwards.
+// The preview is seen through a view and a light of its own, into the free
+// part of the character box, so that the figure stands whole inside the box
+// whatever the window's size and wherever the scene places it. The device's
+// viewport, transforms and light are the scene's again afterwards.
 void OptionsDlg::renderOverlay() {
     if (!preview || !device) {
         return;
@@ -468,6 +473,11 @@ void OptionsDlg::renderOverlay() {
     const gfx::Viewport sceneViewport = device->viewport();
     const gfx::Matrix sceneView = device->transform(gfx::TransformKind::View);
     const gfx::Matrix sceneProjection = device->transform(gfx::TransformKind::Projection);
+    const uint32_t sceneAmbient = device->renderState(gfx::RenderState::Ambient);
+    const uint32_t sceneLighting = device->renderState(gfx::RenderState::Lighting);
+    gfx::Light sceneLight;
+    const bool sceneLightSet = device->light(0, sceneLight);
+    const bool sceneLightOn = device->isLightEnabled(0);
 
     gfx::Viewport viewport = sceneViewport;
     viewport.x = static_cast<uint32_t>(left);
@@ -485,11 +495,25 @@ void OptionsDlg::renderOverlay() {
                                                static_cast<float>(viewport.width) /
                                                    static_cast<float>(viewport.height),
                                                1.0f, 100.0f));
+    gfx::Light light;
+    light.type = gfx::LightType::Directional;
+    light.diffuse = {1, 1, 1, 0};
+    light.direction = kPreviewLightDirection;
+    device->setLight(0, light);
+    device->lightEnable(0, true);
+    device->setRenderState(gfx::RenderState::Ambient, kPreviewAmbient);
+    device->setRenderState(gfx::RenderState::Lighting, 1u);
     preview->render(device);
 
     device->setViewport(sceneViewport);
     device->setTransform(gfx::TransformKind::View, sceneView);
     device->setTransform(gfx::TransformKind::Projection, sceneProjection);
+    device->setRenderState(gfx::RenderState::Ambient, sceneAmbient);
+    device->setRenderState(gfx::RenderState::Lighting, sceneLighting);
+    if (sceneLightSet) {
+        device->setLight(0, sceneLight);
+    }
+    device->lightEnable(0, sceneLightOn);
 }
 
 void OptionsDlg::onShow() {

@@ -192,13 +192,19 @@ TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
 
     panel->frameMoveAll(0.1f);
     scope.recording().forgetCalls();
-    // The preview draws through a view of its own and leaves the scene's as it found it.
+    // The preview draws through a view and a light of its own and leaves the
+    // scene's as it found them.
     gfx::RenderDevice& device = scope.device();
     const gfx::Matrix view = gfx::lookAtLH({1, 2, 3}, {4, 5, 6}, {0, 1, 0});
     const gfx::Matrix projection = gfx::perspectiveFovLH(1.0f, 1.5f, 1, 500);
     device.setTransform(gfx::TransformKind::View, view);
     device.setTransform(gfx::TransformKind::Projection, projection);
     const gfx::Viewport viewport = device.viewport();
+    device.setRenderState(gfx::RenderState::Ambient, 0xFF102030u);
+    gfx::Light tableLight;
+    tableLight.diffuse = {0.5f, 0.25f, 0.125f, 1};
+    device.setLight(0, tableLight);
+    device.lightEnable(0, false);
     panel->renderOverlay();
     EXPECT_FALSE(scope.recording().draws().empty());
     auto same = [](const gfx::Matrix& a, const gfx::Matrix& b) {
@@ -209,6 +215,11 @@ TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
     EXPECT_EQ(device.viewport().width, viewport.width);
     EXPECT_EQ(device.viewport().height, viewport.height);
     EXPECT_EQ(device.viewport().x, viewport.x);
+    EXPECT_EQ(device.renderState(gfx::RenderState::Ambient), 0xFF102030u);
+    gfx::Light light;
+    ASSERT_TRUE(device.light(0, light));
+    EXPECT_EQ(light.diffuse.g, 0.25f);
+    EXPECT_FALSE(device.isLightEnabled(0));
 
     panel->getAnimationList()->selectKey(3);  // fall
     panel->onAnimationChanged();
