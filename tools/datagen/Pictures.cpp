@@ -606,17 +606,19 @@ bool writeGamePictures(const std::string& outDir, const Deck& d) {
         // clear and the description reads through them.
         Canvas c(494, 347);
         const float middle = (kPlayPictureClear + 494) / 2.0f;
-        text.drawOutlined(c, Face::SerifBoldItalic, 44, middle, 74, "Trellane", rgb(0xFFD54F),
+        // The panel's title bar runs across rows 31 to 57; the picture's
+        // content starts below it.
+        text.drawOutlined(c, Face::SerifBoldItalic, 44, middle, 106, "Trellane", rgb(0xFFD54F),
                           rgb(0x1B3A57), 3);
         for (int k = 0; k < 4; ++k) {
-            characterFace(c, k, 222 + float(k) * 75, 196 + (k % 2 ? -14.0f : 0.0f), 1.15f);
+            characterFace(c, k, 222 + float(k) * 75, 212 + (k % 2 ? -14.0f : 0.0f), 1.15f);
         }
-        c.fill(ellipseSdf(middle + 4, 300, 150, 44), rgb(0x000000, 0.25f));
-        c.fill(ellipseSdf(middle, 292, 150, 46), rgb(0x5D3A1A));
-        c.fillShaded(ellipseSdf(middle, 290, 142, 40), [](float x, float y) {
+        c.fill(ellipseSdf(middle + 4, 302, 150, 42), rgb(0x000000, 0.25f));
+        c.fill(ellipseSdf(middle, 296, 150, 44), rgb(0x5D3A1A));
+        c.fillShaded(ellipseSdf(middle, 294, 142, 38), [](float x, float y) {
             return mix(rgb(0x2E7D32), rgb(0x357F38), valueNoise(x, y, 6, 5));
         });
-        drawFan(c, d, middle, 266, 52, {{2, 1}, {4, 1}, {1, 1}, {3, 1}}, 0.3f);
+        drawFan(c, d, middle, 272, 52, {{2, 1}, {4, 1}, {1, 1}, {3, 1}}, 0.3f);
         ok = writePng(outDir + "/treli_char_lf_menu.png", c) && ok;
     }
     {
@@ -626,16 +628,17 @@ bool writeGamePictures(const std::string& outDir, const Deck& d) {
         Canvas c(415, 323);
         const float cardWidth = 32, step = 38;
         const float first = kSoloPictureClear + 4 + cardWidth / 2;
-        drawCard(c, drawCardBack(1), first, 44, cardWidth, 0);
+        // The panel's title bar runs across rows 27 to 53; the cards start below it.
+        drawCard(c, drawCardBack(1), first, 92, cardWidth, 0);
         for (int i = 0; i < 4; ++i) {
-            drawCard(c, face(d, i + 1, 1), first + float(i + 3) * step, 44, cardWidth, 0);
+            drawCard(c, face(d, i + 1, 1), first + float(i + 3) * step, 92, cardWidth, 0);
         }
         for (int i = 0; i < 7; ++i) {
-            column(c, d, first + float(i) * step, 112, cardWidth, i,
+            column(c, d, first + float(i) * step, 152, cardWidth, i,
                    {{((i + 1) % 4) + 1, 13 - i}, {(i % 4) + 1, 12 - i}});
         }
-        c.fill(ellipseSdf(352, 306, 46, 9), rgb(0x000000, 0.25f));
-        characterFace(c, 0, 350, 262, 1.4f);
+        c.fill(ellipseSdf(352, 310, 46, 8), rgb(0x000000, 0.25f));
+        characterFace(c, 0, 350, 268, 1.4f);
         ok = writePng(outDir + "/lizard_solo2.png", c) && ok;
     }
     return ok;
