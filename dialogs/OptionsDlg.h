@@ -30,9 +30,11 @@ card pictures and the card back choice.
 
 The character preview is the table's own character object, made by the
 panel: the chosen figure borrowed from the model pool, scaled to 0.4 and kept
-at the height the panel gives it, drawn over the panel in the scene the
-widget tree's camera sees. The pool gets the model back while the panel is
-hidden.
+at the height the panel gives it. It is drawn over the panel, into the free
+part of the character box (right of its two lists), through a view and a
+light of its own, so it stands whole in the box whatever the window's size;
+the device's view, projection, viewport and light are the scene's again
+afterwards. The pool gets the model back while the panel is hidden.
 
 The settings keep "localCharacter" as 0..3 while the list's keys are 1..4,
 the volumes as "%f" texts ("50.000000"), read back as integers.
@@ -98,11 +100,10 @@ public:
     // Null until oneTimeSceneInit.
     const CharacterObject* getPreview() const { return preview.get(); }
 
-    // Where the preview figure is drawn: the character box right of its lists.
-    UIRect previewArea() const;
-
 private:
     void layout();
+    // Where the preview figure is drawn: the character box right of its lists.
+    UIRect previewArea() const;
     void showFullscreenOnly();
 
     TString title;
