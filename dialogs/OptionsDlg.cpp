@@ -1,5 +1,8 @@
 #include "dialogs/OptionsDlg.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
 #include "core/TFormat.h"
@@ -9,6 +12,8 @@
 #include "dialogs/MessageBoxDlg.h"
 #include "engine/SoundManager.h"
 #include "engine/SoundTypes.h"
+#include "engine/scene/CharacterObject.h"
+#include "platform/gfx/GfxMath.h"
 #include "ui/OVCheckBox.h"
 #include "ui/OVDropDown.h"
 #include "ui/OVImage.h"
@@ -46,6 +51,27 @@ constexpr Animation kAnimations[8] = {{u"walk", 3},        {u"static", 14}, {u"j
                                       {u"Celebration", 5}, {u"stand", 2}};
 
 constexpr int kWalkState = 3;
+constexpr float kPreviewScale = 0.4f;
+
+// The preview's own view: the figures stand 24 units tall on the table, so
+// 9.6 at the preview's scale; the view takes in one and a half times that
+// (room for a jump or arms raised), centred a little above the waist, seen
+// slightly from above and from the front (a figure faces -z when it stands
+// still).
+constexpr float kPreviewFigureHeight = 24.0f * kPreviewScale;
+constexpr float kPreviewFieldOfView = 1.0471976f;  // 60 degrees high
+constexpr float kPreviewViewHeight = 1.5f * kPreviewFigureHeight;
+constexpr float kPreviewLookHeight = 0.6f * kPreviewFigureHeight;
+constexpr float kPreviewEyeRise = 2.5f;
+// The distance at which the field of view spans the view's height.
+const float kPreviewDistance = kPreviewViewHeight / (2.0f * std::tan(kPreviewFieldOfView / 2));
+// Pixels kept clear between the figure's area and the box's edges and lists.
+constexpr int kPreviewMargin = 3;
+// Its own light too, white from the front, above and a little to the left,
+// over a soft ambient, so that the figure shows its colours whatever light
+// the table last left on the device.
+constexpr uint32_t kPreviewAmbient = 0xFF606060u;
+const gfx::Vec3 kPreviewLightDirection{0.3f, -0.5f, 1.0f};
 
 template <class W>
 W* adopt(OVWidget& parent, std::unique_ptr<W> child) {
@@ -68,8 +94,9 @@ OptionsDlg::OptionsDlg(const TString& panelTitle) : title(panelTitle) {
 
 OptionsDlg::~OptionsDlg() = default;
 
-void OptionsDlg::setPreview(std::unique_ptr<CharacterPreview> characterPreview) {
-    preview = std::move(characterPreview);
+void OptionsDlg::setScene(SceneGame* game, ParticleManager* particleManager) {
+    sceneGame = game;
+    particles = particleManager;
 }
 
 void OptionsDlg::startSlideIn() {
@@ -138,7 +165,7 @@ void OptionsDlg::onCardSetChanged() {
 void OptionsDlg::onCharacterChanged() {
     placePreview();
     if (preview) {
-        preview->setState(kWalkState);
+        preview->setState(kWalkState, 0);
     }
     const int key = characterList ? characterList->selectedKey : 0;
     saveSetting(u"localCharacter", intToTString(key >= 1 && key <= 4 ? key - 1 : 0));
@@ -146,7 +173,7 @@ void OptionsDlg::onCharacterChanged() {
 
 void OptionsDlg::onAnimationChanged() {
     if (preview && animationList) {
-        preview->setState(previewStateOfAnimation(animationList->selectedKey));
+        preview->setState(previewStateOfAnimation(animationList->selectedKey), 0);
     }
 }
 
@@ -226,7 +253,12 @@ void OptionsDlg::placePreview() {
             y = 0.2f * height - 90.0f;
         }
     }
-    preview->place(characterList->selectedKey, x, y, 2.0f);
+    preview->device = device;
+    preview->setSkinModelType(characterList->selectedKey);
+    preview->followsRaisedAreas = false;
+    preview->setModelScale(kPreviewScale);
+    preview->acceleration = {0, 0, 0};
+    preview->setPosition(x, y, 2.0f);
 }
 
 // --- Slots --------------------------------------------------------------------------------
@@ -298,12 +330,22 @@ void OptionsDlg::oneTimeSceneInit() {
     fullscreenBox->setOnChange(makeCallback(this, &OptionsDlg::onToggleFullscreen));
     fullscreenLabel = adopt(*this, std::make_unique<OVLabel>(0));
     fullscreenLabel->text = dialogText(u"optionsDlg.fullscreen");
+
+    preview = std::make_unique<CharacterObject>();
+    preview->game = sceneGame;
+    preview->particles = particles;
+    preview->device = device;
+    preview->camera = camera;
+    // The preview stands where the panel puts it, not on the table's floor.
+    preview->followsRaisedAreas = false;
 }
 
 void OptionsDlg::initDeviceObjects() {
     frame.create(device);
     if (preview) {
-        preview->initDeviceObjects(device);
+        preview->device = device;
+        preview->init(device);
+        preview->initDeviceObjects();
     }
 }
 
@@ -321,7 +363,8 @@ void OptionsDlg::restoreDeviceObjects() {
         layout();
     }
     if (preview) {
-        preview->restoreDeviceObjects(device);
+        preview->device = device;
+        preview->restoreDeviceObjects();
     }
     placePreview();
 }
@@ -398,16 +441,85 @@ void OptionsDlg::render() {
     }
 }
 
-void OptionsDlg::renderOverlay() {
-    if (preview && device) {
-        preview->render(*device);
+UIRect OptionsDlg::previewArea() const {
+    UIRect area{};
+    if (!characterPanel || !animationList || !characterList) {
+        return area;
     }
+    const UIRect& box = characterPanel->rect;
+    area.left = std::max(animationList->rect.right, characterList->rect.right) + kPreviewMargin;
+    area.top = box.top + kPreviewMargin;
+    area.right = box.right - kPreviewMargin;
+    area.bottom = box.bottom - kPreviewMargin;
+    return area;
+}
+
+// The preview is seen through a view and a light of its own, into the free
+// part of the character box, so that the figure stands whole inside the box
+// whatever the window's size and wherever the scene places it. The device's
+// viewport, transforms and light are the scene's again afterwards.
+void OptionsDlg::renderOverlay() {
+    if (!preview || !device) {
+        return;
+    }
+    const UIRect area = previewArea();
+    const gfx::SurfaceDesc back = device->backBufferDesc();
+    const int right = std::min(area.right, static_cast<int>(back.width));
+    const int bottom = std::min(area.bottom, static_cast<int>(back.height));
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    if (right - left < 2 || bottom - top < 2) {
+        return;
+    }
+    const gfx::Viewport sceneViewport = device->viewport();
+    const gfx::Matrix sceneView = device->transform(gfx::TransformKind::View);
+    const gfx::Matrix sceneProjection = device->transform(gfx::TransformKind::Projection);
+    const uint32_t sceneAmbient = device->renderState(gfx::RenderState::Ambient);
+    const uint32_t sceneLighting = device->renderState(gfx::RenderState::Lighting);
+    gfx::Light sceneLight;
+    const bool sceneLightSet = device->light(0, sceneLight);
+    const bool sceneLightOn = device->isLightEnabled(0);
+
+    gfx::Viewport viewport = sceneViewport;
+    viewport.x = static_cast<uint32_t>(left);
+    viewport.y = static_cast<uint32_t>(top);
+    viewport.width = static_cast<uint32_t>(right - left);
+    viewport.height = static_cast<uint32_t>(bottom - top);
+    device->setViewport(viewport);
+    // Whatever the scene left in the depth buffer there is not in front of the figure.
+    device->clear(gfx::clear::kDepth, 0, 1.0f, 0);
+    const gfx::Vec3 at = preview->getPosition() + gfx::Vec3{0, kPreviewLookHeight, 0};
+    const gfx::Vec3 eye = at + gfx::Vec3{0, kPreviewEyeRise, -kPreviewDistance};
+    device->setTransform(gfx::TransformKind::View, gfx::lookAtLH(eye, at, {0, 1, 0}));
+    device->setTransform(gfx::TransformKind::Projection,
+                         gfx::perspectiveFovLH(kPreviewFieldOfView,
+                                               static_cast<float>(viewport.width) /
+                                                   static_cast<float>(viewport.height),
+                                               1.0f, 100.0f));
+    gfx::Light light;
+    light.type = gfx::LightType::Directional;
+    light.diffuse = {1, 1, 1, 0};
+    light.direction = kPreviewLightDirection;
+    device->setLight(0, light);
+    device->lightEnable(0, true);
+    device->setRenderState(gfx::RenderState::Ambient, kPreviewAmbient);
+    device->setRenderState(gfx::RenderState::Lighting, 1u);
+    preview->render(device);
+
+    device->setViewport(sceneViewport);
+    device->setTransform(gfx::TransformKind::View, sceneView);
+    device->setTransform(gfx::TransformKind::Projection, sceneProjection);
+    device->setRenderState(gfx::RenderState::Ambient, sceneAmbient);
+    device->setRenderState(gfx::RenderState::Lighting, sceneLighting);
+    if (sceneLightSet) {
+        device->setLight(0, sceneLight);
+    }
+    device->lightEnable(0, sceneLightOn);
 }
 
 void OptionsDlg::onShow() {
     placePreview();
     if (preview) {
-        preview->setState(kWalkState);
+        preview->setState(kWalkState, 0);
     }
     const TString back =
         host ? host->getCardBackTexture() : gConfig.getConfigValue(u"cbtexture", u"cardBack01.png");

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/TString.h"
-#include "dialogs/CharacterPreview.h"
 #include "dialogs/DialogFrame.h"
 #include "ui/OVWidget.h"
 
+class CharacterObject;
 class DialogHost;
 class OVCheckBox;
 class OVDropDown;
@@ -14,6 +14,8 @@ class OVImage;
 class OVLabel;
 class OVPanel;
 class OVSlider;
+class ParticleManager;
+class SceneGame;
 
 /*
 ================================================================================
@@ -25,6 +27,14 @@ effects and music volume, full screen. Every change takes effect at once and
 is saved; there is no OK or Cancel. The controls are filled from the
 settings once, in oneTimeSceneInit; onShow refreshes the preview, the two
 card pictures and the card back choice.
+
+The character preview is the table's own character object, made by the
+panel: the chosen figure borrowed from the model pool, scaled to 0.4 and kept
+at the height the panel gives it. It is drawn over the panel, into the free
+part of the character box (right of its two lists), through a view and a
+light of its own, so it stands whole in the box whatever the window's size;
+the device's view, projection, viewport and light are the scene's again
+afterwards. The pool gets the model back while the panel is hidden.
 
 The settings keep "localCharacter" as 0..3 while the list's keys are 1..4,
 the volumes as "%f" texts ("50.000000"), read back as integers.
@@ -39,10 +49,11 @@ public:
     explicit OptionsDlg(const TString& title);
     ~OptionsDlg() override;
 
-    // The application (card back, display mode) and the preview; the host is
-    // not owned, the preview is.
+    // The application (card back, display mode), not owned.
     void setHost(DialogHost* dialogHost) { host = dialogHost; }
-    void setPreview(std::unique_ptr<CharacterPreview> characterPreview);
+    // The client game and particles the preview character lives with, not
+    // owned; before oneTimeSceneInit. Either may be null.
+    void setScene(SceneGame* game, ParticleManager* particles);
     void startSlideIn();
 
     // The card back file of a list key ("cardBack06.png" outside the table),
@@ -81,12 +92,18 @@ public:
     OVImage* getCardFrontImage() const { return cardFrontImage; }
     OVDropDown* getCharacterList() const { return characterList; }
     OVDropDown* getAnimationList() const { return animationList; }
+    OVPanel* getCharacterPanel() const { return characterPanel; }
+    OVLabel* getCharacterLabel() const { return characterLabel; }
     OVCheckBox* getFullscreenBox() const { return fullscreenBox; }
     OVSlider* getSoundSlider() const { return soundSlider; }
     OVSlider* getMusicSlider() const { return musicSlider; }
+    // Null until oneTimeSceneInit.
+    const CharacterObject* getPreview() const { return preview.get(); }
 
 private:
     void layout();
+    // Where the preview figure is drawn: the character box right of its lists.
+    UIRect previewArea() const;
     void showFullscreenOnly();
 
     TString title;
@@ -109,6 +126,8 @@ private:
     OVPanel* soundPanel = nullptr;
     OVSlider* musicSlider = nullptr;
     OVPanel* musicPanel = nullptr;
-    std::unique_ptr<CharacterPreview> preview;
-    DialogHost* host = nullptr;  // not owned
+    std::unique_ptr<CharacterObject> preview;
+    DialogHost* host = nullptr;            // not owned
+    SceneGame* sceneGame = nullptr;        // not owned
+    ParticleManager* particles = nullptr;  // not owned
 };

@@ -103,6 +103,7 @@ void OVScreenMainMenu::oneTimeSceneInit() {
     playNowDlg = adopt(*this, std::make_unique<PlayNowDlg>(dialogText(u"playNowDlg.playTrellane")));
     optionsDlg = adopt(*this, std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options")));
     optionsDlg->setHost(host);
+    optionsDlg->setScene(clientGame, manager ? manager->particleManager : nullptr);
     chooseGameDlg = adopt(*this, std::make_unique<ChooseGameDlg>());
     chooseGameDlg->setHost(host);
     if (loginPanelToAdopt) {

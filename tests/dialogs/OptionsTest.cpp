@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "core/OVConfig.h"
 #include "core/TFormat.h"
-#include "dialogs/CharacterObjectPreview.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "engine/scene/CLICard.h"
+#include "engine/scene/CharacterObject.h"
 #include "engine/scene/SkinnedMeshModel.h"
 #include "platform/Places.h"
+#include "platform/gfx/GfxMath.h"
 #include "rules/CMNCard.h"
 #include "tests/dialogs/DialogFixture.h"
 #include "tests/support/RecordingDialogHost.h"
@@ -22,26 +24,6 @@
 #include "ui/OVSlider.h"
 
 namespace {
-
-// Records what the panel asks of the preview.
-class PreviewLog : public CharacterPreview {
-public:
-    explicit PreviewLog(std::vector<std::string>& out) : log(out) {}
-    void initDeviceObjects(gfx::RenderDevice*) override {}
-    void restoreDeviceObjects(gfx::RenderDevice*) override {}
-    void invalidateDeviceObjects() override {}
-    void deleteDeviceObjects() override {}
-    void place(int model, float, float, float) override {
-        log.push_back("place " + std::to_string(model));
-    }
-    void setState(int state) override { log.push_back("state " + std::to_string(state)); }
-    void update(float) override {}
-    void render(gfx::RenderDevice&) override {}
-    void releaseModel() override { log.push_back("release"); }
-
-private:
-    std::vector<std::string>& log;
-};
 
 class OptionsTest : public DialogFixture {
 protected:
@@ -53,11 +35,10 @@ protected:
         gConfig.clearConfig();
         DialogFixture::TearDown();
     }
-    OptionsDlg* open(std::unique_ptr<CharacterPreview> preview = nullptr) {
+    OptionsDlg* open() {
         auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
         OptionsDlg* panel = owned.get();
         panel->setHost(&host);
-        panel->setPreview(preview ? std::move(preview) : std::make_unique<PreviewLog>(previewLog));
         root->addChild(std::move(owned));
         panel->oneTimeSceneInitAll();
         panel->initDeviceObjectsAll();
@@ -66,7 +47,6 @@ protected:
         return panel;
     }
     RecordingDialogHost host;
-    std::vector<std::string> previewLog;
 };
 
 TEST_F(OptionsTest, CardBackKeysAndFilesMapBothWays) {
@@ -163,13 +143,12 @@ TEST_F(OptionsTest, CharacterIsStoredZeroToThreeForKeysOneToFour) {
     panel->getCharacterList()->selectKey(4);
     panel->onCharacterChanged();
     EXPECT_EQ(gConfig.getConfigValue(u"localCharacter", u""), TString(u"3"));
-    EXPECT_EQ(previewLog.back(), "state 3");
+    EXPECT_EQ(panel->getPreview()->getSkinModelType(), eSkinModelTypeCat);
+    EXPECT_EQ(panel->getPreview()->getState(), eCharacterWalk);
 
     panel->getAnimationList()->selectKey(5);  // taunt2 plays taunt1's state
     panel->onAnimationChanged();
-    EXPECT_EQ(previewLog.back(), "state 6");
-    panel->hide();
-    EXPECT_EQ(previewLog.back(), "release");
+    EXPECT_EQ(panel->getPreview()->getState(), eCharacterTaunt);
 }
 
 TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
@@ -190,15 +169,15 @@ TEST_F(OptionsTest, WindowedIsRefusedOnASmallScreen) {
     EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"0"));
 }
 
-// The preview over the table's own character object: the panel's character
+// The panel's own character object is the preview: the panel's character
 // in the pool's model, at the preview's scale and place, animated by the
 // panel's choices, drawn over the panel, and given back while hidden.
 TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
     scope.manager().setModelFactory([] { return std::make_unique<SkinnedMeshModel>(); });
     gConfig.setConfigValue(u"localCharacter", u"2");
-    auto owned = std::make_unique<CharacterObjectPreview>(nullptr, nullptr, nullptr);
-    const CharacterObject& character = owned->getCharacter();
-    OptionsDlg* panel = open(std::move(owned));
+    OptionsDlg* panel = open();
+    ASSERT_NE(panel->getPreview(), nullptr);
+    const CharacterObject& character = *panel->getPreview();
 
     ASSERT_NE(character.getSkinnedModel(), nullptr);
     EXPECT_EQ(character.getSkinModelType(), eSkinModelTypeSurfer);
@@ -213,8 +192,34 @@ TEST_F(OptionsTest, ThePreviewIsTheTablesCharacterObject) {
 
     panel->frameMoveAll(0.1f);
     scope.recording().forgetCalls();
+    // The preview draws through a view and a light of its own and leaves the
+    // scene's as it found them.
+    gfx::RenderDevice& device = scope.device();
+    const gfx::Matrix view = gfx::lookAtLH({1, 2, 3}, {4, 5, 6}, {0, 1, 0});
+    const gfx::Matrix projection = gfx::perspectiveFovLH(1.0f, 1.5f, 1, 500);
+    device.setTransform(gfx::TransformKind::View, view);
+    device.setTransform(gfx::TransformKind::Projection, projection);
+    const gfx::Viewport viewport = device.viewport();
+    device.setRenderState(gfx::RenderState::Ambient, 0xFF102030u);
+    gfx::Light tableLight;
+    tableLight.diffuse = {0.5f, 0.25f, 0.125f, 1};
+    device.setLight(0, tableLight);
+    device.lightEnable(0, false);
     panel->renderOverlay();
     EXPECT_FALSE(scope.recording().draws().empty());
+    auto same = [](const gfx::Matrix& a, const gfx::Matrix& b) {
+        return std::equal(&a.m[0][0], &a.m[0][0] + 16, &b.m[0][0]);
+    };
+    EXPECT_TRUE(same(device.transform(gfx::TransformKind::View), view));
+    EXPECT_TRUE(same(device.transform(gfx::TransformKind::Projection), projection));
+    EXPECT_EQ(device.viewport().width, viewport.width);
+    EXPECT_EQ(device.viewport().height, viewport.height);
+    EXPECT_EQ(device.viewport().x, viewport.x);
+    EXPECT_EQ(device.renderState(gfx::RenderState::Ambient), 0xFF102030u);
+    gfx::Light light;
+    ASSERT_TRUE(device.light(0, light));
+    EXPECT_EQ(light.diffuse.g, 0.25f);
+    EXPECT_FALSE(device.isLightEnabled(0));
 
     panel->getAnimationList()->selectKey(3);  // fall
     panel->onAnimationChanged();

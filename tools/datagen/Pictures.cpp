@@ -491,6 +491,13 @@ void frogHead(Canvas& c, float cx, float cy, float s) {
     c.fillRect(int(cx - 16 * s), int(cy - 2 * s), int(cx + 16 * s), int(cy + 4 * s), rgb(0x66BB33));
 }
 
+// How far into the play pictures (mode 1 and mode 2) the play panel's
+// description reaches on a window 1024 pixels wide (the picture of mode 1 starts
+// 187 pixels into the panel, that of mode 2 224 pixels, and the description
+// ends 344 pixels in), with a margin.
+constexpr float kPlayPictureClear = 344 - 187 + 18;
+constexpr float kSoloPictureClear = 344 - 224 + 16;
+
 // Faces of the four characters, for the quick-start pictures.
 void characterFace(Canvas& c, int kind, float cx, float cy, float s) {
     uint32_t skin = kind == 0 ? 0x4CAF50 : kind == 1 ? 0xF2C6A0 : kind == 2 ? 0xC68642 : 0xF28C28;
@@ -593,33 +600,45 @@ bool writeGamePictures(const std::string& outDir, const Deck& d) {
         ok = writePng(outDir + "/gmspeedfrog3.png", c) && ok;
     }
     {
-        // Quick start: the four characters round a table of cards.
+        // Play Trellane: the four characters at a card table, cut out on a
+        // clear ground. The play panel lays this picture over the right part
+        // of its description, so its left kPlayPictureClear columns stay
+        // clear and the description reads through them.
         Canvas c(494, 347);
-        c.fillShaded(roundedRectSdf(0, 0, 494, 347, 18),
-                     [](float, float y) { return mix(rgb(0x5B9BD5), rgb(0xD6ECF8), y / 347); });
-        c.fillShaded(ellipseSdf(247, 300, 240, 90), [](float x, float y) {
+        const float middle = (kPlayPictureClear + 494) / 2.0f;
+        // The panel's title bar runs across rows 31 to 57; the picture's
+        // content starts below it.
+        text.drawOutlined(c, Face::SerifBoldItalic, 44, middle, 106, "Trellane", rgb(0xFFD54F),
+                          rgb(0x1B3A57), 3);
+        for (int k = 0; k < 4; ++k) {
+            characterFace(c, k, 222 + float(k) * 75, 212 + (k % 2 ? -14.0f : 0.0f), 1.15f);
+        }
+        c.fill(ellipseSdf(middle + 4, 302, 150, 42), rgb(0x000000, 0.25f));
+        c.fill(ellipseSdf(middle, 296, 150, 44), rgb(0x5D3A1A));
+        c.fillShaded(ellipseSdf(middle, 294, 142, 38), [](float x, float y) {
             return mix(rgb(0x2E7D32), rgb(0x357F38), valueNoise(x, y, 6, 5));
         });
-        for (int k = 0; k < 4; ++k) {
-            characterFace(c, k, 80 + float(k) * 112, 150 + (k % 2 ? -20.0f : 0.0f), 1.5f);
-        }
-        drawFan(c, d, 247, 262, 64, {{2, 1}, {4, 1}, {1, 1}, {3, 1}}, 0.3f);
-        text.drawOutlined(c, Face::SerifBoldItalic, 48, 247, 58, "Trellane", rgb(0xFFD54F),
-                          rgb(0x1B3A57), 3);
+        drawFan(c, d, middle, 272, 52, {{2, 1}, {4, 1}, {1, 1}, {3, 1}}, 0.3f);
         ok = writePng(outDir + "/treli_char_lf_menu.png", c) && ok;
     }
     {
-        // Solitaire: the lizard with a Klondike layout.
-        Canvas c = feltPicture(415, 323);
+        // Play Solitaire: the lizard beside a Klondike layout, cut out on a
+        // clear ground; as above, the left kSoloPictureClear columns lie over
+        // the description and stay clear.
+        Canvas c(415, 323);
+        const float cardWidth = 32, step = 38;
+        const float first = kSoloPictureClear + 4 + cardWidth / 2;
+        // The panel's title bar runs across rows 27 to 53; the cards start below it.
+        drawCard(c, drawCardBack(1), first, 92, cardWidth, 0);
+        for (int i = 0; i < 4; ++i) {
+            drawCard(c, face(d, i + 1, 1), first + float(i + 3) * step, 92, cardWidth, 0);
+        }
         for (int i = 0; i < 7; ++i) {
-            column(c, d, 40 + float(i) * 52, 128, 42, i,
+            column(c, d, first + float(i) * step, 152, cardWidth, i,
                    {{((i + 1) % 4) + 1, 13 - i}, {(i % 4) + 1, 12 - i}});
         }
-        drawCard(c, drawCardBack(1), 40, 44, 42, 0);
-        for (int i = 0; i < 4; ++i) {
-            drawCard(c, face(d, i + 1, 1), 196 + float(i) * 52, 44, 42, 0);
-        }
-        characterFace(c, 0, 350, 262, 1.4f);
+        c.fill(ellipseSdf(352, 310, 46, 8), rgb(0x000000, 0.25f));
+        characterFace(c, 0, 350, 268, 1.4f);
         ok = writePng(outDir + "/lizard_solo2.png", c) && ok;
     }
     return ok;

@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/CharacterObjectPreview.h"
 #include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/GameChatDlg.h"
@@ -124,9 +123,7 @@ bool messageBox(RenderDevice& device, const std::string& outDir) {
 
 bool optionsPanel(RenderDevice& device, const std::string& outDir) {
     Tree tree(device);
-    auto owned = std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options"));
-    owned->setPreview(std::make_unique<CharacterObjectPreview>(nullptr, nullptr, nullptr));
-    OptionsDlg* panel = tree.add(std::move(owned));
+    OptionsDlg* panel = tree.add(std::make_unique<OptionsDlg>(dialogText(u"mainMenu.options")));
     panel->show();
     // A moment into the walk, so the figure is mid-stride.
     panel->frameMoveAll(0.4f);

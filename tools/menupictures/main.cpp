@@ -3,14 +3,20 @@
 //
 //   menu_pictures [--out DIR]
 //
-//   menu-main.png         the menu as it first shows, clouds and version label
-//   menu-play-now.png     with the Play Trellane panel slid in
-//   menu-choose-game.png  the five games revealed and the Golf panel open
-//   menu-busy.png         the busy box of a login, connecting
+//   menu-main.png           the menu as it first shows, clouds and version label
+//   menu-play-now.png       with the Play Trellane panel slid in
+//   menu-play-solitaire.png with the Play Solitaire panel slid in
+//   menu-choose-game.png    the five games revealed and the Klondike panel open,
+//                           with its three choices
+//   menu-choose-golf.png    the same with the Golf panel, which has no choices
+//   menu-options.png        the Options panel as the menu opens it, with the
+//                           chosen character in its box
+//   menu-busy.png           the busy box of a login, connecting
 //
 // The program sits beside the data directory (bin/); the pictures go to
 // ../pictures unless told otherwise.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -59,20 +65,20 @@ int main(int argc, char** argv) {
         MenuTree tree(*device);
         ok = tree.draw(outDir + "/menu-main.png") && ok;
     }
-    {
+    // A menu entry pressed, and time for its panel to slide in.
+    auto open = [&](std::initializer_list<int> items, const std::string& name) {
         MenuTree tree(*device);
-        tree.menu->getMenu()->item(0)->fireOnClick();
-        tree.run(1.0);
-        ok = tree.draw(outDir + "/menu-play-now.png") && ok;
-    }
-    {
-        MenuTree tree(*device);
-        tree.menu->getMenu()->item(2)->fireOnClick();
-        tree.run(1.0);
-        tree.menu->getMenu()->item(4)->fireOnClick();
-        tree.run(1.0);
-        ok = tree.draw(outDir + "/menu-choose-game.png") && ok;
-    }
+        for (int item : items) {
+            tree.menu->getMenu()->item(item)->fireOnClick();
+            tree.run(1.0);
+        }
+        ok = tree.draw(outDir + "/" + name) && ok;
+    };
+    open({0}, "menu-play-now.png");
+    open({1}, "menu-play-solitaire.png");
+    open({2, 3}, "menu-choose-game.png");
+    open({2, 4}, "menu-choose-golf.png");
+    open({9}, "menu-options.png");
     {
         MenuTree tree(*device);
         tree.menu->login(u"ann", u"secret");
