@@ -161,8 +161,8 @@ TEST(ChatFilter, EveryListedWordIsMaskedInAnyCaseAndInsideText) {
             }
         }
         const std::u16string text = u"x" + upper + u"y " + word.toU16();
-        const std::u16string expected =
-            u"x" + std::u16string(word.size(), u'*') + u"y " + std::u16string(word.size(), u'*');
+        const std::u16string stars(word.size(), u'*');
+        const std::u16string expected = u"x" + stars + u"y " + stars;
         EXPECT_EQ(filtered(chat, text), expected) << word.toUtf8();
     }
 }
