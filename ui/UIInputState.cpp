@@ -1,5 +1,7 @@
 #include "ui/UIInputState.h"
 
+#include <cstdlib>
+
 #include "ui/OVWidget.h"
 #include "ui/UIApplication.h"
 
@@ -229,13 +231,20 @@ void UIInputState::onLeftMouseDown(const UIPoint& point, uint32_t nowMs) {
     if (!target) {
         return;
     }
-    const bool doubleClick =
-        doubleClickArmed && target == lastPressed && nowMs - lastPressTime <= kDoubleClickMs;
+    // The second press of a double click also lands where the first did: a
+    // widget as large as the table takes presses on many things, and the
+    // frame a slow machine spends between a press and its handling can bring
+    // a press on one card within the double-click time of a click elsewhere.
+    const bool nearLastPress = std::abs(point.x - lastPressPoint.x) <= kDoubleClickSlop &&
+                               std::abs(point.y - lastPressPoint.y) <= kDoubleClickSlop;
+    const bool doubleClick = doubleClickArmed && target == lastPressed && nearLastPress &&
+                             nowMs - lastPressTime <= kDoubleClickMs;
     if (target->focusable) {
         setKeyboardFocus(target, false);
     }
     lastPressed = target;
     lastPressTime = nowMs;
+    lastPressPoint = point;
     // A third press cannot complete another double click.
     doubleClickArmed = !doubleClick;
     target->onLeftMouseDown(point);

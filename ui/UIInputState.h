@@ -14,10 +14,10 @@ class UIApplication;
 UIInputState
 
 Where the application's input goes: the root widget, the hovered widget, the
-wheel target, the last pressed widget and when it was pressed, the widget
-holding the mouse capture, the keyboard focus, the top of the modal stack
-(each modal widget remembers the one below in its previousModal) and the last
-cursor position. It delivers mouse and key events to the widgets and keeps
+wheel target, the last pressed widget and when and where it was pressed, the
+widget holding the mouse capture, the keyboard focus, the top of the modal
+stack (each modal widget remembers the one below in its previousModal) and the
+last cursor position. It delivers mouse and key events to the widgets and keeps
 those references consistent: a widget that is removed from the tree or
 destroyed is forgotten, so no reference ever dangles.
 
@@ -30,6 +30,9 @@ destroyed is forgotten, so no reference ever dangles.
 class UIInputState {
 public:
     static constexpr uint32_t kDoubleClickMs = 500;
+    // How far, in pixels each way, the second press of a double click may
+    // lie from the first.
+    static constexpr int kDoubleClickSlop = 4;
 
     explicit UIInputState(UIApplication& owner) : application(owner) {}
     // The application whose input this is (its desktop services: clipboard,
@@ -44,6 +47,7 @@ public:
     OVWidget* wheelTarget = nullptr;
     OVWidget* lastPressed = nullptr;
     uint32_t lastPressTime = 0;
+    UIPoint lastPressPoint;
     OVWidget* capture = nullptr;
     OVWidget* focus = nullptr;
     OVWidget* topModal = nullptr;

@@ -12,7 +12,10 @@
 #include "dialogs/PlayNowDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
+#include "engine/scene/CLICard.h"
+#include "engine/scene/CLIStack.h"
 #include "net/CMNLobbyMessages.h"
+#include "rules/CMNPlayer.h"
 #include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
@@ -579,6 +582,63 @@ TEST_F(GameScreen, TheWheelRaisesOrLowersTheCamera) {
     screen->onMouseWheel(toward);
     screen->onMouseWheel(toward);
     EXPECT_FLOAT_EQ(camera.current()->eye.y, 280.0f);
+}
+
+// --- Table input
+// ----------------------------------------------------------------------------------------
+
+// Presses on the table come through the application's input as a player's do.
+// A slow frame stands between a press and its handling, so a card pressed a
+// second after a stock click can be handled within the double-click time of
+// that click; it is the player's own press on the card, not a double click.
+TEST_F(GameScreen, OnlyASecondPressOnTheSameSpotIsADoubleClick) {
+    game->setState(GameState::Playing);
+    CMNPlayer* me = game->getLocalPlayer();
+    ASSERT_NE(me, nullptr);
+    auto* stock = dynamic_cast<CLIStack*>(me->getStock());
+    auto* column = dynamic_cast<CLIStack*>(me->getTableau(0));
+    ASSERT_TRUE(stock != nullptr && column != nullptr);
+    ASSERT_EQ(column->getNumCards(), 1);
+    // An ace: a double click would send it to a foundation at once.
+    column->getTopCard()->setRank(1);
+    auto foundationCards = [this] {
+        int32_t cards = 0;
+        for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
+            cards += game->getCommonStack(i)->getNumCards();
+        }
+        return cards;
+    };
+    const int32_t onFoundations = foundationCards();
+    // The pointer at a window pixel, the pick ray straight down onto the pile.
+    auto pressOn = [this](const CLIStack& pile, UIPoint at, uint32_t ms) {
+        const CLICard* top = pile.topCard();
+        screenApp.rayOrigin = top->position + gfx::Vec3{0, 500, 0};
+        screenApp.rayDirection = {0, -1, 0};
+        ui.input.onMouseMove(at);
+        ui.input.onLeftMouseDown(at, ms);
+    };
+    const UIPoint onStock{120, 360};
+    const UIPoint onAce{900, 520};
+
+    pressOn(*stock, onStock, 10000);
+    ui.input.onLeftMouseUp(onStock);
+    ASSERT_EQ(game->heldHand, nullptr);
+    pressOn(*column, onAce, 10400);
+    ASSERT_NE(game->heldHand, nullptr) << "the press on the ace lifted nothing";
+    EXPECT_EQ(game->heldHand->getTopCard()->getRank(), 1);
+    EXPECT_EQ(foundationCards(), onFoundations);
+    EXPECT_TRUE(column->isEmpty());
+    // A quick release puts it back at once.
+    ui.input.onLeftMouseUp(onAce);
+    EXPECT_EQ(game->heldHand, nullptr);
+    ASSERT_EQ(column->getNumCards(), 1);
+
+    // A second press on it, a moment later, is a double click that plays it.
+    pressOn(*column, UIPoint{onAce.x + 2, onAce.y - 2}, 10700);
+    ui.input.onLeftMouseUp(onAce);
+    EXPECT_EQ(game->heldHand, nullptr);
+    EXPECT_TRUE(column->isEmpty());
+    EXPECT_EQ(foundationCards(), onFoundations + 1);
 }
 
 // --- The tutorial

@@ -185,15 +185,27 @@ TEST_F(WidgetTreeTest, ModalDialogsTakeEveryPress) {
     EXPECT_EQ(log, (std::vector<std::string>{"dialog outside"}));
 }
 
-TEST_F(WidgetTreeTest, ASecondPressWithinHalfASecondIsADoubleClickAndAThirdIsNot) {
+TEST_F(WidgetTreeTest, ASecondPressWithinHalfASecondOnTheSameSpotIsADoubleClickAndAThirdIsNot) {
     add(root.get(), "w", {0, 0, 100, 100});
     const struct {
         uint32_t at;
+        UIPoint point;
         bool doubleClick;
-    } presses[] = {{100, false}, {400, true}, {600, false}, {1200, false}, {1700, true}};
+    } presses[] = {
+        {100, {5, 5}, false},
+        {400, {5, 5}, true},
+        {600, {5, 5}, false},
+        {1200, {5, 5}, false},
+        {1700, {9, 1}, true},
+        {2500, {5, 5}, false},
+        // Elsewhere on the same widget, however soon, is a press of its own.
+        {2700, {60, 5}, false},
+        {2800, {60, 10}, false},
+        {2900, {64, 14}, true},
+    };
     for (const auto& press : presses) {
         log.clear();
-        app.input.onLeftMouseDown({5, 5}, press.at);
+        app.input.onLeftMouseDown(press.point, press.at);
         const bool sawDouble = std::find(log.begin(), log.end(), "w double") != log.end();
         EXPECT_EQ(sawDouble, press.doubleClick) << press.at;
     }

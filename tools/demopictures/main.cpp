@@ -145,12 +145,10 @@ int main(int argc, char** argv) {
         "click (%d double clicks played nothing), %d stock clicks, %d lost presses; exit status "
         "%d; %s\n",
         kProgram, s.presses, s.lifts, s.drops, s.doubleClicks, s.idleDoubleClicks, s.stockClicks,
-        s.lostPresses, status,
-        ok && (s.lostPresses == 0 || options.shortRun) ? "passed" : "FAILED");
-    // The short run checks the way through the program, the screenshot and the
-    // close; under the sanitizers on a busy machine a press can still come to
-    // nothing, which the whole game, played at full speed, does not allow.
-    if (s.lostPresses > 0 && !options.shortRun) {
+        s.lostPresses, status, ok && s.lostPresses == 0 ? "passed" : "FAILED");
+    // Every press on a card lifts it, however slow the frames: a press that
+    // lifted nothing is a click the game lost.
+    if (s.lostPresses > 0) {
         ok = false;
     }
     return ok ? 0 : 1;
