@@ -3,6 +3,7 @@
 #include <map>
 
 #include "client/CLIPlayer.h"
+#include "core/AppClock.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FrogObject.h"
@@ -28,6 +29,29 @@ protected:
             ++counts[entry.object];
         }
         return counts;
+    }
+    // Draws since the device forgot its calls made in world space: the
+    // table's labels, timers and scene objects (the HUD and the banners are
+    // drawn in screen space).
+    size_t worldDraws() {
+        size_t count = 0;
+        for (const auto& draw : resources.recording().draws()) {
+            if ((draw.vertexFormat & gfx::vf::kXyz) != 0) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // A drawn Speed Frog game (players, characters, frogs and the shared
+    // piles) in play, with an undo snapshot to go back to.
+    void startGameToUndo(int32_t numPlayers) {
+        ASSERT_TRUE(startGame(GameType::SpeedFrog, numPlayers));
+        game->initDeviceObjects();
+        game->restoreDeviceObjects();
+        game->setState(GameState::Playing);
+        game->resetUndoRing();
+        game->saveUndoSnapshot();
+        ASSERT_TRUE(game->canUndo());
     }
 };
 
@@ -93,6 +117,49 @@ TEST_F(ClientGameLoader, DestroyingTheGameDuringABuildEndsTheLoader) {
     game->setupGame(4, GameType::Spider, difficulty, duration, false);
     game.reset();
     SUCCEED();
+}
+
+// The loader writes the characters, frogs, piles and the scene list while
+// it builds: a frame drawn then draws none of the table, only the HUD.
+TEST_F(ClientGameLoader, AFrameDrawnWhileTheLoaderBuildsDrawsNothingOfTheTable) {
+    startGameToUndo(3);
+    resources.recording().forgetCalls();
+    game->render();
+    ASSERT_GT(worldDraws(), 0u) << "a built table draws in world space";
+
+    BuildHoldingApplication holding(game->quitEvent);
+    game->app = &holding;
+    holding.holdNextBuild();
+    game->undoMove();
+    ASSERT_TRUE(holding.waitUntilHeld());
+    resources.recording().forgetCalls();
+    game->render();
+    const size_t drawnWhileBuilding = worldDraws();
+    const bool hudDrawn = !resources.recording().draws().empty();
+    holding.letGo();
+    ASSERT_TRUE(waitForLoad());
+    game->app = &app;
+    EXPECT_EQ(drawnWhileBuilding, 0u) << "labels, frog names, deck timers or scene objects";
+    EXPECT_TRUE(hudDrawn);
+}
+
+// Frames go on while the loader builds the table again after an undo (under
+// the thread sanitizer: the window thread and the loader never touch the
+// same data unordered).
+TEST_F(ClientGameLoader, FramesRunThroughAnUndoReload) {
+    startGameToUndo(4);
+    game->undoMove();
+    do {
+        setTime(gAppTime.load() + 0.02);
+        game->update(0.02);
+        game->renderBoard();
+        game->render();
+    } while (!game->isLoaded());
+    ASSERT_TRUE(waitForLoad());
+    resources.recording().forgetCalls();
+    game->update(0.02);
+    game->render();
+    EXPECT_GT(worldDraws(), 0u);
 }
 
 }  // namespace
