@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "client/CLIPlayer.h"
 #include "core/AppClock.h"
+#include "core/OVLog.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FrogObject.h"
 #include "tests/support/ClientGameFixture.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -111,12 +114,26 @@ TEST_F(ClientGameLoader, ResetTwiceIsHarmless) {
     EXPECT_EQ(game->getCardPoolSize(), static_cast<size_t>(game->getCardsAllocated()));
 }
 
+// The game goes while its loader is in the middle of a build: the loader
+// ends, once, before the game is gone. The build still asks the application
+// (for the card backs) up to its end: under the thread sanitizer, the
+// destructor lets go of the application only after the loader has ended.
 TEST_F(ClientGameLoader, DestroyingTheGameDuringABuildEndsTheLoader) {
+    ASSERT_TRUE(gLog.startLogging());
+    BuildHoldingApplication holding(game->quitEvent);
+    game->app = &holding;
+    holding.holdNextBuild();
     int32_t difficulty = eDifficultyNormal;
     int32_t duration = eDurationOneGame;
     game->setupGame(4, GameType::Spider, difficulty, duration, false);
+    ASSERT_TRUE(holding.waitUntilHeld());
     game.reset();
-    SUCCEED();
+
+    const std::string log = readFileText(OVLog::logFilePath(1));
+    const std::string ended = "CLIGameInstance::loadGameThreadProc() quit event notified";
+    const size_t first = log.find(ended);
+    EXPECT_NE(first, std::string::npos) << "the loader had not ended";
+    EXPECT_EQ(log.find(ended, first + 1), std::string::npos) << "the loader ended twice";
 }
 
 // The loader writes the characters, frogs, piles and the scene list while
