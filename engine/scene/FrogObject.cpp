@@ -119,6 +119,21 @@ void FrogObject::jumpTo(uint16_t step) {
     hops.clear();
 }
 
+void FrogObject::standAt(uint16_t step, int32_t level) {
+    setState(eFrogIdle);
+    hops.clear();
+    currentHop = {eFrogHopJump, step, level};
+    currentStep = step;
+    currentLevel = level;
+    velocity = Vec3{};
+    if (game) {
+        targetPoint = game->getFrogPathPoint(step, level);
+        position = targetPoint;
+        startPoint = targetPoint;
+        yaw = targetYaw = frogYawFromTo(targetPoint, game->getFrogStackPoint(step + 1));
+    }
+}
+
 void FrogObject::resume(double pausedSeconds) {
     hopStartTime += pausedSeconds;
     paused = false;
