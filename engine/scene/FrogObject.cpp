@@ -76,8 +76,14 @@ int FrogObject::deleteDeviceObjects() {
 }
 
 int FrogObject::restoreDeviceObjects() {
-    velocity.y = 0;
-    acceleration.y = 0;
+    // Only a resting frog loses its vertical motion: a hop or a drop under
+    // way (a window resize resets the device at any moment) keeps its own,
+    // or the frog would never reach the height it was going to and would
+    // stay hopping, its queued hops never starting.
+    if (state == eFrogIdle) {
+        velocity.y = 0;
+        acceleration.y = 0;
+    }
     return 0;
 }
 

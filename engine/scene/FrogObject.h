@@ -61,6 +61,9 @@ Guarantees:
                     point of that step and level, facing the next step, as if
                     it had landed there (a table built from a saved game).
   resume(seconds)   clears `paused`; the hop start moves later by the pause.
+  restoreDeviceObjects
+                    a resting frog loses its vertical motion; a hop under
+                    way still ends where it was going.
   destruction and deleteDeviceObjects return the model to the pool.
 
   FrogObject frog(player);
