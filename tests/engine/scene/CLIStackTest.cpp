@@ -101,6 +101,40 @@ TEST_F(StackFixture, SmallPilesPackTheirCardsBySpacingFactor) {
     expectNear(offset, {0, 0.1f, -15.2f * 0.4f});
 }
 
+TEST_F(StackFixture, ACardAddedToASmallPileKeepsItsOffsetScaledOnce) {
+    struct Case {
+        PileKind kind;
+        bool fromLargePile;  // the card comes off a full-size pile
+        Vec3 offset;         // the fan vector × the spacing factor, rising 0.1
+    };
+    const Case cases[] = {
+        {PileKind::Tableau, false, {0, 0.1f, -15.2f * 0.4f}},
+        {PileKind::Tableau, true, {0, 0.1f, -15.2f * 0.4f}},
+        {PileKind::Thirteen, false, {0, 0.1f, -3 * 0.4f}},
+        {PileKind::GolfWaste, false, {13 * 0.2f, 0.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        CLIStack* pile = game->makePile(c.kind, {0, 0, 0});
+        pile->setScale(CLIStack::kSmallScale);
+        game->deal(*pile, 9, Suit::Clubs, true);
+        CLICard* top = nullptr;
+        if (c.fromLargePile) {
+            CLIStack* large = game->makePile(PileKind::Tableau, {0, 0, 0});
+            game->deal(*large, 5, Suit::Spades, true);
+            top = game->deal(*large, 8, Suit::Hearts, true);
+            pile->addCard(large->removeTopCard());
+        } else {
+            top = game->deal(*pile, 8, Suit::Hearts, true);
+        }
+        expectNear(top->position, pile->cardAt(0)->position + c.offset, "placed");
+        expectNear(top->parentOffset, c.offset, "offset kept");
+        expectNear(top->slideTargetOffset, c.offset, "slide target");
+        // Moved, the pile puts the card back at that offset from the one below.
+        pile->setPosition(-520, 4.3f, 301);
+        expectNear(top->position, pile->cardAt(0)->position + c.offset, "after a move");
+    }
+}
+
 TEST_F(StackFixture, WasteFansOnlyItsTopThreeCards) {
     CLIStack* waste = game->makePile(PileKind::Waste, {0, 0, 0});
     for (int32_t rank = 1; rank <= 5; ++rank) {
