@@ -64,10 +64,6 @@ CLIGameInstance::CLIGameInstance() {
 }
 
 CLIGameInstance::~CLIGameInstance() {
-    // The application and a lesson may be on their way out with us: the
-    // clean-up below tells them nothing.
-    app = nullptr;
-    tutorial = nullptr;
     // No terminating a thread here: a build that has not ended within the
     // usual wait is waited for, having been told to give up between its steps.
     quitEvent.set();
@@ -78,6 +74,11 @@ CLIGameInstance::~CLIGameInstance() {
             u"CLIGameInstance::~CLIGameInstance--> load thread still building, waiting");
         loaderThread.join(plat::kWaitForever);
     }
+    // The application and a lesson may be on their way out with us: the
+    // clean-up below tells them nothing. Only now: a build still running
+    // asks both (the card backs, whether the lesson holds the game).
+    app = nullptr;
+    tutorial = nullptr;
 
     resetGame();
     lobbyGame.clearPlayers();

@@ -121,16 +121,18 @@ void CLIGameInstance::renderBoard() {
 }
 
 void CLIGameInstance::render() {
-    {
-        TraceSection section(u"CLIGameInstance::render Render player stats");
-        for (const auto& player : players) {
-            renderPlayerStats(player.get());
-        }
-    }
-    if (settings.gameType == GameType::SpeedFrog) {
-        renderSpeedFrogTimers();
-    }
+    // While the loader builds the table it writes the characters, frogs,
+    // piles and the scene list: none of them is drawn until it has finished.
     if (isLoaded()) {
+        {
+            TraceSection section(u"CLIGameInstance::render Render player stats");
+            for (const auto& player : players) {
+                renderPlayerStats(player.get());
+            }
+        }
+        if (settings.gameType == GameType::SpeedFrog) {
+            renderSpeedFrogTimers();
+        }
         TraceSection section(u"CLIGameInstance::render Render objects");
         for (const SceneEntry& entry : sceneObjects) {
             if (entry.object != nullptr && entry.object->enabled) {

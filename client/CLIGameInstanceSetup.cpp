@@ -315,6 +315,13 @@ void CLIGameInstance::loadGame() {
         addSceneObject(static_cast<SceneObject*>(deck));
     }
 
+    // The frogs of an earlier build of this table (a second load in a row)
+    // stand nowhere any more: the new frogs stack only on each other.
+    for (const std::unique_ptr<CMNPlayer>& player : players) {
+        if (CLIPlayer* seat = dynamic_cast<CLIPlayer*>(player.get())) {
+            seat->removeFrog();
+        }
+    }
     for (const std::unique_ptr<CMNPlayer>& player : players) {
         if (shouldAbandonBuild()) {
             return;

@@ -120,32 +120,33 @@ void CLIPlayer::createFrog(gfx::RenderDevice* renderDevice) {
     if (client == nullptr) {
         return;
     }
-    // Frogs already waiting at the start stand on each other.
-    int32_t frogsAtStart = 0;
-    for (int32_t i = 0; i < client->getNumPlayers(); ++i) {
-        const CLIPlayer* other = dynamic_cast<const CLIPlayer*>(client->getPlayer(i));
-        if (other != nullptr && other != this && other->frog != nullptr &&
-            other->frog->getState() == eFrogIdle && other->frog->getCurrentStep() == 0) {
-            ++frogsAtStart;
-        }
-    }
-    if (frog != nullptr) {
-        // The table is built again: the old frog goes with the next update.
-        frog->dead = true;
-        frog->clearOwner();
-        frog = nullptr;
-    }
+    removeFrog();
     auto made = std::make_unique<FrogObject>(this);
     made->game = client;
     made->camera = client->camera;
     made->particles = client->particleManager;
     made->device = renderDevice;
     made->init(renderDevice);
-    gfx::Vec3 at = client->getFrogStackPoint(0);
-    at.y += CLIGameInstance::kFrogLevelHeight * static_cast<float>(frogsAtStart);
-    made->setPosition(at.x, at.y, at.z);
+    // The frog stands where the player's progress has brought it (the start
+    // in a new game; anywhere on the path when the table is built from a
+    // saved game), on top of the frogs already standing on that step.
+    const auto step = static_cast<uint16_t>(progress);
+    gfx::Vec3 landing;
+    int32_t level = 0;
+    client->findFrogLandingPoint(step, landing, level, this);
+    made->standAt(step, level);
     frog = made.get();
     client->addSceneObject(std::move(made));
+}
+
+void CLIPlayer::removeFrog() {
+    if (frog == nullptr) {
+        return;
+    }
+    // The scene removes it with the next update.
+    frog->dead = true;
+    frog->clearOwner();
+    frog = nullptr;
 }
 
 void CLIPlayer::pauseFrog() {

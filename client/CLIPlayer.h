@@ -51,7 +51,11 @@ public:
 
     void createSeatMarker();
     void removeSeatMarker();
+    // The frog at the player's progress, one level above the frogs already
+    // standing on that step.
     void createFrog(gfx::RenderDevice* device);
+    // The frog is marked dead and forgotten.
+    void removeFrog();
     void pauseFrog();
     void resumeFrog(double pausedSeconds);
 

@@ -1,6 +1,7 @@
 #include "engine/scene/CLICard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
@@ -26,6 +27,20 @@ constexpr uint32_t kCardStride = 32;
 
 bool differs(const Vec3& a, const Vec3& b) {
     return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+
+// How far a resting card's offset from its parent may read off before the
+// parent counts as moved. Deliberately not an exact comparison: the card's
+// position is the parent's plus the offset in floats, and taking the parent's
+// back off does not always give the offset again, so cards at rest kept
+// starting slides that went nowhere. A thousandth of a unit is far below
+// anything drawn (a card is 50 units wide).
+constexpr float kParentMovedTolerance = 0.001f;
+
+bool parentMoved(const Vec3& offset, const Vec3& expected) {
+    return std::fabs(offset.x - expected.x) > kParentMovedTolerance ||
+           std::fabs(offset.y - expected.y) > kParentMovedTolerance ||
+           std::fabs(offset.z - expected.z) > kParentMovedTolerance;
 }
 
 }  // namespace
@@ -221,7 +236,7 @@ void CLICard::update(float) {
             setPosition(at.x, at.y, at.z);
         }
     } else if (placedOnParent && parentCard != nullptr) {
-        if (differs(position - parentCard->position, slideTargetOffset)) {
+        if (parentMoved(position - parentCard->position, slideTargetOffset)) {
             const CLIStack* stack = holdingStack();
             startSlide(parentCard, slideTargetOffset, stack ? stack->layoutSlideDuration : 0.0);
         }

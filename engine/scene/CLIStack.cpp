@@ -185,6 +185,10 @@ void CLIStack::addCard(CMNCard* card) {
         CMNCardStack::addCard(card);
         return;
     }
+    // The card takes this pile's scale before it is placed: a card given the
+    // small scale while it sits on another rescales its offset, and the offset
+    // worked out here is at this pile's scale already.
+    visual->setScale(scale);
     Vec3 at;
     CLICard* below = topCard();
     if (below == nullptr) {
@@ -203,7 +207,6 @@ void CLIStack::addCard(CMNCard* card) {
         ++fannedCount;
         clampFannedCount();
     }
-    visual->setScale(scale);
     visual->setPosition(at.x, at.y, at.z);
 }
 

@@ -76,8 +76,14 @@ int FrogObject::deleteDeviceObjects() {
 }
 
 int FrogObject::restoreDeviceObjects() {
-    velocity.y = 0;
-    acceleration.y = 0;
+    // Only a resting frog loses its vertical motion: a hop or a drop under
+    // way (a window resize resets the device at any moment) keeps its own,
+    // or the frog would never reach the height it was going to and would
+    // stay hopping, its queued hops never starting.
+    if (state == eFrogIdle) {
+        velocity.y = 0;
+        acceleration.y = 0;
+    }
     return 0;
 }
 
@@ -117,6 +123,21 @@ void FrogObject::jumpTo(uint16_t step) {
     }
     currentStep = step;
     hops.clear();
+}
+
+void FrogObject::standAt(uint16_t step, int32_t level) {
+    setState(eFrogIdle);
+    hops.clear();
+    currentHop = {eFrogHopJump, step, level};
+    currentStep = step;
+    currentLevel = level;
+    velocity = Vec3{};
+    if (game) {
+        targetPoint = game->getFrogPathPoint(step, level);
+        position = targetPoint;
+        startPoint = targetPoint;
+        yaw = targetYaw = frogYawFromTo(targetPoint, game->getFrogStackPoint(step + 1));
+    }
 }
 
 void FrogObject::resume(double pausedSeconds) {

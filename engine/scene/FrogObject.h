@@ -56,7 +56,14 @@ Guarantees:
                     share of the distance covered.
   jumpTo(step)      cancels every queued hop and places the frog at once,
                     standing, without a puff.
+  standAt(step, level)
+                    the same at a known level: the frog rests on the path
+                    point of that step and level, facing the next step, as if
+                    it had landed there (a table built from a saved game).
   resume(seconds)   clears `paused`; the hop start moves later by the pause.
+  restoreDeviceObjects
+                    a resting frog loses its vertical motion; a hop under
+                    way still ends where it was going.
   destruction and deleteDeviceObjects return the model to the pool.
 
   FrogObject frog(player);
@@ -93,6 +100,7 @@ public:
     void queueHop(uint16_t step);
     void queueKnockBack(uint16_t level);
     void jumpTo(uint16_t step);
+    void standAt(uint16_t step, int32_t level);
     // Idle plays the stand animation, hopping the jump; a knock-back keeps
     // the animation it has.
     void setState(int32_t newState);

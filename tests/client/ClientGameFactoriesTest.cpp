@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "client/CLIPlayer.h"
@@ -55,6 +56,23 @@ protected:
         }
         ADD_FAILURE() << "the frogs never came to rest";
     }
+
+    // Where a player's frog should stand: the step's path point, 15 units up
+    // per level.
+    struct FrogPlace {
+        int32_t step;
+        int32_t level;
+        gfx::Vec3 at;
+    };
+    void expectFrogAt(int32_t p, const FrogPlace& place, const std::string& when) {
+        const FrogObject* frog = player(p)->getFrog();
+        ASSERT_NE(frog, nullptr) << when;
+        EXPECT_EQ(frog->getCurrentStep(), place.step) << when << ", player " << p;
+        EXPECT_EQ(frog->getCurrentLevel(), place.level) << when << ", player " << p;
+        EXPECT_FLOAT_EQ(frog->getPosition().x, place.at.x) << when << ", player " << p;
+        EXPECT_FLOAT_EQ(frog->getPosition().y, place.at.y) << when << ", player " << p;
+        EXPECT_FLOAT_EQ(frog->getPosition().z, place.at.z) << when << ", player " << p;
+    }
 };
 
 TEST_F(ClientFrogPath, PathPointsBelowTheStartAndPastTheEnd) {
@@ -108,6 +126,84 @@ TEST_F(ClientFrogPath, AFrogLeavingAStepLetsTheOnesAboveItDrop) {
     EXPECT_EQ(player(0)->getFrog()->queuedHops(), 0u);
     EXPECT_EQ(player(1)->getFrog()->queuedHops(), 1u);
     EXPECT_EQ(player(2)->getFrog()->queuedHops(), 1u);
+}
+
+TEST_F(ClientFrogPath, FrogsAtTheStartStandOnEachOtherAfterEveryBuildOfTheTable) {
+    const FrogPlace start[] = {
+        {0, 0, {-505, 1, -100}}, {0, 1, {-505, 16, -100}}, {0, 2, {-505, 31, -100}}};
+    // A second build of the same table makes new frogs: the old ones are
+    // not counted.
+    for (const int builds : {1, 2}) {
+        game->resetGame();
+        ASSERT_TRUE(startGame(GameType::SpeedFrog, 3));
+        for (int again = 1; again < builds; ++again) {
+            game->requestGameLoad();
+            ASSERT_TRUE(waitForLoad());
+        }
+        for (int32_t p = 0; p < 3; ++p) {
+            expectFrogAt(p, start[p], std::to_string(builds) + " build(s)");
+        }
+    }
+}
+
+TEST_F(ClientFrogPath, WhenTheBottomFrogLeavesTheStartTheOthersDropOntoIt) {
+    ASSERT_TRUE(startGame(GameType::SpeedFrog, 4));
+    player(0)->setProgress(1, false);
+    runFrogs();
+    expectFrogAt(0, {1, 0, {-505, 1, -70}}, "hopped away");
+    expectFrogAt(1, {0, 0, {-505, 1, -100}}, "dropped");
+    expectFrogAt(2, {0, 1, {-505, 16, -100}}, "dropped");
+    expectFrogAt(3, {0, 2, {-505, 31, -100}}, "dropped");
+}
+
+// Undo, the hint's take-back and an Internet game's state build the table
+// again from a saved game: each frog stands at its player's progress.
+TEST_F(ClientFrogPath, ATableBuiltFromASavedGamePutsEveryFrogAtItsProgress) {
+    enum class Rebuild { Undo, HintTakeBack, InternetGameState };
+    const struct {
+        Rebuild how;
+        const char* name;
+    } rebuilds[] = {{Rebuild::Undo, "undo"},
+                    {Rebuild::HintTakeBack, "hint take-back"},
+                    {Rebuild::InternetGameState, "Internet game state"}};
+    const uint32_t progress[] = {10, 10, 0};
+    const FrogPlace expected[] = {
+        {10, 0, {-361, 1, 20}}, {10, 1, {-361, 16, 20}}, {0, 0, {-505, 1, -100}}};
+    for (const auto& rebuild : rebuilds) {
+        session.setSessionState(eSessionIdle);
+        game->resetGame();
+        ASSERT_TRUE(startGame(GameType::SpeedFrog, 3));
+        game->setState(GameState::Playing);
+        CMNGameStateRecord saved;
+        game->writeGameState(saved);
+        ASSERT_EQ(saved.players.size(), 3u);
+        for (size_t p = 0; p < 3; ++p) {
+            saved.players[p].progress = static_cast<int32_t>(progress[p]);
+        }
+        switch (rebuild.how) {
+            case Rebuild::Undo:
+                game->resetUndoRing();
+                game->saveUndoSnapshot();
+                (*game->undoRing)[0] = saved;
+                game->undoMove();
+                break;
+            case Rebuild::HintTakeBack:
+                game->hintSavedState = saved;
+                game->takeBackHintMove();
+                break;
+            case Rebuild::InternetGameState:
+                session.setSessionState(eSessionLoggedIn);
+                ASSERT_TRUE(game->readServerGameState(saved));
+                game->requestGameLoad();
+                break;
+        }
+        ASSERT_TRUE(waitForLoad()) << rebuild.name;
+        for (int32_t p = 0; p < 3; ++p) {
+            ASSERT_EQ(player(p)->getProgress(), progress[p]) << rebuild.name;
+            expectFrogAt(p, expected[p], rebuild.name);
+        }
+    }
+    session.setSessionState(eSessionIdle);
 }
 
 }  // namespace

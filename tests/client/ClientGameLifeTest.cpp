@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "client/CLIPlayer.h"
+#include "core/AppClock.h"
+#include "core/OVLog.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FrogObject.h"
 #include "tests/support/ClientGameFixture.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -28,6 +32,29 @@ protected:
             ++counts[entry.object];
         }
         return counts;
+    }
+    // Draws since the device forgot its calls made in world space: the
+    // table's labels, timers and scene objects (the HUD and the banners are
+    // drawn in screen space).
+    size_t worldDraws() {
+        size_t count = 0;
+        for (const auto& draw : resources.recording().draws()) {
+            if ((draw.vertexFormat & gfx::vf::kXyz) != 0) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    // A drawn Speed Frog game (players, characters, frogs and the shared
+    // piles) in play, with an undo snapshot to go back to.
+    void startGameToUndo(int32_t numPlayers) {
+        ASSERT_TRUE(startGame(GameType::SpeedFrog, numPlayers));
+        game->initDeviceObjects();
+        game->restoreDeviceObjects();
+        game->setState(GameState::Playing);
+        game->resetUndoRing();
+        game->saveUndoSnapshot();
+        ASSERT_TRUE(game->canUndo());
     }
 };
 
@@ -87,12 +114,69 @@ TEST_F(ClientGameLoader, ResetTwiceIsHarmless) {
     EXPECT_EQ(game->getCardPoolSize(), static_cast<size_t>(game->getCardsAllocated()));
 }
 
+// The game goes while its loader is in the middle of a build: the loader
+// ends, once, before the game is gone. The build still asks the application
+// (for the card backs) up to its end: under the thread sanitizer, the
+// destructor lets go of the application only after the loader has ended.
 TEST_F(ClientGameLoader, DestroyingTheGameDuringABuildEndsTheLoader) {
+    ASSERT_TRUE(gLog.startLogging());
+    BuildHoldingApplication holding(game->quitEvent);
+    game->app = &holding;
+    holding.holdNextBuild();
     int32_t difficulty = eDifficultyNormal;
     int32_t duration = eDurationOneGame;
     game->setupGame(4, GameType::Spider, difficulty, duration, false);
+    ASSERT_TRUE(holding.waitUntilHeld());
     game.reset();
-    SUCCEED();
+
+    const std::string log = readFileText(OVLog::logFilePath(1));
+    const std::string ended = "CLIGameInstance::loadGameThreadProc() quit event notified";
+    const size_t first = log.find(ended);
+    EXPECT_NE(first, std::string::npos) << "the loader had not ended";
+    EXPECT_EQ(log.find(ended, first + 1), std::string::npos) << "the loader ended twice";
+}
+
+// The loader writes the characters, frogs, piles and the scene list while
+// it builds: a frame drawn then draws none of the table, only the HUD.
+TEST_F(ClientGameLoader, AFrameDrawnWhileTheLoaderBuildsDrawsNothingOfTheTable) {
+    startGameToUndo(3);
+    resources.recording().forgetCalls();
+    game->render();
+    ASSERT_GT(worldDraws(), 0u) << "a built table draws in world space";
+
+    BuildHoldingApplication holding(game->quitEvent);
+    game->app = &holding;
+    holding.holdNextBuild();
+    game->undoMove();
+    ASSERT_TRUE(holding.waitUntilHeld());
+    resources.recording().forgetCalls();
+    game->render();
+    const size_t drawnWhileBuilding = worldDraws();
+    const bool hudDrawn = !resources.recording().draws().empty();
+    holding.letGo();
+    ASSERT_TRUE(waitForLoad());
+    game->app = &app;
+    EXPECT_EQ(drawnWhileBuilding, 0u) << "labels, frog names, deck timers or scene objects";
+    EXPECT_TRUE(hudDrawn);
+}
+
+// Frames go on while the loader builds the table again after an undo (under
+// the thread sanitizer: the window thread and the loader never touch the
+// same data unordered).
+TEST_F(ClientGameLoader, FramesRunThroughAnUndoReload) {
+    startGameToUndo(4);
+    game->undoMove();
+    do {
+        setTime(gAppTime.load() + 0.02);
+        game->update(0.02);
+        game->renderBoard();
+        game->render();
+    } while (!game->isLoaded());
+    ASSERT_TRUE(waitForLoad());
+    resources.recording().forgetCalls();
+    game->update(0.02);
+    game->render();
+    EXPECT_GT(worldDraws(), 0u);
 }
 
 }  // namespace

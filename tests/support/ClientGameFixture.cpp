@@ -4,6 +4,7 @@
 #include "core/AppClock.h"
 #include "engine/scene/CLIStack.h"
 #include "platform/Random.h"
+#include "platform/Thread.h"
 
 int RecordingClientApplication::count(const std::string& call) const {
     int found = 0;
@@ -13,6 +14,27 @@ int RecordingClientApplication::count(const std::string& call) const {
         }
     }
     return found;
+}
+
+TString BuildHoldingApplication::getCardBackTexture() {
+    bool wanted = true;
+    if (std::this_thread::get_id() != windowThread &&
+        holdWanted.compare_exchange_strong(wanted, false)) {
+        held.store(true, std::memory_order_relaxed);
+        plat::waitAny({&quit, &release}, plat::kWaitForever);
+    }
+    return RecordingClientApplication::getCardBackTexture();
+}
+
+bool BuildHoldingApplication::waitUntilHeld(uint32_t limitMs) {
+    for (uint32_t waited = 0; !held.load(std::memory_order_relaxed); ++waited) {
+        if (waited >= limitMs) {
+            ADD_FAILURE() << "the loader never reached the card backs";
+            return false;
+        }
+        plat::sleepMs(1);
+    }
+    return true;
 }
 
 ClientGameFixture::ClientGameFixture(gfx::RenderDevice* device) : resources(device) {

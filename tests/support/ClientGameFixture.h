@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/CLIApplication.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/ParticleManager.h"
 #include "engine/scene/SceneObject.h"
 #include "net/CLIServerSession.h"
+#include "platform/Event.h"
 #include "tests/support/AppClockScope.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SoundRecorder.h"
@@ -93,6 +96,40 @@ private:
         state = value;
         calls.push_back(std::string(name) + (value ? " 1" : " 0"));
     }
+};
+
+// The recording application that can hold the client game's loader thread in
+// the middle of a build. After holdNextBuild(), the first card back the loader
+// asks for (the cards get their pictures last, when every character, frog and
+// pile of the table is in place) waits there until letGo() or the game's quit
+// event. Telling the test that the loader is held goes through a relaxed
+// flag on purpose: it must not order the loader's work before what the test
+// thread does next, so that the thread sanitizer still reports any data both
+// threads touch.
+//
+//   BuildHoldingApplication holding(game->quitEvent);
+//   game->app = &holding;
+//   holding.holdNextBuild();
+//   game->requestGameLoad();
+//   ASSERT_TRUE(holding.waitUntilHeld());
+//   ... the window thread's work during a build ...
+//   holding.letGo();
+class BuildHoldingApplication : public RecordingClientApplication {
+public:
+    explicit BuildHoldingApplication(plat::Event& gameQuit) : quit(gameQuit) {}
+
+    TString getCardBackTexture() override;
+    void holdNextBuild() { holdWanted.store(true); }
+    // False (with a test failure) when the loader did not arrive in time.
+    bool waitUntilHeld(uint32_t limitMs = 30000);
+    void letGo() { release.set(); }
+
+private:
+    std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<bool> holdWanted{false};
+    std::atomic<bool> held{false};
+    plat::Event release{plat::Event::Reset::Manual};
+    plat::Event& quit;
 };
 
 // A lesson that answers what the test sets (by default what a running lesson

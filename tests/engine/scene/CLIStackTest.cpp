@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/AppClock.h"
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
@@ -99,6 +101,89 @@ TEST_F(StackFixture, SmallPilesPackTheirCardsBySpacingFactor) {
     Vec3 offset;
     tableau->getCardOffset(offset, 1, -1, true);
     expectNear(offset, {0, 0.1f, -15.2f * 0.4f});
+}
+
+TEST_F(StackFixture, ACardAddedToASmallPileKeepsItsOffsetScaledOnce) {
+    struct Case {
+        PileKind kind;
+        bool fromLargePile;  // the card comes off a full-size pile
+        Vec3 offset;         // the fan vector × the spacing factor, rising 0.1
+    };
+    const Case cases[] = {
+        {PileKind::Tableau, false, {0, 0.1f, -15.2f * 0.4f}},
+        {PileKind::Tableau, true, {0, 0.1f, -15.2f * 0.4f}},
+        {PileKind::Thirteen, false, {0, 0.1f, -3 * 0.4f}},
+        {PileKind::GolfWaste, false, {13 * 0.2f, 0.1f, 0}},
+    };
+    for (const Case& c : cases) {
+        CLIStack* pile = game->makePile(c.kind, {0, 0, 0});
+        pile->setScale(CLIStack::kSmallScale);
+        game->deal(*pile, 9, Suit::Clubs, true);
+        CLICard* top = nullptr;
+        if (c.fromLargePile) {
+            CLIStack* large = game->makePile(PileKind::Tableau, {0, 0, 0});
+            game->deal(*large, 5, Suit::Spades, true);
+            top = game->deal(*large, 8, Suit::Hearts, true);
+            pile->addCard(large->removeTopCard());
+        } else {
+            top = game->deal(*pile, 8, Suit::Hearts, true);
+        }
+        expectNear(top->position, pile->cardAt(0)->position + c.offset, "placed");
+        expectNear(top->parentOffset, c.offset, "offset kept");
+        expectNear(top->slideTargetOffset, c.offset, "slide target");
+        // Moved, the pile puts the card back at that offset from the one below.
+        pile->setPosition(-520, 4.3f, 301);
+        expectNear(top->position, pile->cardAt(0)->position + c.offset, "after a move");
+    }
+}
+
+// Seat 0's piles where the table puts them, each with eight cards laid out
+// with a slide: once the slides have ended, no card starts another (reading
+// a resting card's offset back off float positions is a rounding error
+// away from the offset it keeps, which is no move of its parent).
+TEST_F(StackFixture, CardsAtRestStartNoSlides) {
+    struct Case {
+        PileKind kind;
+        Vec3 at;
+    };
+    const Case cases[] = {
+        {PileKind::Tableau, {-350, 2, -100}}, {PileKind::Tableau, {-80, 2, -100}},
+        {PileKind::Tableau, {190, 2, -100}},  {PileKind::Waste, {-375, 2, 20}},
+        {PileKind::FreeCell, {-444, 2, 20}},  {PileKind::Thirteen, {-80, 2, -146}},
+    };
+    std::vector<CLIStack*> piles;
+    for (const Case& c : cases) {
+        CLIStack* pile = game->makePile(c.kind, c.at);
+        for (int32_t rank = 1; rank <= 8; ++rank) {
+            game->deal(*pile, rank, rank % 2 == 0 ? Suit::Hearts : Suit::Spades, rank > 3);
+        }
+        pile->layoutSlideDuration = 0.2;
+        pile->layoutCards(true);
+        piles.push_back(pile);
+    }
+    constexpr double kFrame = 1.0 / 60.0;
+    const double settled = gAppTime.load() + 0.5;
+    int restarts = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        gAppTime = gAppTime.load() + kFrame;
+        for (CLIStack* pile : piles) {
+            for (int32_t i = 0; i < pile->getNumCards(); ++i) {
+                const bool wasSliding = pile->cardAt(i)->sliding;
+                pile->cardAt(i)->update(static_cast<float>(kFrame));
+                if (gAppTime.load() > settled && !wasSliding && pile->cardAt(i)->sliding) {
+                    ++restarts;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(restarts, 0);
+    for (CLIStack* pile : piles) {
+        for (int32_t i = 1; i < pile->getNumCards(); ++i) {
+            Vec3 offset;
+            pile->getCardOffset(offset, i, -1, true);
+            expectNear(pile->cardAt(i)->position, pile->cardAt(i - 1)->position + offset);
+        }
+    }
 }
 
 TEST_F(StackFixture, WasteFansOnlyItsTopThreeCards) {

@@ -147,6 +147,67 @@ TEST_F(FrogTest, KnockBackOfAFrogOffItsLineStillLands) {
     EXPECT_EQ(frog.getPosition().y, 0.0f);
 }
 
+// A device reset (any window resize makes one) restores every scene object
+// at whatever moment it comes: a hop or a drop under way that changes the
+// frog's height still ends where it was going, and the hop queued behind it
+// starts.
+TEST_F(FrogTest, AHopUnderWayEndsWhereItWasGoingThroughADeviceReset) {
+    struct Case {
+        const char* what;
+        int32_t frogsOnStepOne;  // resting there when the frog first lands on it
+        bool startOnStepOne;     // the hop under way starts from step 1
+        bool knockBack;
+        Vec3 target;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"a jump up onto two frogs", 2, false, false, {10, 30, 0}, 2},
+        {"a jump down off a frog", 1, true, false, {20, 0, 0}, 0},
+        {"a knock-back", 2, true, true, {10, 15, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        FrogObject f(&player);
+        f.game = &game;
+        f.particles = &particles;
+        game.frogsAt = {{1, c.frogsOnStepOne}};
+        if (c.startOnStepOne) {
+            f.queueHop(1);
+            for (int i = 0; i < 1000 && (f.getState() != eFrogIdle || f.queuedHops() > 0); ++i) {
+                f.update(kStep);
+            }
+            ASSERT_EQ(f.getCurrentStep(), 1) << c.what;
+            game.frogsAt.clear();
+        }
+        if (c.knockBack) {
+            f.queueKnockBack(1);
+        } else {
+            f.queueHop(c.startOnStepOne ? 2 : 1);
+        }
+        f.update(0);
+        for (int i = 0; i < 20; ++i) {
+            f.update(kStep);
+        }
+        ASSERT_NE(f.getState(), eFrogIdle) << c.what << ": the hop is under way";
+
+        f.invalidateDeviceObjects();
+        f.restoreDeviceObjects();
+        f.queueHop(5);
+        float took = 0;
+        while (f.queuedHops() > 0 && took < 1.0f) {
+            f.update(kStep);
+            took += kStep;
+        }
+        // The queued hop starts in the frame of the landing, from where the
+        // frog landed.
+        ASSERT_EQ(f.queuedHops(), 0u) << c.what << ": the queued hop never started";
+        EXPECT_EQ(f.getCurrentHop().step, 5) << c.what;
+        EXPECT_EQ(f.getPosition().x, c.target.x) << c.what;
+        EXPECT_EQ(f.getPosition().y, c.target.y) << c.what;
+        EXPECT_EQ(f.getPosition().z, c.target.z) << c.what;
+        EXPECT_EQ(f.getCurrentLevel(), c.level) << c.what;
+    }
+}
+
 TEST_F(FrogTest, QueuedHopsPlayOneAfterAnother) {
     frog.jumpTo(0);
     frog.queueHop(1);
