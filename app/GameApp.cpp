@@ -325,10 +325,6 @@ int32_t GameApp::frameMove() {
         placeCursorQuads(cursor);
     }
 
-    if (gameMenuButtonEnablePending.exchange(false) && rootWidget) {
-        rootWidget->enableGameMenuButton();
-    }
-
     if (!isLoading() && loadingScreen && loadingScreen->isDone()) {
         if (session) {
             session->process();

@@ -65,11 +65,11 @@ master server that does not answer (codes 1 and 2) is silently replaced by
 master server 2 once; every failure of a master connection drops the stored
 address unless the addresses are pinned (see LobbyWorker).
 
-Threads: everything runs on the window thread except
-enableGameMenuButton (the client game's loader thread) and
-onResolvingHostName (the lobby worker thread during a look-up). Both are
-handed to the window thread, the host name as a copy under a lock, and done
-at its next frame.
+Threads: everything runs on the window thread except onResolvingHostName
+(the lobby worker thread during a look-up), which is handed to the window
+thread as a copy under a lock and shown at its next frame. The client game
+enables the Menu button at the end of a build from the window thread, so
+that call takes effect at once, in order with a later load's disabling.
 ================================================================================
 */
 class GameApp : public CD3DApplication,
@@ -315,7 +315,6 @@ private:
     GameFrameObjects* frameObjects = nullptr;  // owned by the frame
     std::unique_ptr<LoadingScreen> loadingScreen;
     UIPoint lastSoftwareCursor{-1, -1};
-    std::atomic<bool> gameMenuButtonEnablePending{false};
 
     std::unique_ptr<LobbyWorker> lobbyWorker;
     std::unique_ptr<plat::ProgramLauncher> programLauncher;

@@ -371,9 +371,9 @@ void GameApp::disableGameMenuButton() {
 }
 
 void GameApp::enableGameMenuButton() {
-    // The loader thread calls this at the end of a load; the widget tree is
-    // the window thread's, which does it at its next frame.
-    gameMenuButtonEnablePending.store(true);
+    if (rootWidget) {
+        rootWidget->enableGameMenuButton();
+    }
 }
 
 void GameApp::updateOptionsPreviewCamera() {

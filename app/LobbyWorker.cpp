@@ -161,6 +161,13 @@ void LobbyWorker::findAddress(Core& core) {
             } else {
                 found = true;
             }
+            if (!found && index == 2) {
+                // Master 2 gave nothing to connect to, so there is no address to
+                // reuse: the next request starts again at master 1, as it does
+                // after an empty pinned address.
+                index = 1;
+                failed.clear();
+            }
         }
     }
 

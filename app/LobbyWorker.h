@@ -58,7 +58,8 @@ collects with takeResult() once a frame:
     master 1;
   - else the look-up (the session's, which blocks) gives the address; a
     failed look-up, or one that gives exactly the address that just failed,
-    is a failure. A looked-up address of master 1 is stored with the time;
+    is a failure, and one of master 2 goes back to master 1 for the next
+    request. A looked-up address of master 1 is stored with the time;
     for master 2 the stored address is emptied and the time set to "0", so
     only master 1's address is ever cached.
 

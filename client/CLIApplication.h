@@ -17,8 +17,9 @@ pointer, the back buffer's size, the music style of the next game and the
 way back out of the game screen. The application sits above the client game,
 so it implements this interface; tests use a recording fake.
 
-enableGameMenuButton runs on the client game's loader thread at the end of a
-build; every other call comes from the window thread.
+Every call comes from the window thread: the end of a build reaches the
+Menu button through the window thread's frame update (or a lesson's deal),
+never from the loader thread.
 
   app->setHintEnabled(canHint());
   ScenePointer pointer;

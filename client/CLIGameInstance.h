@@ -606,6 +606,9 @@ public:
     bool finalMovePlaying = false;
     bool finishingRound = false;
     int32_t goingOutMoveId = -1;
+    // The going-out move is the local player's: only then can goingOutMoveId
+    // name one of sentMoves (the other players number their own requests).
+    bool goingOutMoveIsOwn = false;
     bool clocksRebased = true;
     std::vector<gfx::Vec3> frogPath;
     bool viewPaused = false;

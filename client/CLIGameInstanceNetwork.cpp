@@ -437,6 +437,7 @@ bool CLIGameInstance::applyResyncMove(std::unique_ptr<CMNMoveMessage>& message) 
 
     finalMovePlaying = true;
     goingOutMoveId = message->requestId();
+    goingOutMoveIsOwn = localPlayer != nullptr && message->playerId == localPlayer->getID();
     resetRoundState();
     const NetApply result = applyMoveMessage(*message, false, true, queued);
     if (result == NetApply::NotYet) {
@@ -457,6 +458,7 @@ bool CLIGameInstance::applyResyncMove(std::unique_ptr<CMNMoveMessage>& message) 
         finalMovePlaying = false;
         if (result != NetApply::Applied) {
             goingOutMoveId = -1;
+            goingOutMoveIsOwn = false;
         }
     }
     return true;
@@ -963,7 +965,9 @@ void CLIGameInstance::revertAllSentMoves() {
             continue;
         }
         const int32_t sequence = sentMoves[i]->message->requestNumber;
-        if (sequence == goingOutMoveId) {
+        // Only the local player's own going-out move stays: another player's
+        // move id is that player's request number and may equal one of ours.
+        if (goingOutMoveIsOwn && sequence == goingOutMoveId) {
             continue;
         }
         // Unlocked: the record goes now, so no answer would ever unlock

@@ -407,6 +407,7 @@ void CLIGameInstance::resetGame() {
     hintsUsed = 0;
     undosUsed = 0;
     goingOutMoveId = -1;
+    goingOutMoveIsOwn = false;
     finalMovePlaying = false;
     finishingRound = false;
     if (isLocalGame() && gAISolverManager != nullptr) {

@@ -265,6 +265,9 @@ void GameDetailsDlg::onShow() {
     setShown(publishButton, isCreator);
     setShown(startButton, isCreator);
     if (isCreator) {
+        // A new game has no id until the server creates it; the game of an
+        // earlier visit (joined and left) must not answer in its place.
+        gameId = -1;
         startButton->disable();
         publishButton->enable();
         if (app) {
@@ -279,6 +282,10 @@ void GameDetailsDlg::onShow() {
     stepLabel->sizeToText();
     cancelButton->show();
     dialogState = eStateShown;
+}
+
+void GameDetailsDlg::onHide() {
+    frame.stopFlash();
 }
 
 void GameDetailsDlg::setChatEnabled(bool enable) {

@@ -32,7 +32,9 @@ the same settings fixed and waits. Both see the players and the game's chat.
 
 The lobby screen builds it once as its child with itself as the owner, sets
 isCreator (and, for a joiner, gameId and creatorId) before showModal, and
-forwards the lobby messages that concern the dialog's game. The state runs
+forwards the lobby messages that concern the dialog's game. Shown as the
+creator's, the dialog answers to no game until the server has created one.
+The state runs
 
   0 idle -> 1 shown -> 2 publish requested -> 3 the server created the game
 
@@ -103,6 +105,7 @@ public:
     void frameMove(float seconds) override;
     void onClickOutsideModal() override;
     void onShow() override;
+    void onHide() override;
 
     // Written by the lobby screen before it shows the dialog.
     bool isCreator = true;

@@ -88,9 +88,10 @@ void LessonDlg::onButton() {
         return;
     }
     confirmBox->setMessage(dialogText(u"lesson.areYouSureSkip"));
+    // showModal shows the question; showing it a second time would play its
+    // sound a second time.
     confirmBox->showModal();
     confirmBox->enable();
-    confirmBox->show();
     if (app) {
         app->input.setKeyboardFocus(confirmBox, false);
     }
@@ -166,7 +167,11 @@ void LessonDlg::restoreDeviceObjects() {
     button->setRect(0, 0, kButtonHeight, kButtonWidth);
     button->moveTo(r - 140, b - 40);
     textBox->setRect(t + 10, l + 10, button->rect.top - 10, r - 10);
-    confirmBox->setRect(200, l + 20, 300, l + 350);
+    // An open question keeps the height its message gave it: the game screen
+    // places this box again at every restore of the device, and the fixed
+    // 100 pixels would leave the message about ten pixels.
+    const int questionBottom = confirmBox->visible ? 200 + confirmBox->height() - 1 : 300;
+    confirmBox->setRect(200, l + 20, questionBottom, l + 350);
 }
 
 void LessonDlg::deleteDeviceObjects() {

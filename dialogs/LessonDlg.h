@@ -19,9 +19,11 @@ The box beside a running tutorial lesson: the lesson's name in the title
 bar, the current goal in a text area and one button, Skip while the lesson
 runs and Continue once it is complete. Skip asks first, in a yes/no box the
 lesson box carries as its own child; Yes and Continue move the tutorial on
-to the next lesson, No lets the lesson go on. The box is not modal; the game
-screen places, shows and hides it, and the tutorial sets its texts, colours
-and button.
+to the next lesson, No lets the lesson go on. The question sounds once when
+it opens and keeps the height its message needs however often the box is
+placed again while it is open. The box is not modal; the game screen
+places, shows and hides it, and the tutorial sets its texts, colours and
+button.
 
   lessonBox->setNavigation(&tutorial);
   lessonBox->title = lessonTitle;

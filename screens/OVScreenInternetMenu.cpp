@@ -835,7 +835,13 @@ void OVScreenInternetMenu::onStartGameButtonPress() {
     title += u" sgbp";
     TString message = dialogText(u"netMenu.errorDisconnectedCode");
     message += u" sgbp";
-    showBox(title, message);
+    // The lobby is on its way out and hides whatever it holds when the switch
+    // ends: the box belongs to the main menu, which the player sees next.
+    OVWidget* boxParent = this;
+    if (OVScreenMainMenu* menu = manager ? manager->getMainMenu() : nullptr) {
+        boxParent = menu;
+    }
+    showMessageBox(title, message, boxParent, nullptr, MessageBoxDlg::eIconExclamation);
 }
 
 void OVScreenInternetMenu::refreshJoinButton() {

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -290,17 +289,20 @@ TEST_F(GameAppTest, ANetworkErrorOnTheGameScreenLeavesForTheMainMenuAsATimeOutWh
     EXPECT_EQ(root->getMainMenuScreen()->backScreen, root->getStartupScreen());
 }
 
-TEST_F(GameAppTest, TheLoaderThreadsMenuButtonCallIsDoneByTheNextFrame) {
-    double now = reachMainMenu();
+// The end of a build enables the Menu button at once: a new load that
+// disables it before the next frame keeps it disabled through that frame.
+TEST_F(GameAppTest, TheMenuButtonFollowsTheLastCallAtOnce) {
+    const double now = reachMainMenu();
     OVScreenGame* game = app->getRootWidget()->getGame();
     ASSERT_NE(game, nullptr);
     app->disableGameMenuButton();
     ASSERT_FALSE(game->getMenuButton()->enabled);
-    std::thread loader([this] { app->enableGameMenuButton(); });
-    loader.join();
-    EXPECT_FALSE(game->getMenuButton()->enabled);  // not from the other thread
-    frameAt(now);
+    app->enableGameMenuButton();
     EXPECT_TRUE(game->getMenuButton()->enabled);
+
+    app->disableGameMenuButton();
+    frameAt(now);
+    EXPECT_FALSE(game->getMenuButton()->enabled);
 }
 
 // The network session, the screens and the dialogs all reach the chat

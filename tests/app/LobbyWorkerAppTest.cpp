@@ -204,6 +204,26 @@ TEST_F(LobbyWorkerApp, ASilentMasterOneIsReplacedByMasterTwoWithoutAWord) {
     EXPECT_EQ(setting(kMasterAddressTimeKey), "0");
 }
 
+// Master 1 refuses and master 2 cannot be resolved: the login fails, and the
+// next one asks for master 1 again, which answers now.
+TEST_F(LobbyWorkerApp, AFailoverThatFoundNothingLeavesTheNextLoginToMasterOne) {
+    resolver.answer1 = "127.0.0.2";  // nothing listens there: refused
+    resolver.answer2 = "";
+    menu->login(u"ann", u"secret");
+    ASSERT_TRUE(runUntil([&] {
+        return resolver.asked().size() == 2 && menu->getPendingRequest() == eMenuRequestNone;
+    }));
+    EXPECT_EQ(server.countReceived(eNetMsgLogin), 0u);
+
+    resolver.answer1 = "127.0.0.1";
+    menu->login(u"ann", u"secret");
+    ASSERT_TRUE(runUntil([&] { return app->getLobbyList() != nullptr; }));
+    EXPECT_EQ(resolver.asked(),
+              (std::vector<std::string>{"master1.trellanetables.net", "master2.trellanetables.net",
+                                        "master1.trellanetables.net"}));
+    EXPECT_EQ(app->getLobbyWorker().addressIndex(), 1);
+}
+
 TEST_F(LobbyWorkerApp, NoAddressIsReportedAsAHostNameNotResolved) {
     resolver.answer1 = "";
     menu->login(u"ann", u"secret");

@@ -282,24 +282,54 @@ TEST_F(LobbyWorkerTest, AnEmptyPinnedMasterTwoFailsAndGoesBackToMasterOne) {
     EXPECT_TRUE(lookUp.asked.empty());
 }
 
-TEST_F(LobbyWorkerTest, LookUpsThatFailOrRepeatTheFailedAddressFindNothing) {
-    // Master 1 cannot be resolved: nothing stored, nothing kept.
+TEST_F(LobbyWorkerTest, AFailedLookUpOfMasterOneFindsAndStoresNothing) {
     lookUp.answer1 = "";
     EXPECT_EQ(search(), Result::AddressFailed);
     EXPECT_EQ(address(), "");
+    EXPECT_EQ(worker.addressIndex(), 1);
     EXPECT_EQ(settings.get("masServerIP"), "<absent>");
     EXPECT_TRUE(settings.takeSaved().empty());
+}
 
-    // Master 2's name leads back to master 1's silent address.
-    lookUp.answer1 = "10.0.0.1";
-    lookUp.answer2 = "10.0.0.1";
-    ASSERT_EQ(search(), Result::AddressReady);
-    ASSERT_EQ(worker.onConnectFailed(eNetResultNoResponse), Failure::Retry);
-    EXPECT_EQ(search(), Result::AddressFailed);
-    EXPECT_EQ(address(), "");
-    EXPECT_EQ(worker.failedMasterServerAddress(), u"");
-    EXPECT_EQ(worker.addressIndex(), 2) << "only a failed connection moves the index back";
-    EXPECT_EQ(worker.takeResult(), Result::None);
+// Master 1 timed out and master 2's look-up finds nothing usable: that is
+// reported, and the next request starts again at master 1 rather than
+// asking for master 2 again and again.
+TEST_F(LobbyWorkerTest, MasterTwoWithoutAnAddressSendsTheNextRequestBackToMasterOne) {
+    const struct {
+        const char* name;
+        std::string answer2;
+    } cases[] = {
+        {"master 2 cannot be resolved", ""},
+        {"master 2's name leads back to master 1's silent address", "10.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapSettings store;
+        FakeLookUp find;
+        find.answer2 = c.answer2;
+        LobbyWorker w([&find](TString& a, int32_t n) { return find(a, n); }, store,
+                      [] { return kNow; });
+        w.findAddress();
+        ASSERT_EQ(w.takeResult(), Result::AddressReady);
+        ASSERT_EQ(w.onConnectFailed(eNetResultTimedOut), Failure::Retry);
+
+        w.findAddress();
+        EXPECT_EQ(w.takeResult(), Result::AddressFailed);
+        EXPECT_EQ(w.takeResult(), Result::None);
+        EXPECT_EQ(w.masterServerAddress(), u"");
+        EXPECT_EQ(w.failedMasterServerAddress(), u"");
+        EXPECT_EQ(w.addressIndex(), 1);
+        EXPECT_EQ(w.onConnectFailed(eNetResultHostNameNotResolved), Failure::Report);
+        w.onFailureReported(eNetResultHostNameNotResolved);
+
+        w.findAddress();
+        EXPECT_EQ(w.takeResult(), Result::AddressReady);
+        EXPECT_EQ(w.masterServerAddress(), u"10.0.0.1");
+        EXPECT_EQ(find.asked, (std::vector<int32_t>{1, 2, 1}));
+        // Master 1 silent once more: master 2 is tried again.
+        EXPECT_EQ(w.onConnectFailed(eNetResultNoResponse), Failure::Retry);
+        EXPECT_EQ(w.addressIndex(), 2);
+    }
 }
 
 // The thread: wakes run searches, the quit event ends it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,45 @@ TEST_F(NetGame, AGoingOutMoveThatFailsDoesNotBlockTheTable) {
     server.send(over);
     ASSERT_TRUE(runFrames([this] { return game->getState() == GameState::Over; }));
     EXPECT_FALSE(game->finishingRound);
+}
+
+// Each client numbers its own requests, so an own unanswered move can carry
+// the same number as another player's going-out move. The round's end takes
+// it back all the same, and frees its piles.
+TEST_F(NetGame, AnOwnMoveNumberedLikeAnotherPlayersGoingOutMoveGoesBackAtTheRoundsEnd) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    playOwnMove(mine[0], common[0]);
+    const CMNMoveMessage sent = awaitClientMove(1);
+    CMNMoveMessage goingOut = serverMove(otherId, theirs[2], theirs[4], sent.requestNumber);
+    goingOut.resync = 1;
+    CMNGameOverMessage over;
+    over.requestNumber = ++serverSequence;
+    CMNPlayerResult winner;
+    winner.playerId = otherId;
+    winner.points = 900;
+    over.addResult(winner);
+    server.send(goingOut);
+    server.send(over);
+    ASSERT_TRUE(runFrames([this] { return game->getState() == GameState::Over; }));
+    EXPECT_EQ(topOf(theirs[4]), cardCode(3, Suit::Spades));
+    EXPECT_TRUE(game->sentMoves.empty());
+    EXPECT_TRUE(pile(common[0])->isEmpty());
+    EXPECT_EQ(topOf(mine[0]), cardCode(eRankAce, Suit::Hearts));
+    ASSERT_TRUE(runFrames([this] { return nothingLocked(); }));
+}
+
+// The local player's own going-out move is the server's answer to it: it
+// stays where it went.
+TEST_F(NetGame, TheLocalPlayersOwnGoingOutMoveStays) {
+    ASSERT_NO_FATAL_FAILURE(startInternetGame());
+    playOwnMove(mine[0], common[0]);
+    const CMNMoveMessage sent = awaitClientMove(1);
+    auto goingOut = std::make_unique<CMNMoveMessage>(confirmation(sent, sent.playerPoints));
+    goingOut->resync = 1;
+    EXPECT_TRUE(game->applyResyncMove(goingOut));
+    EXPECT_TRUE(game->sentMoves.empty());
+    EXPECT_EQ(cardsOf(common[0]), std::vector<int32_t>{cardCode(eRankAce, Suit::Hearts)});
+    ASSERT_TRUE(runFrames([this] { return nothingLocked(); }));
 }
 
 // Two own moves onto one pile, both unanswered; the pile waits for the

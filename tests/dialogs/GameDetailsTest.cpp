@@ -13,6 +13,7 @@
 #include "dialogs/GameDetailsDlg.h"
 #include "dialogs/GameDetailsLobby.h"
 #include "dialogs/MessageBoxDlg.h"
+#include "engine/SoundTypes.h"
 #include "net/CLIServerSession.h"
 #include "net/CMNLobbyMessages.h"
 #include "net/CMNSessionMessages.h"
@@ -537,6 +538,41 @@ TEST_F(GameDetailsTest, JoinerSeesTheGameAsCreatedAndHearsOfItsCancellation) {
     MessageBoxDlg* box = messageBoxUnder(root.get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getTitle().toUtf8(), text(u"gameDetailsDlg.gameCanceled"));
+}
+
+// Ann joins cid's game 6 and leaves it, then creates a game of her own: the
+// dialog answers to her new game only, so bob entering game 6 is not news here.
+TEST_F(GameDetailsTest, ACreatorsDialogForgetsTheGameJoinedBefore) {
+    server.send(joined(6, kAnn));
+    ASSERT_TRUE(receivedCall("onBroadcastGameJoined 6 7"));
+    ASSERT_EQ(dialog->gameId, 6);
+    click(dialog->getCancelButton());
+    ASSERT_FALSE(dialog->visible);
+
+    dialog->isCreator = true;
+    dialog->showModal();
+    EXPECT_EQ(dialog->gameId, -1);
+    broadcast(joined(6, kBob), "onBroadcastGameJoined 6 8");
+    EXPECT_TRUE(playerKeys().empty());
+    EXPECT_TRUE(chatLines().empty());
+    EXPECT_FALSE(dialog->getStartButton()->enabled);
+
+    // Published and created, it answers to its own game.
+    click(dialog->getPublishButton());
+    ASSERT_TRUE(receivedCall("onBroadcastGameJoined 5 7"));
+    EXPECT_EQ(dialog->gameId, kGame);
+    EXPECT_EQ(playerKeys(), (std::vector<int>{kAnn}));
+}
+
+TEST_F(GameDetailsTest, ClickOutsideFlashesAndHidingStopsTheFlash) {
+    dialog->isCreator = true;
+    dialog->showModal();
+    app.input.onLeftMouseDown({5, 5}, 10);  // outside the dialog, which is modal
+    app.input.onLeftMouseUp({5, 5});
+    ASSERT_TRUE(dialog->getFrame().isFlashing());
+    EXPECT_EQ(countPlayed(eSoundModalFlash), 1);
+    dialog->hideAndReset();
+    EXPECT_FALSE(dialog->getFrame().isFlashing());
 }
 
 TEST_F(GameDetailsTest, OnlyAJoinersOwnGameIsCanceled) {

@@ -106,6 +106,33 @@ TEST_F(TutorialBoxesTest, SkipAsksFirstAndNoLetsTheLessonGoOn) {
     EXPECT_TRUE(box->visible);
 }
 
+// The question plays its sound once, and keeps the height its message needs
+// when the lesson box is placed again while it is open (the game screen
+// places the box again at every restore of the device).
+TEST_F(TutorialBoxesTest, TheSkipQuestionSoundsOnceAndKeepsItsSize) {
+    LessonDlg* box = lessonBox();
+    sounds.clear();
+    click(box->getButton());
+    MessageBoxDlg* question = box->getConfirmBox();
+    ASSERT_TRUE(question->visible);
+    EXPECT_EQ(countPlayed(eSoundQuestionDialog), 1);
+    const int messageHeight = question->getTextBox()->getTotalHeight();
+    ASSERT_GT(messageHeight, 0);
+    const int fitted = question->height();
+    ASSERT_EQ(fitted, messageHeight + MessageBoxDlg::kHeightBeyondText);
+
+    for (const UIRect& at : {UIRect{400, 30, 850, 150}, UIRect{30, 30, 480, 150}}) {
+        box->applyRect(at);
+        const UIRect& now = question->rect;
+        EXPECT_EQ(now.top, 200);
+        EXPECT_EQ(now.left, at.left + 20);
+        EXPECT_EQ(now.right, at.left + 350);
+        EXPECT_EQ(question->height(), fitted);
+        EXPECT_GE(question->getTextBox()->height(), messageHeight);
+    }
+    EXPECT_EQ(countPlayed(eSoundQuestionDialog), 1);
+}
+
 // Yes and Continue both go to the next lesson; only Continue brings back the
 // music a pause stopped (a skipped lesson's successor starts it itself).
 TEST_F(TutorialBoxesTest, YesAndContinueGoToTheNextLesson) {

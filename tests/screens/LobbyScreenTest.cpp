@@ -257,15 +257,27 @@ protected:
         }
         return server.countReceived(eNetMsgChat);
     }
-    std::vector<MessageBoxDlg*> lobbyBoxes() const {
+    std::vector<MessageBoxDlg*> lobbyBoxes() const { return shownBoxes(lobby); }
+    // The self-deleting boxes shown under a screen.
+    static std::vector<MessageBoxDlg*> shownBoxes(const OVWidget* screen) {
         std::vector<MessageBoxDlg*> boxes;
-        for (const auto& child : lobby->getChildren()) {
+        for (const auto& child : screen->getChildren()) {
             auto* box = dynamic_cast<MessageBoxDlg*>(child.get());
             if (box && box->selfDeleting && box->visible) {
                 boxes.push_back(box);
             }
         }
         return boxes;
+    }
+
+    // Drawn: it and every widget above it are visible.
+    static bool seen(const OVWidget* widget) {
+        for (const OVWidget* w = widget; w; w = w->parent) {
+            if (!w->visible) {
+                return false;
+            }
+        }
+        return true;
     }
 
     const char16_t* localName = u"ann";
@@ -644,15 +656,32 @@ TEST_F(LobbyScreenInAGame, APendingGameNeverOutlivesTheLobbyStateItPointsInto) {
     EXPECT_EQ(state, nullptr);  // kept by the lobby
     EXPECT_EQ(lobby->getPendingGame(), nullptr);
 
-    // Start without a pending game: the lobby is left with an error box.
+    // Start without a pending game: the lobby is left for the main menu, and
+    // the error box is there when the switch has ended, on top and seen.
     lobby->onStartGameButtonPress();
-    const auto boxes = lobbyBoxes();
+    ASSERT_TRUE(until([&] {
+        return manager->getCurrentScreen() == menu && manager->getSwitchState() == eSwitchIdle &&
+               server.clientHungUp();
+    }));
+    const auto boxes = shownBoxes(menu);
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(seen(boxes[0]));
+    EXPECT_EQ(app.input.topModal, boxes[0]);
     EXPECT_EQ(boxes[0]->getTitle().toUtf8(), text(u"netMenu.clientError") + " sgbp");
     EXPECT_EQ(boxes[0]->getTextBox()->getText().toUtf8(),
               text(u"netMenu.errorDisconnectedCode") + " sgbp");
-    ASSERT_TRUE(until([&] { return server.clientHungUp(); }));
     EXPECT_EQ(server.countReceived(eNetMsgStartGame), 0u);
+    // Nothing of it stays behind in the lobby, shown or hidden.
+    for (const auto& child : lobby->getChildren()) {
+        auto* box = dynamic_cast<MessageBoxDlg*>(child.get());
+        EXPECT_FALSE(box && box->selfDeleting);
+    }
+    // OK closes it for good.
+    boxes[0]->onOkButton();
+    root->frameMoveAll(0.0f);
+    app.input.deletePendingWidgets();
+    EXPECT_TRUE(shownBoxes(menu).empty());
+    EXPECT_EQ(app.input.topModal, nullptr);
 }
 
 TEST_F(LobbyScreenInAGame, HidingTheLobbyDropsItsStateAndPendingGame) {
