@@ -51,7 +51,7 @@ TEST_F(ClientMoves, AnOwnCardOnACommonStackExplodesAndFloatsItsPoints) {
     EXPECT_EQ(countPlays(sound, SoundManager::getYouPlayStinger()), 1);
     const auto texts = sceneObjectsOf<FloatingTextObject>(*game);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->text.toUtf8(), "+" + std::to_string(result.points));
+    EXPECT_EQ(texts[0]->text.toUtf8(), std::string("+").append(std::to_string(result.points)));
     EXPECT_FALSE(texts[0]->useOwnMaterial) << "positive points are not red";
 }
 
