@@ -65,9 +65,15 @@ void labelsUnderSiblings(const OVWidget& parent, std::vector<std::string>& found
             for (size_t j = i + 1; j < children.size(); ++j) {
                 const OVWidget& sibling = *children[j];
                 if (sibling.visible && overlaps(text, sibling.rect)) {
-                    found.push_back(
-                        "\"" + label->text.toUtf8() + "\" (" + std::to_string(text.left) + " to " +
-                        std::to_string(text.right) + ") runs under " + describe(sibling));
+                    std::string line = "\"";
+                    line += label->text.toUtf8();
+                    line += "\" (";
+                    line += std::to_string(text.left);
+                    line += " to ";
+                    line += std::to_string(text.right);
+                    line += ") runs under ";
+                    line += describe(sibling);
+                    found.push_back(std::move(line));
                 }
             }
         }
