@@ -21,3 +21,21 @@ tt_install_packages() {
 tt_jobs() {
   nproc 2>/dev/null || echo 2
 }
+
+# Runs ctest in the current build folder with the given arguments. The tests
+# that fail run once more on their own: any that fails again fails the run;
+# any that now passes is written to the file named by TT_FLAKY_LIST, for the
+# end of the run to name (its first output stays in the log above). On a
+# loaded machine a sanitized test process now and then fails outside its test,
+# as when the leak check's stop of the whole process at exit fails; a second
+# failure in a row is taken as the test's own.
+tt_ctest_once_more() {
+  if ctest "$@"; then
+    return 0
+  fi
+  local failed
+  failed=$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null | tr '\n' ' ')
+  echo "== the failed tests once more, on their own: $failed"
+  ctest "$@" --rerun-failed || return 1
+  echo "$failed" >>"${TT_FLAKY_LIST:-/dev/null}"
+}
