@@ -10,6 +10,7 @@
 #include "platform/gfx/Image.h"
 #include "screens/OVScreen.h"
 #include "screens/OVScreenManager.h"
+#include "tests/app/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/TempHome.h"
 
@@ -28,19 +29,9 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    // Passes of the message loop until `done` holds; false when the loop
-    // ended or the passes ran out first.
     template <class Condition>
     bool runUntil(Condition done, int passes = 200000) {
-        for (int i = 0; i < passes; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (!app->runOnce()) {
-                return false;
-            }
-        }
-        return done();
+        return runLoopUntil(*app, done, passes);
     }
     bool interfaceIdle() {
         OVScreenManager* root = app->getRootWidget();

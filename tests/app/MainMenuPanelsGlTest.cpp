@@ -19,6 +19,7 @@
 #include "platform/gfx/Image.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
+#include "tests/app/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "ui/OVButton.h"
 #include "ui/OVDropDown.h"
@@ -159,19 +160,9 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    // Passes of the message loop until `done` holds; false when the loop
-    // ended or the passes ran out first.
     template <class Condition>
     bool runUntil(Condition done, int passes = 200000) {
-        for (int i = 0; i < passes; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (!app->runOnce()) {
-                return false;
-            }
-        }
-        return done();
+        return runLoopUntil(*app, done, passes);
     }
     bool menuShown() {
         OVScreenManager* root = app->getRootWidget();

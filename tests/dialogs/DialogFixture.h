@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/TString.h"
 #include "engine/SoundManager.h"
@@ -20,6 +22,17 @@ protected:
             n += s == soundFile(id) ? 1 : 0;
         }
         return n;
+    }
+    // A dialog added to the tree and made ready, as its creators do after
+    // start-up.
+    template <class D>
+    D* add(std::unique_ptr<D> owned) {
+        D* raw = owned.get();
+        root->addChild(std::move(owned));
+        raw->oneTimeSceneInitAll();
+        raw->initDeviceObjectsAll();
+        raw->restoreDeviceObjectsAll();
+        return raw;
     }
     // A press and release at the middle of a widget.
     void click(const OVWidget* w) {

@@ -96,15 +96,6 @@ public:
 // the English texts.
 class LabelLayout : public DialogFixture {
 protected:
-    template <class D>
-    D* add(std::unique_ptr<D> owned) {
-        D* raw = owned.get();
-        root->addChild(std::move(owned));
-        raw->oneTimeSceneInitAll();
-        raw->initDeviceObjectsAll();
-        raw->restoreDeviceObjectsAll();
-        return raw;
-    }
     // The labels of the dialog that run under its other widgets.
     static std::vector<std::string> covered(const OVWidget* dialog) {
         std::vector<std::string> found;

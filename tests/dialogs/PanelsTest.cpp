@@ -30,15 +30,6 @@ struct Recorder {
 
 class PanelsTest : public DialogFixture {
 protected:
-    template <class D>
-    D* add(std::unique_ptr<D> owned) {
-        D* raw = owned.get();
-        root->addChild(std::move(owned));
-        raw->oneTimeSceneInitAll();
-        raw->initDeviceObjectsAll();
-        raw->restoreDeviceObjectsAll();
-        return raw;
-    }
     // Runs frames until the panel's slide has ended.
     void slideToTheEnd(OVWidget* panel) {
         const double end = gAppTime.load() + 1.0;

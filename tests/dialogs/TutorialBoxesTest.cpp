@@ -24,15 +24,6 @@ namespace {
 
 class TutorialBoxesTest : public DialogFixture {
 protected:
-    template <class D>
-    D* add(std::unique_ptr<D> owned) {
-        D* raw = owned.get();
-        root->addChild(std::move(owned));
-        raw->oneTimeSceneInitAll();
-        raw->initDeviceObjectsAll();
-        raw->restoreDeviceObjectsAll();
-        return raw;
-    }
     LessonDlg* lessonBox(const UIRect& at = {400, 30, 850, 150}) {
         LessonDlg* box = add(std::make_unique<LessonDlg>());
         box->setNavigation(&tutorial);
