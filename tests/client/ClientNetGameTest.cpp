@@ -188,6 +188,16 @@ protected:
         return clientMoves.at(n - 1);
     }
 
+    // The server's game over, next in its sequence, with one player's result.
+    CMNGameOverMessage serverGameOver(int32_t playerId, int32_t points) {
+        CMNGameOverMessage over;
+        over.requestNumber = ++serverSequence;
+        CMNPlayerResult result;
+        result.playerId = playerId;
+        result.points = points;
+        over.addResult(result);
+        return over;
+    }
     CMNMoveMessage serverMove(int32_t playerId, int32_t sourceId, int32_t destId,
                               int32_t requestId) {
         CMNMoveMessage move;
@@ -467,13 +477,7 @@ TEST_F(NetGame, AGoingOutMoveThatFailsDoesNotBlockTheTable) {
     EXPECT_FALSE(game->finalMovePlaying);
     EXPECT_FALSE(game->hasInputBlocker());
     EXPECT_TRUE(pile(theirs[2])->pendingMoveIds.empty());
-    CMNGameOverMessage over;
-    over.requestNumber = ++serverSequence;
-    CMNPlayerResult result;
-    result.playerId = otherId;
-    result.points = 10;
-    over.addResult(result);
-    server.send(over);
+    server.send(serverGameOver(otherId, 10));
     ASSERT_TRUE(runFrames([this] { return game->getState() == GameState::Over; }));
     EXPECT_FALSE(game->finishingRound);
 }
@@ -487,14 +491,8 @@ TEST_F(NetGame, AnOwnMoveNumberedLikeAnotherPlayersGoingOutMoveGoesBackAtTheRoun
     const CMNMoveMessage sent = awaitClientMove(1);
     CMNMoveMessage goingOut = serverMove(otherId, theirs[2], theirs[4], sent.requestNumber);
     goingOut.resync = 1;
-    CMNGameOverMessage over;
-    over.requestNumber = ++serverSequence;
-    CMNPlayerResult winner;
-    winner.playerId = otherId;
-    winner.points = 900;
-    over.addResult(winner);
     server.send(goingOut);
-    server.send(over);
+    server.send(serverGameOver(otherId, 900));
     ASSERT_TRUE(runFrames([this] { return game->getState() == GameState::Over; }));
     EXPECT_EQ(topOf(theirs[4]), cardCode(3, Suit::Spades));
     EXPECT_TRUE(game->sentMoves.empty());
