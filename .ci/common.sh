@@ -29,12 +29,23 @@ tt_jobs() {
 # loaded machine a sanitized test process now and then fails outside its test,
 # as when the leak check's stop of the whole process at exit fails; a second
 # failure in a row is taken as the test's own.
+# Only failed tests are forgiven. CTest lists them in LastTestsFailed.log, and
+# writes that file only when a test fails: a list left by an earlier run is
+# removed first, and a ctest that fails without listing a failed test (an
+# error reading the tests, such as a test program whose listing timed out)
+# fails the run, since the tests it would have run never ran.
 tt_ctest_once_more() {
+  local list=Testing/Temporary/LastTestsFailed.log
+  rm -f "$list"
   if ctest "$@"; then
     return 0
   fi
+  if [ ! -s "$list" ]; then
+    echo "== ctest failed without naming a failed test (its tests could not all be read): the run fails"
+    return 1
+  fi
   local failed
-  failed=$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null | tr '\n' ' ')
+  failed=$(cut -d: -f2 "$list" | tr '\n' ' ')
   echo "== the failed tests once more, on their own: $failed"
   ctest "$@" --rerun-failed || return 1
   echo "$failed" >>"${TT_FLAKY_LIST:-/dev/null}"
