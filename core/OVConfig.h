@@ -14,9 +14,10 @@ inline constexpr const char16_t* kGuestPasswordKey = u"guestPassword";
 inline constexpr const char16_t* kGuestPasswordDefault = u"tulip";
 // The update page is this base address plus "updates.html?v=" and the client
 // version. A setting rather than a constant, so the site can move without a
-// new build; never taken from anything a server sends.
+// new build; never taken from anything a server sends. The default lies under
+// ".invalid", which never resolves, as no update site is run for this game.
 inline constexpr const char16_t* kUpdateSiteKey = u"updateSite";
-inline constexpr const char16_t* kUpdateSiteDefault = u"https://www.trellanetables.net/";
+inline constexpr const char16_t* kUpdateSiteDefault = u"https://www.trellanetables.invalid/";
 // The Internet password: never written to the settings file, never logged.
 inline constexpr const char16_t* kNetPasswordKey = u"netpassword";
 

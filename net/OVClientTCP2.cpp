@@ -11,9 +11,11 @@
 
 namespace {
 // The master server's name is built from these and the server number; they
-// belong to the deployment.
+// belong to the deployment. No master server is run for this game, so the
+// domain lies under ".invalid", which never resolves: a name anyone could
+// register would receive every player's login.
 constexpr const char* kMasterHostPrefix = "master";
-constexpr const char* kMasterHostDomain = ".trellanetables.net";
+constexpr const char* kMasterHostDomain = ".trellanetables.invalid";
 constexpr size_t kMaxAddressBytes = 1024;
 }  // namespace
 

@@ -337,8 +337,8 @@ TEST_F(GameAppTest, TheUpdatePageIsHandedToXdgOpenAsOneArgument) {
         const char16_t* site;  // null: not set
         const char* expected;
     } cases[] = {
-        {nullptr, "https://www.trellanetables.net/updates.html?v=1.60"},
-        {u"", "https://www.trellanetables.net/updates.html?v=1.60"},
+        {nullptr, "https://www.trellanetables.invalid/updates.html?v=1.60"},
+        {u"", "https://www.trellanetables.invalid/updates.html?v=1.60"},
         {u"https://example.org/tt/", "https://example.org/tt/updates.html?v=1.60"},
         {u"https://example.org/tt", "https://example.org/tt/updates.html?v=1.60"},
         {u"https://example.org/a b;touch x$(id)/",

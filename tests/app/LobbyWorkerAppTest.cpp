@@ -160,7 +160,7 @@ TEST_F(LobbyWorkerApp, ALoginFindsTheMasterServerOnTheWorkerAndShowsEachStep) {
     ASSERT_TRUE(resolver.entered.wait(10000));
     frame();
     frame();
-    EXPECT_NE(busyText().find("master1.trellanetables.net"), std::string::npos) << busyText();
+    EXPECT_NE(busyText().find("master1.trellanetables.invalid"), std::string::npos) << busyText();
     EXPECT_EQ(app->getSession()->getSessionState(), eSessionResolving);
 
     resolver.released.set();
@@ -175,7 +175,7 @@ TEST_F(LobbyWorkerApp, ALoginFindsTheMasterServerOnTheWorkerAndShowsEachStep) {
     EXPECT_EQ(login->requestKind, eLoginRequestLogin);
     EXPECT_EQ(login->userName, u"ann");
     EXPECT_EQ(menu->getPendingRequest(), eMenuRequestLobbyList);
-    EXPECT_EQ(resolver.asked(), std::vector<std::string>{"master1.trellanetables.net"});
+    EXPECT_EQ(resolver.asked(), std::vector<std::string>{"master1.trellanetables.invalid"});
     EXPECT_EQ(setting(kMasterAddressKey), "127.0.0.1");
     EXPECT_NE(setting(kMasterAddressTimeKey), "0");
 }
@@ -195,8 +195,8 @@ TEST_F(LobbyWorkerApp, ASilentMasterOneIsReplacedByMasterTwoWithoutAWord) {
     menu->login(u"ann", u"secret");
     ASSERT_TRUE(runUntil([&] { return app->getLobbyList() != nullptr; }));
 
-    EXPECT_EQ(resolver.asked(), (std::vector<std::string>{"master1.trellanetables.net",
-                                                          "master2.trellanetables.net"}));
+    EXPECT_EQ(resolver.asked(), (std::vector<std::string>{"master1.trellanetables.invalid",
+                                                          "master2.trellanetables.invalid"}));
     EXPECT_EQ(server.countReceived(eNetMsgLogin), 1u);
     EXPECT_EQ(menu->getPendingRequest(), eMenuRequestLobbyList) << "no failure was reported";
     EXPECT_EQ(app->getLobbyWorker().addressIndex(), 2);
@@ -218,9 +218,9 @@ TEST_F(LobbyWorkerApp, AFailoverThatFoundNothingLeavesTheNextLoginToMasterOne) {
     resolver.answer1 = "127.0.0.1";
     menu->login(u"ann", u"secret");
     ASSERT_TRUE(runUntil([&] { return app->getLobbyList() != nullptr; }));
-    EXPECT_EQ(resolver.asked(),
-              (std::vector<std::string>{"master1.trellanetables.net", "master2.trellanetables.net",
-                                        "master1.trellanetables.net"}));
+    EXPECT_EQ(resolver.asked(), (std::vector<std::string>{"master1.trellanetables.invalid",
+                                                          "master2.trellanetables.invalid",
+                                                          "master1.trellanetables.invalid"}));
     EXPECT_EQ(app->getLobbyWorker().addressIndex(), 1);
 }
 

@@ -473,3 +473,11 @@ TEST_F(TransportTest, MasterServerLookUpUsesTheResolver) {
     });
     EXPECT_FALSE(session.getMasterServerIP(address, 1));
 }
+
+// No one runs the default master servers, and a name under a domain anyone may
+// register would send every login to whoever did: the defaults lie under
+// ".invalid", which never resolves.
+TEST_F(TransportTest, TheDefaultMasterServerNamesNeverResolve) {
+    EXPECT_EQ(OVClientTCP2::masterServerHostName(1), "master1.trellanetables.invalid");
+    EXPECT_EQ(OVClientTCP2::masterServerHostName(2), "master2.trellanetables.invalid");
+}
