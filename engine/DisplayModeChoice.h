@@ -63,8 +63,8 @@ inline constexpr size_t kMaxDevices = 5;
 inline constexpr size_t kMaxModes = 150;
 inline constexpr size_t kMaxFormats = 20;
 
-// The numbers the original format list sorted by (32-bit formats below the
-// 16-bit ones).
+// Direct3D 8's numbers for the formats, which the mode list sorts by (the
+// 32-bit formats have lower numbers than the 16-bit ones).
 uint32_t formatSortKey(gfx::PixelFormat format);
 bool is32BitFormat(gfx::PixelFormat format);
 

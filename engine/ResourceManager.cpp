@@ -343,8 +343,8 @@ void ResourceManager::loadLanguage(int language) {
     if (!file) {
         return;
     }
-    // The texts come from the resource file; the language file only has to be
-    // present, as the original loaded its library and used nothing from it.
+    // The texts come from the resource file. The language file, a Windows
+    // library by its name, only has to be present: nothing is read from it.
     const TString path = languageDirectory + file;
     languageLoaded = plat::fileExists(path.toUtf8());
     if (!languageLoaded) {

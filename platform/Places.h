@@ -17,8 +17,8 @@ temporary directory):
   data-writing dir     $XDG_DATA_HOME/trellane-tables/    (high scores, news, shots)
   data directory       data/ beside the executable       (read-only game data)
 
-Paths are UTF-8. mapLegacyPath() turns the fixed Windows paths of the original
-design ("c:\TrellaneLog1.txt") into files of the state directory and turns
+Paths are UTF-8. mapLegacyPath() turns the fixed Windows paths the game names
+its files by ("c:\TrellaneLog1.txt") into files of the state directory and turns
 every other backslash into '/'.
 ================================================================================
 */

@@ -164,8 +164,8 @@ class SkinnedMeshModel : public PooledModel {
 public:
     static constexpr size_t kMaxPathUnits = 259;
     static constexpr int32_t kSoftwareSkinning = 2;
-    // Position, normal, diffuse colour and one texture coordinate in the
-    // original renderer's numbering; only reported.
+    // Position, normal, diffuse colour and one texture coordinate as
+    // Direct3D 8's flexible vertex format bits; only reported.
     static constexpr uint32_t kVertexFormatCode = 0x152;
 
     SkinnedMeshModel();

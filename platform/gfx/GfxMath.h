@@ -6,8 +6,8 @@ namespace gfx {
 
 /*
 ================================================================================
-Vector, matrix and quaternion arithmetic with the conventions of the game's
-original renderer: row vectors (a point is transformed as p × M, so in A × B
+Vector, matrix and quaternion arithmetic with the conventions of Direct3D and
+D3DX: row vectors (a point is transformed as p × M, so in A × B
 the transform A is applied first), a left-handed world with +z into the
 screen, and projection depth from 0 at the near plane to 1 at the far plane.
 

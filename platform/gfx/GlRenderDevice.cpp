@@ -967,9 +967,9 @@ struct GlRenderDevice::Impl {
     }
 
     // Windowed, a frame shows as soon as it is drawn. Full screen waits for
-    // the vertical blank, as the original device's default presentation
-    // interval does: adaptively where the driver offers it, so a frame that
-    // misses the blank tears instead of waiting for the next one.
+    // the vertical blank, as Direct3D 8's default presentation interval does:
+    // adaptively where the driver offers it, so a frame that misses the blank
+    // tears instead of waiting for the next one.
     static void presentWith(bool windowed) {
         if (windowed) {
             SDL_GL_SetSwapInterval(0);
@@ -1217,7 +1217,7 @@ struct GlRenderDevice::Impl {
         }
     }
 
-    // The original put pixel centres on whole coordinates, GL puts them half
+    // Direct3D 8 puts pixel centres on whole coordinates, GL puts them half
     // way: everything moves half a pixel right and down. Its fill rule takes a
     // top edge through a pixel centre and leaves a bottom one; GL's (y up)
     // takes the lower edge, so y also moves up by kEdgeNudge, less than the

@@ -24,15 +24,15 @@ from EGL and Mesa's software rasteriser, with no display.
 The thread that calls create() is the drawing thread: every draw, clear,
 present, reset and back-buffer read must come from it.
 
-How the original device's conventions map onto GL:
+How Direct3D 8's conventions map onto GL:
   - row-vector matrices as given; depth 0..1 (clip control);
   - culling is by winding as seen on screen;
   - stencil Incr/Decr wrap around;
-  - pre-transformed vertices keep the original's pixel centres (a vertex at
+  - pre-transformed vertices keep Direct3D's pixel centres (a vertex at
     x lands at GL window x + 0.5), so quads written for it cover the same
     pixels;
   - filters None and Point sample the nearest texel, Linear and
-    Anisotropic filter linearly (the original's maximum anisotropy of one:
+    Anisotropic filter linearly (Direct3D's default maximum anisotropy of one:
     no extra samples along a slant); the mip filter picks (Point) or
     blends (Linear) the texture's levels, except under a minification
     filter of None, which samples the top level unfiltered; Modulate4x

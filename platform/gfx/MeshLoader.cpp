@@ -57,8 +57,8 @@ bool readMaterial(const XDataObject& object, const XFile& file, XMaterial& out) 
     m.power = r.number();
     m.specular = {r.number(), r.number(), r.number(), 1.0f};
     m.emissive = {r.number(), r.number(), r.number(), 1.0f};
-    // The file has no ambient colour: it stays black, as the original
-    // loader left it.
+    // The .x format's Material has no ambient colour: it stays black, as
+    // D3DX's loader leaves it.
     if (r.failed()) {
         plat::logLine("loadMesh--> malformed Material [%s]", object.name.c_str());
         return false;
@@ -320,7 +320,7 @@ void appendMesh(ParsedMesh& all, ParsedMesh&& part) {
     all.normals.insert(all.normals.end(), part.normals.begin(), part.normals.end());
     all.texCoords.insert(all.texCoords.end(), part.texCoords.begin(), part.texCoords.end());
     if (part.materials.empty()) {
-        // A mesh without materials draws in the original loader's grey.
+        // A mesh without materials draws in the grey D3DX's loader gives it.
         XMaterial grey;
         grey.material.diffuse = {0.5f, 0.5f, 0.5f, 0.0f};
         grey.material.specular = grey.material.diffuse;
@@ -472,7 +472,7 @@ bool loadMeshFromXFile(const XFile& file, RenderDevice& device, MeshLoadResult& 
     }
     out.adjacency = computeAdjacency(*mesh);
     out.mesh = std::move(mesh);
-    // A file without any material gives none, as the original loader did.
+    // A file without any material gives none, as D3DX's loader does.
     if (all.anyMaterials) {
         out.materials = std::move(all.materials);
     }

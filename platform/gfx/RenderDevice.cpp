@@ -477,8 +477,8 @@ bool RenderDevice::drawPrimitiveUp(Primitive primitive, uint32_t count, const vo
     return submitDraw("drawPrimitiveUp", call, true);
 }
 
-// A draw from the caller's memory unbinds the stream source, as the original
-// device did, even when nothing is drawn. While the display is lost every draw
+// A draw from the caller's memory unbinds the stream source, as Direct3D 8
+// does, even when nothing is drawn. While the display is lost every draw
 // succeeds and draws nothing.
 bool RenderDevice::submitDraw(const char* caller, const DrawCall& call, bool fromCallerMemory) {
     Lock hold(deviceLock);
@@ -608,7 +608,7 @@ std::unique_ptr<Texture> RenderDevice::createTexture(uint32_t width, uint32_t he
 }
 
 uint32_t RenderDevice::availableTextureMemory() const {
-    // A notional budget, as the original reported video memory: 256 MiB less
+    // A notional budget where Direct3D 8 reports video memory: 256 MiB less
     // what textures have taken (never given back, as a rough figure).
     Lock hold(deviceLock);
     const uint64_t budget = 256ull << 20;

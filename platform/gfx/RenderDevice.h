@@ -22,10 +22,10 @@ uint32_t verticesForPrimitives(Primitive primitive, uint32_t primitiveCount);
 ================================================================================
 RenderDevice
 
-The game's drawing device: the calls the engine makes of the original
-Direct3D-style device, with our names. The device shadows every state, so a
-getter returns what was set and a state block is a snapshot; a backend turns
-the shadow into drawing only when something is drawn. Two backends exist:
+The game's drawing device: the calls the engine makes of a Direct3D 8 device,
+with our names. The device shadows every state, so a getter returns what was
+set and a state block is a snapshot; a backend turns the shadow into drawing
+only when something is drawn. Two backends exist:
 GlRenderDevice (OpenGL on the window thread) and RecordingDevice (keeps the
 calls and the vertices of every draw, for tests).
 
@@ -116,7 +116,7 @@ public:
     // the base vertex index, minIndex..minIndex + vertexCount - 1.
     bool drawIndexedPrimitive(Primitive primitive, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount);
-    // From the caller's memory; clears the stream source, as the original did.
+    // From the caller's memory; clears the stream source, as Direct3D 8 does.
     bool drawPrimitiveUp(Primitive primitive, uint32_t primitiveCount, const void* vertices,
                          uint32_t stride);
     bool present();

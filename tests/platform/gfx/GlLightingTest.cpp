@@ -12,7 +12,7 @@ using namespace gfx;
 
 namespace {
 
-// The fixed-function vertex lighting of the original device, written out
+// Direct3D 8's fixed-function vertex lighting, written out
 // from its documented formula for one point light:
 //   colour = emissive + global ambient × Ma
 //          + atten × (Ld × Md × max(N·L, 0) + La × Ma),
@@ -77,7 +77,7 @@ Material material(ColorValue diffuse, ColorValue ambient = {}, ColorValue emissi
     return m;
 }
 
-TEST(GlLighting, PointLightMatchesTheOriginalFormula) {
+TEST(GlLighting, PointLightMatchesDirect3DsFormula) {
     GlRenderDevice* device = glTestDevice();
     ASSERT_GL_DEVICE(device);
     // A 2 x 2 quad at the origin facing -z (the eye's side), 3 units in front
@@ -99,7 +99,7 @@ TEST(GlLighting, PointLightMatchesTheOriginalFormula) {
          {0, 0, -500},
          0xFF000000u,
          {}},
-        {"an orange saturates to white, as on the original",
+        {"an orange saturates to white, as under Direct3D 8",
          material({0.95f, 0.55f, 0.16f, 1}),
          {0, 0, -500},
          0xFF000000u,

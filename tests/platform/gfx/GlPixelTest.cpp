@@ -60,7 +60,7 @@ protected:
     GlRenderDevice* device = nullptr;
 };
 
-TEST_F(GlPixelTest, ScreenQuadCoversThePixelsOfTheOriginalRasteriser) {
+TEST_F(GlPixelTest, ScreenQuadCoversThePixelsDirect3DCovers) {
     untexturedScreenState();
     drawScreenQuad(10, 10, 20, 20, 0xFFFF0000u);
     const Image img = frame();
@@ -329,8 +329,8 @@ TEST_F(TexturedPixelTest, LoadedPictureKeepsItsFineLinesWhenShrunk) {
 
 TEST_F(TexturedPixelTest, AnisotropicFilterDrawsAsLinear) {
     // Vertical stripes 4 texels wide, drawn at full width but squashed to an
-    // eighth of their height, as a card far across the table is. The original
-    // device's maximum anisotropy is one, so the anisotropic filter takes no
+    // eighth of their height, as a card far across the table is. Direct3D 8's
+    // default maximum anisotropy is one, so the anisotropic filter takes no
     // extra samples along the slant: both filters pick the squashed
     // direction's mip level and draw the same grey, pixel for pixel.
     Image stripes;

@@ -229,7 +229,7 @@ uint32_t texel(Texture& t, uint32_t level, uint32_t x, uint32_t y) {
     return v;
 }
 
-TEST(RenderDevice, TextureLevelsFollowTheOriginalChain) {
+TEST(RenderDevice, TextureLevelsHalveDownToOneTexelOrTheCountAsked) {
     RecordingDevice device;
     struct Case {
         uint32_t width, height, asked, levels, lastWidth, lastHeight;
