@@ -10,6 +10,7 @@
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FrogObject.h"
 #include "tests/support/ClientGameFixture.h"
+#include "tests/support/FakeLobbyServer.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -229,12 +230,16 @@ TEST_F(ClientGameLoader, PausingDuringABuildLeavesTheFrogsToItsEnd) {
 TEST_F(ClientGameLoader, FramesRunThroughAnUndoReload) {
     startGameToUndo(4);
     game->undoMove();
-    do {
+    const auto frame = [this] {
         setTime(gAppTime.load() + 0.02);
         game->update(0.02);
         game->renderBoard();
         game->render();
-    } while (!game->isLoaded());
+    };
+    frame();
+    // A reload that never ends fails here, within seconds.
+    ASSERT_TRUE(runUntil(frame, [this] { return game->isLoaded(); }))
+        << "the reload did not finish";
     ASSERT_TRUE(waitForLoad());
     resources.recording().forgetCalls();
     game->update(0.02);
