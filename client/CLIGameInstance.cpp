@@ -1,6 +1,7 @@
 #include "client/CLIGameInstance.h"
 
 #include <chrono>
+#include <utility>
 
 #include "client/CLIApplication.h"
 #include "client/CLIPlayer.h"
@@ -143,6 +144,17 @@ void CLIGameInstance::finishBuildOnWindowThread() {
         camera->update();
     }
     layoutHudAndTerrain();
+    // A pause or resume during the build left the frogs to it: in a paused
+    // game they start paused; a resume gives them the paused time, as it
+    // gives every frog.
+    const FrogStep frogStep = std::exchange(frogStepAfterBuild, FrogStep::None);
+    if (isLocalGame() && settings.gameType == GameType::SpeedFrog) {
+        if (pausedMark) {
+            pauseFrogs();
+        } else if (frogStep == FrogStep::Resume) {
+            resumeFrogs(frogResumeSeconds);
+        }
+    }
     if (app) {
         app->enableGameMenuButton();
     }
@@ -167,6 +179,7 @@ void CLIGameInstance::cancelPendingLoads() {
     loadedChanged.notify_all();
     abandonBuild.store(false);
     buildFinishedPending.store(false);
+    frogStepAfterBuild = FrogStep::None;
 }
 
 bool CLIGameInstance::waitUntilLoaded(uint32_t timeoutMs) {

@@ -162,8 +162,9 @@ public:
     // The running tutorial, or null for none (questions get no-lesson answers).
     void setTutorial(ClientTutorial* lesson) { tutorial = lesson; }
     ClientTutorial& getClientTutorial() { return tutorial ? *tutorial : noLesson; }
-    // The end of a build, on the window thread: the game menu button and the
-    // action buttons. The frame update calls it first thing every frame.
+    // The end of a build, on the window thread: the game menu button, the
+    // action buttons, and what a pause or resume during the build left for
+    // the frogs. The frame update calls it first thing every frame.
     void finishBuildOnWindowThread();
     bool isLocalGame() const;
     bool isInternetGame() const { return !isLocalGame(); }
@@ -677,9 +678,21 @@ protected:
     // requestGameLoad, and `loaded` is true again.
     void cancelPendingLoads();
 
+    // The frogs of every player, in Speed Frog: paused, or resumed with the
+    // seconds the game was paused.
+    void pauseFrogs();
+    void resumeFrogs(double pausedSeconds);
+
     bool loaderThreadStarted = false;
     std::atomic<bool> abandonBuild{false};
     std::atomic<bool> buildFinishedPending{false};
+    // A pause or resume while a table is built leaves the frogs, which the
+    // loader removes and makes, to the end of the build: the step still owed
+    // to them then, and the paused seconds of a resume. A pause and a resume
+    // within one build owe nothing.
+    enum class FrogStep : uint8_t { None, Pause, Resume };
+    FrogStep frogStepAfterBuild = FrogStep::None;
+    float frogResumeSeconds = 0.0f;
     // Held by the loader thread for a whole build.
     std::mutex buildLock;
     // Guards pendingLoads together with the writes of `loaded`: `loaded`

@@ -304,10 +304,10 @@ void CLIGameInstance::onPause() {
         }
         viewPaused = true;
         if (settings.gameType == GameType::SpeedFrog) {
-            for (const std::unique_ptr<CMNPlayer>& player : players) {
-                if (CLIPlayer* seat = dynamic_cast<CLIPlayer*>(player.get())) {
-                    seat->pauseFrog();
-                }
+            if (isLoaded()) {
+                pauseFrogs();
+            } else {
+                frogStepAfterBuild = FrogStep::Pause;
             }
         }
     }
@@ -330,16 +330,35 @@ void CLIGameInstance::onResume() {
             move->resume(pausedSeconds);
         }
         if (settings.gameType == GameType::SpeedFrog) {
-            for (const std::unique_ptr<CMNPlayer>& player : players) {
-                if (CLIPlayer* seat = dynamic_cast<CLIPlayer*>(player.get())) {
-                    seat->resumeFrog(pausedSeconds);
-                }
+            if (isLoaded()) {
+                resumeFrogs(pausedSeconds);
+            } else if (frogStepAfterBuild == FrogStep::Pause) {
+                frogStepAfterBuild = FrogStep::None;
+            } else {
+                frogStepAfterBuild = FrogStep::Resume;
+                frogResumeSeconds = pausedSeconds;
             }
         }
         viewPaused = false;
     }
     pausedMark = false;
     updateActionButtons();
+}
+
+void CLIGameInstance::pauseFrogs() {
+    for (const std::unique_ptr<CMNPlayer>& player : players) {
+        if (CLIPlayer* seat = dynamic_cast<CLIPlayer*>(player.get())) {
+            seat->pauseFrog();
+        }
+    }
+}
+
+void CLIGameInstance::resumeFrogs(double pausedSeconds) {
+    for (const std::unique_ptr<CMNPlayer>& player : players) {
+        if (CLIPlayer* seat = dynamic_cast<CLIPlayer*>(player.get())) {
+            seat->resumeFrog(pausedSeconds);
+        }
+    }
 }
 
 bool CLIGameInstance::isViewFrozen() {

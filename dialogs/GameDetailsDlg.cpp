@@ -307,6 +307,9 @@ bool GameDetailsDlg::isLocalPlayer(int32_t playerId) const {
 void GameDetailsDlg::hideAndReset() {
     hide();
     dialogState = eStateIdle;
+    // The game was left: what the lobby tells of it later, its cancellation
+    // above all, is no longer this dialog's business.
+    gameId = -1;
 }
 
 // --- Buttons -------------------------------------------------------------------------------------

@@ -38,9 +38,11 @@ The state runs
 
   0 idle -> 1 shown -> 2 publish requested -> 3 the server created the game
 
-for the creator; a joiner stays at 1. hideAndReset returns to 0. Cancel
-before publishing only closes the creator's dialog; from then on, and for a
-joiner always, it leaves the game through the lobby.
+for the creator; a joiner stays at 1. hideAndReset returns to 0 and forgets
+the game, whose news no longer reach the dialog (a joiner who left is not
+told that the creator cancelled it). Cancel before publishing only closes
+the creator's dialog; from then on, and for a joiner always, it leaves the
+game through the lobby.
 
 Chat typed here is echoed through the word filter and sent as typed; the
 same line coming back from the server is not shown twice. A send refused by

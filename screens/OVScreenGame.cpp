@@ -1132,7 +1132,10 @@ void OVScreenGame::closeUndoPrompt(bool undone) {
     undoPromptOpen = false;
     closeBox(undoOffer);
     undim();
-    menuButton->enable();
+    // An undo builds the table again: the end of that build enables Menu.
+    if (!clientGame || clientGame->isLoaded()) {
+        menuButton->enable();
+    }
     if (clientGame) {
         clientGame->endUndoPrompt(undone);
     }

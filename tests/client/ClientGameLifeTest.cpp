@@ -10,6 +10,7 @@
 #include "engine/scene/CharacterObject.h"
 #include "engine/scene/FrogObject.h"
 #include "tests/support/ClientGameFixture.h"
+#include "tests/support/FakeLobbyServer.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -160,18 +161,85 @@ TEST_F(ClientGameLoader, AFrameDrawnWhileTheLoaderBuildsDrawsNothingOfTheTable) 
     EXPECT_TRUE(hudDrawn);
 }
 
+// The game is paused and resumed (the window losing the focus, a middle
+// click, the menu, the device change of F8) while the loader builds a Speed
+// Frog table again, with its frogs: the loader removes them and makes new
+// ones then, so they are left to the end of the build, which settles what
+// the pause means for them (under the thread sanitizer: the window thread
+// never reaches a frog the loader is making). The rest of the pause does not
+// wait for the build.
+TEST_F(ClientGameLoader, PausingDuringABuildLeavesTheFrogsToItsEnd) {
+    struct Case {
+        const char* name;
+        bool pausedBefore;  // when the build starts
+        bool pauseDuring;
+        bool resumeDuring;
+        bool pausedAfter;  // the frogs of the new table, when it ends
+    };
+    const Case cases[] = {
+        {"paused and resumed within the build", false, true, true, false},
+        {"paused during the build", false, true, false, true},
+        {"paused before the build, resumed during it", true, false, true, false},
+        {"paused before the build", true, false, false, true},
+    };
+    ASSERT_TRUE(startGame(GameType::SpeedFrog, 4));
+    BuildHoldingApplication holding(game->quitEvent);
+    game->app = &holding;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pausedBefore) {
+            game->onPause();
+        }
+        holding.holdNextBuild();
+        game->requestGameLoad();
+        ASSERT_TRUE(holding.waitUntilHeld());
+        setTime(gAppTime.load() + 5.0);
+        if (c.pauseDuring) {
+            game->onPause();
+            EXPECT_TRUE(game->isMenuPaused());
+            EXPECT_TRUE(holding.gameMenuOpen);
+        }
+        setTime(gAppTime.load() + 5.0);
+        if (c.resumeDuring) {
+            game->onResume();
+            EXPECT_FALSE(game->isMenuPaused());
+            EXPECT_FALSE(holding.gameMenuOpen);
+        }
+        holding.letGo();
+        ASSERT_TRUE(waitForLoad());
+        for (int32_t p = 0; p < 4; ++p) {
+            const FrogObject* frog = player(p)->getFrog();
+            ASSERT_NE(frog, nullptr);
+            EXPECT_EQ(frog->paused, c.pausedAfter) << "player " << p;
+        }
+        if (c.pausedAfter) {
+            game->onResume();
+            for (int32_t p = 0; p < 4; ++p) {
+                EXPECT_FALSE(player(p)->getFrog()->paused) << "player " << p;
+            }
+        }
+        EXPECT_FALSE(game->isMenuPaused());
+        EXPECT_FALSE(game->isPaused());
+    }
+    game->app = &app;
+}
+
 // Frames go on while the loader builds the table again after an undo (under
 // the thread sanitizer: the window thread and the loader never touch the
 // same data unordered).
 TEST_F(ClientGameLoader, FramesRunThroughAnUndoReload) {
     startGameToUndo(4);
     game->undoMove();
-    do {
+    const auto frame = [this] {
         setTime(gAppTime.load() + 0.02);
         game->update(0.02);
         game->renderBoard();
         game->render();
-    } while (!game->isLoaded());
+    };
+    frame();
+    // A reload that never ends fails here, within seconds.
+    ASSERT_TRUE(runUntil(frame, [this] { return game->isLoaded(); }))
+        << "the reload did not finish";
     ASSERT_TRUE(waitForLoad());
     resources.recording().forgetCalls();
     game->update(0.02);

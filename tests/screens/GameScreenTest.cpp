@@ -41,9 +41,12 @@ std::string messageOf(const MessageBoxDlg* box) {
 }
 
 // The client game's requests to the game screen, passed on as the
-// application's forwarders do, and recorded.
-class ForwardingClientApplication : public RecordingClientApplication {
+// application's forwarders do, and recorded. It can hold the loader in the
+// middle of a build.
+class ForwardingClientApplication : public BuildHoldingApplication {
 public:
+    using BuildHoldingApplication::BuildHoldingApplication;
+
     void setUndoEnabled(bool enabled) override {
         RecordingClientApplication::setUndoEnabled(enabled);
         screen->setUndoEnabled(enabled);
@@ -71,6 +74,14 @@ public:
     void setUndoButtonVisible(bool visible) override {
         RecordingClientApplication::setUndoButtonVisible(visible);
         screen->setUndoButtonVisible(visible);
+    }
+    void disableGameMenuButton() override {
+        RecordingClientApplication::disableGameMenuButton();
+        screen->disableGameMenuButton();
+    }
+    void enableGameMenuButton() override {
+        RecordingClientApplication::enableGameMenuButton();
+        screen->enableGameMenuButton();
     }
 
     OVScreenGame* screen = nullptr;
@@ -183,7 +194,7 @@ protected:
                                           std::make_unique<CD3DFont>(u"Arial", 10, kFontBold),
                                           std::make_unique<CD3DFont>(u"Arial", 48, kFontBold)};
     RecordingScreenApplication screenApp;
-    ForwardingClientApplication forwarding;
+    ForwardingClientApplication forwarding{game->quitEvent};
     ScriptedTutorial tutorial;
     std::unique_ptr<OVScreenManager> manager;
     OVScreenGame* screen = nullptr;           // owned by the manager
@@ -387,6 +398,37 @@ TEST_F(GameScreen, UndoOfferDimsAndBlocksUntilAnswered) {
     }
 }
 
+// The undo builds the table again: the Menu button, whose pause would reach
+// into the table the loader is building, stays disabled until the build has
+// ended and the frame update has handed its end over. An undo with nothing to
+// go back to builds nothing and leaves the button enabled.
+TEST_F(GameScreen, AfterAnUndoTheMenuButtonWaitsForTheTableToBeBuilt) {
+    for (bool reload : {true, false}) {
+        SCOPED_TRACE(reload ? "a reload" : "nothing to go back to");
+        game->setState(GameState::Playing);
+        game->resetUndoRing();
+        if (reload) {
+            game->saveUndoSnapshot();
+            forwarding.holdNextBuild();
+        }
+        screen->getUndoButton()->fireOnClick();
+        screen->getUndoOffer()->onOkButton();
+        EXPECT_FALSE(screen->isUndoPromptOpen());
+        EXPECT_EQ(game->isLoaded(), !reload);
+        EXPECT_EQ(screen->getMenuButton()->enabled, !reload);
+        if (reload) {
+            ASSERT_TRUE(forwarding.waitUntilHeld());
+            frame(0.05);
+            EXPECT_FALSE(screen->getMenuButton()->enabled);
+            forwarding.letGo();
+            ASSERT_TRUE(game->waitUntilLoaded(kLoadWaitMs));
+            EXPECT_FALSE(screen->getMenuButton()->enabled);
+            frame(0.05);
+        }
+        EXPECT_TRUE(screen->getMenuButton()->enabled);
+    }
+}
+
 TEST_F(GameScreen, AHintFoundCanBeKeptOrTakenBack) {
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep);
@@ -418,6 +460,13 @@ TEST_F(GameScreen, AHintFoundCanBeKeptOrTakenBack) {
         EXPECT_FALSE(prompt->visible);
         EXPECT_EQ(topModal(), nullptr);
         EXPECT_FALSE(dimmed());
+        // Taking the move back builds the table again: Menu waits for the
+        // end of that build, which the next frame hands over.
+        EXPECT_EQ(screen->getMenuButton()->enabled, keep);
+        if (!keep) {
+            ASSERT_TRUE(game->waitUntilLoaded(kLoadWaitMs));
+            frame(0.05);
+        }
         EXPECT_TRUE(screen->getMenuButton()->enabled);
     }
 }

@@ -529,6 +529,33 @@ TEST_F(LobbyScreen, JoiningAnotherPlayersGameOpensTheDialogAsJoinerOrExplainsThe
     EXPECT_FALSE(details->visible);
 }
 
+// Ann joins bob's game and leaves it again with Cancel; the lobby keeps the
+// game as her pending one. When bob then cancels the game it is no longer
+// hers: she is told nothing.
+TEST_F(LobbyScreen, AJoinerWhoLeftIsNotToldItsGameWasCanceled) {
+    enterLobby();
+    CMNGameJoinedMessage joined;
+    joined.gameId = 21;
+    joined.playerId = 7;
+    serverSends(joined);
+    GameDetailsDlg* details = lobby->getGameDetailsDlg();
+    ASSERT_TRUE(details->visible);
+    details->getCancelButton()->fireOnClick();
+    ASSERT_TRUE(until([&] { return server.countReceived(eNetMsgLeaveGame) == 1; }));
+    EXPECT_FALSE(details->visible);
+    ASSERT_NE(lobby->getPendingGame(), nullptr);
+    EXPECT_EQ(lobby->getPendingGame()->gameId, 21);
+
+    CMNGameRemovedMessage removed;
+    removed.id = 21;
+    serverSends(removed);
+    EXPECT_TRUE(lobbyBoxes().empty());
+    EXPECT_FALSE(details->visible);
+    EXPECT_EQ(lobby->getPendingGame(), nullptr);
+    EXPECT_TRUE(lobby->getOpenGamesList()->getItems().empty());
+    EXPECT_TRUE(lobby->getCreateButton()->enabled);
+}
+
 TEST_F(LobbyScreen, PlayersComeGoAndChangeStateInTheLists) {
     enterLobby();
     CMNPlayerStateMessage state;
