@@ -506,6 +506,10 @@ void GameApp::openHighScores() {
     }
 }
 
+TString GameApp::getText(const TString& key) {
+    return gResourceManager ? gResourceManager->getText(key) : TString();
+}
+
 void GameApp::onPause() {
     if (rootWidget) {
         rootWidget->pauseCurrentScreen();

@@ -119,6 +119,9 @@ public:
     void onMouseMove() override;
     void onMessageLoopEnd() override;
     void openHighScores() override;
+    // The window title and the framework's error boxes read the English
+    // string table.
+    TString getText(const TString& key) override;
 
     // --- Widget tree services (UIApplication) -------------------------------------------
     bool isShiftDown() const override { return CD3DApplication::isShiftDown(); }

@@ -130,6 +130,21 @@ TEST_F(GameAppTest, TheLastFrameTimeIsKeptInSinglePrecision) {
     EXPECT_DOUBLE_EQ(gFrameDelta.load(), 1000.2 - static_cast<double>(1000.1f));
 }
 
+// The window title and the framework's error boxes (a device that cannot be
+// created, a failure that forces a quit) are the English texts, not empty.
+TEST_F(GameAppTest, TheWindowTitleAndStartUpErrorBoxesReadTheStringTable) {
+    EXPECT_EQ(app->config.windowTitle, u"Trellane Tables");
+    CD3DApplication& frame = *app;
+    for (const char16_t* key : {u"d3dapp.error", u"d3dapp.couldNotInit3D", u"d3dapp.no3DFound",
+                                u"d3dapp.errorOrvaneRecommends", u"d3dapp.notEnoughMemory",
+                                u"netLoginDlg.generalFailureContact"}) {
+        const TString text = frame.getText(key);
+        EXPECT_FALSE(text.empty()) << TString(key).toUtf8();
+        EXPECT_EQ(text, scope.manager().getText(key)) << TString(key).toUtf8();
+    }
+    EXPECT_TRUE(frame.getText(u"d3dapp.noSuchText").empty());
+}
+
 TEST_F(GameAppTest, TheWidgetTreeWaitsForTheLoadingAnimation) {
     app->OneTimeSceneInit();
     OVScreenManager* root = app->getRootWidget();

@@ -144,7 +144,7 @@ TEST(StringTable, EveryKeyInTheCodeHasAnEnglishText) {
         R"(.*\.(png|jpg|jpeg|bmp|tga|dds|x|txt|wav|sgt|aud|ovr|dat|dll|xml))");
     int keysSeen = 0;
     for (const char* folder : {"core", "rules", "ai", "net", "engine", "ui", "client", "dialogs",
-                               "screens", "tutorial"}) {
+                               "screens", "tutorial", "app"}) {
         const std::filesystem::path dir = root / folder;
         if (!std::filesystem::exists(dir)) {
             continue;
