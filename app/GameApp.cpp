@@ -8,6 +8,7 @@
 #include "core/OVConfig.h"
 #include "core/OVLog.h"
 #include "core/TextUtils.h"
+#include "dialogs/DialogText.h"
 #include "dialogs/LessonDlg.h"
 #include "engine/InputHandler.h"
 #include "engine/ResourceManager.h"
@@ -507,7 +508,7 @@ void GameApp::openHighScores() {
 }
 
 TString GameApp::getText(const TString& key) {
-    return gResourceManager ? gResourceManager->getText(key) : TString();
+    return dialogText(key);
 }
 
 void GameApp::onPause() {
