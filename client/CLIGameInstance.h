@@ -554,6 +554,10 @@ public:
     bool undoTracking = false;
     std::unique_ptr<std::array<CMNGameStateRecord, kUndoRingSize>> undoRing;
     CMNGameStateRecord hintSavedState;
+    // The common-stack bonus beside each undo entry and the hint's saved
+    // position: the records do not carry it, and reading one clears it.
+    std::array<int32_t, kUndoRingSize> undoRingBonus{};
+    int32_t hintSavedBonus = 0;
     int32_t undoRingOldest = -1;
     int32_t undoRingCurrent = 0;
     int32_t undoRingNewest = -1;

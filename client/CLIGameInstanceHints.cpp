@@ -35,6 +35,7 @@ void CLIGameInstance::requestHint() {
         hintSavedState.players.front().points -= getHelpCost();
     }
     hintSavedState.hintCount = hintsUsed + 1;
+    hintSavedBonus = commonStackBonus;
     pauseClock();
     hintMode = true;
     updateActionButtons();
@@ -109,6 +110,7 @@ void CLIGameInstance::endHint() {
 
 void CLIGameInstance::takeBackHintMove() {
     readGameState(hintSavedState);
+    commonStackBonus = hintSavedBonus;
     requestGameLoad();
     reloadAfterUndo = true;
     if (localPlayer != nullptr) {
@@ -272,8 +274,12 @@ void CLIGameInstance::quitGame() {
 }
 
 void CLIGameInstance::enterTutorialMode() {
-    tutorialMode = true;
+    // The clock stops at the seconds the player saw: once the tutorial flag is
+    // set, the time left is the tutorial's to answer, and before a lesson runs
+    // it answers with the seconds frozen at some earlier pause.
     pauseClock();
+    tutorialMode = true;
+    updateActionButtons();
 }
 
 void CLIGameInstance::leaveTutorialMode() {

@@ -44,6 +44,7 @@ void CLIGameInstance::saveUndoSnapshot() {
     snapshotMusic = gSoundManager ? gSoundManager->getCurrentMusic() : 0;
     snapshotMusicLevel = musicLevel;
     writeGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
+    undoRingBonus[static_cast<size_t>(undoRingCurrent)] = commonStackBonus;
     advanceUndoRing();
     undoRingNewest = undoRingCurrent;
 }
@@ -72,8 +73,10 @@ void CLIGameInstance::undoMove() {
         return;
     }
     writeGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
+    undoRingBonus[static_cast<size_t>(undoRingCurrent)] = commonStackBonus;
     stepUndoRingBack();
     readGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
+    commonStackBonus = undoRingBonus[static_cast<size_t>(undoRingCurrent)];
     requestGameLoad();
     reloadAfterUndo = true;
     countUndo();
@@ -196,12 +199,12 @@ int32_t CLIGameInstance::getHelpAllowance() const {
 bool CLIGameInstance::canUndo() {
     return isLocalGame() && state == GameState::Playing && undoRingOldest >= 0 &&
            undoRingCurrent != undoRingOldest && !tutorialMode && !hintMode && !undoPrompt &&
-           !pausedMark && isLoaded() && getUndosLeft() != 0;
+           !pausedMark && isLoaded() && getUndosLeft() > 0;
 }
 
 bool CLIGameInstance::canHint() {
     return isLocalGame() && state == GameState::Playing && !tutorialMode && !hintMode &&
-           !undoPrompt && !pausedMark && getHintsLeft() != 0 && isLoaded();
+           !undoPrompt && !pausedMark && getHintsLeft() > 0 && isLoaded();
 }
 
 bool CLIGameInstance::canOpenTutorial() {

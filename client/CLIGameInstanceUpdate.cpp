@@ -583,8 +583,12 @@ bool CLIGameInstance::completeAnimatedMove(AnimatedMove& move, bool& endsGameNow
     CLIStack* dest = move.dest;
     CLIStack* hand = move.hand;
     CLIPlayer* local = localPlayer;
-    const bool hintShowing = local != nullptr && local->getHintFlag() && turnMoves.empty() &&
-                             cascadeMoves.empty() && animatedMoves.size() < 2;
+    // Only the landing that ends the hint's own flight (a stock click, state 3,
+    // or a move, state 5) moves the hint on: the card that move uncovers, which
+    // turns over after it, must not charge a hint already charged.
+    const bool hintFlying = hintState == 3 || hintState == 5;
+    const bool hintShowing = local != nullptr && local->getHintFlag() && hintFlying &&
+                             turnMoves.empty() && cascadeMoves.empty() && animatedMoves.size() < 2;
     bool result = true;
 
     if (move.noCheck || move.rescore || source == dest) {

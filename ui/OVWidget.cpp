@@ -225,22 +225,29 @@ void OVWidget::show() {
 }
 
 void OVWidget::hide() {
-    OVWidget* w = this;
-    while (w && w->visible) {
-        if (w->containsFocus() && w->app) {
-            w->app->input.setKeyboardFocus(w->parent, false);
+    if (!visible) {
+        return;
+    }
+    // The modal widgets that lie in this one leave the modal stack before the
+    // focus moves: the focus follows the top modal, and while this widget is
+    // still on top it would come straight back into it, where a hidden box's
+    // button would go on answering Enter and Space.
+    std::vector<OVWidget*> unwound;
+    if (app) {
+        for (OVWidget* modal = app->input.topModal;
+             modal && (modal == this || modal->isDescendantOf(this)); modal = app->input.topModal) {
+            app->input.popModalWidget();
+            unwound.push_back(modal);
         }
-        w->visible = false;
-        w->onHide();
-        if (!w->app) {
-            return;
-        }
-        OVWidget* modal = w->app->input.topModal;
-        if (!modal || (modal != w && !modal->isDescendantOf(w))) {
-            return;
-        }
-        w->app->input.popModalWidget();
-        w = modal;
+    }
+    if (app && containsFocus()) {
+        app->input.setKeyboardFocus(parent, false);
+    }
+    visible = false;
+    onHide();
+    // A modal dialog inside a hidden widget is hidden too.
+    for (OVWidget* modal : unwound) {
+        modal->hide();
     }
 }
 

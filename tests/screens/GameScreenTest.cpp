@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/CLIPlayer.h"
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
 #include "dialogs/ChecklistDlg.h"
@@ -20,6 +22,7 @@
 #include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
+#include "tests/client/ClientTestHelpers.h"
 #include "tests/screens/ScreenFakes.h"
 #include "tests/support/ClientGameFixture.h"
 #include "tests/support/RecordingScreenApplication.h"
@@ -83,14 +86,27 @@ public:
         RecordingClientApplication::enableGameMenuButton();
         screen->enableGameMenuButton();
     }
+    void setRestartPending(bool pending) override {
+        RecordingClientApplication::setRestartPending(pending);
+        screen->setRestartPending(pending);
+    }
+    void hideThinkingBox() override {
+        RecordingClientApplication::hideThinkingBox();
+        screen->hideThinkingBox();
+    }
+    void showHintResult(bool moveFound) override {
+        RecordingClientApplication::showHintResult(moveFound);
+        screen->showHintResult(moveFound);
+    }
 
     OVScreenGame* screen = nullptr;
 };
 
 }  // namespace
 
-// A local two-player Klondike game on the game screen, which the screen
-// manager made current the way the main menu's quick start does. The tree
+// A local Klondike game (two players, Normal, one game, unless a test sets
+// otherwise) on the game screen, which the screen manager made current the
+// way the main menu's quick start does. The tree
 // runs on the recording device; the tutorial driver, checklist, lesson box
 // and chat input are recording fakes.
 class GameScreen : public ClientGameFixture {
@@ -135,7 +151,7 @@ protected:
         }
         manager->initDeviceObjectsAll();
         manager->restoreDeviceObjectsAll();
-        ASSERT_TRUE(startGame(GameType::Klondike, 2));
+        ASSERT_TRUE(startGame(GameType::Klondike, numPlayers, difficulty, duration));
         manager->switchToGameScreen(true);
         for (int i = 0; i < 8; ++i) {
             frame(0.05);
@@ -188,6 +204,9 @@ protected:
     }
 
     bool withTutorial = true;
+    int32_t numPlayers = 2;
+    int32_t difficulty = eDifficultyNormal;
+    int32_t duration = eDurationOneGame;
     UIApplication ui;
     std::unique_ptr<CD3DFont> fonts[4] = {std::make_unique<CD3DFont>(u"Arial", 9, kFontBold),
                                           std::make_unique<CD3DFont>(u"Arial", 9, 0u),
@@ -783,6 +802,334 @@ TEST_F(GameScreen, TheClosingBoxCongratulatesOrReportsALoadError) {
     EXPECT_EQ(messageOf(closing), "An error occured loading the tutorial data.");
     EXPECT_TRUE(closing->getExclamationImage()->visible);
     EXPECT_TRUE(checklist->rows.size() == 2u);  // not refilled after the failed start
+}
+
+// --- Helps, boxes and the clock, played ----------------------------------------------------------
+
+// Play Solitaire Now as a player plays it: one player, Easy (four hints and
+// four undos), an unlimited series, the countdown run out by the frames.
+// Buttons are clicked and keys pressed through the application's input, so a
+// key goes where a real one goes: to the widget holding the keyboard focus.
+// The hint's search is a queue of moves the test fills.
+class GameScreenPlayed : public GameScreen {
+protected:
+    void SetUp() override {
+        numPlayers = 1;
+        difficulty = eDifficultyEasy;
+        duration = eDurationUnlimited;
+        GameScreen::SetUp();
+        ASSERT_TRUE(playUntil([this] { return game->getState() == GameState::Playing; }));
+        me = game->getLocalClientPlayer();
+        ASSERT_NE(me, nullptr);
+    }
+
+    void click(const OVWidget* widget) {
+        const UIPoint at{(widget->rect.left + widget->rect.right) / 2,
+                         (widget->rect.top + widget->rect.bottom) / 2};
+        pressMs += 1000;  // never the second press of a double click
+        ui.input.onMouseMove(at);
+        ui.input.onLeftMouseDown(at, pressMs);
+        ui.input.onLeftMouseUp(at);
+    }
+    void press(uint32_t character) { ui.input.onKey(character, true); }
+    void play(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kFrame) {
+            frame(kFrame);
+        }
+    }
+    // Frames until the condition holds, at most the seconds given.
+    template <class Condition>
+    bool playUntil(Condition done, double seconds = 120.0) {
+        for (double t = 0; t < seconds && !done(); t += kFrame) {
+            frame(kFrame);
+        }
+        return done();
+    }
+    // An undo or a take-back builds the table again on the loader thread.
+    bool waitForRebuild() {
+        if (!game->waitUntilLoaded(kLoadWaitMs)) {
+            return false;
+        }
+        play(0.1);
+        me = game->getLocalClientPlayer();
+        return me != nullptr;
+    }
+    bool settled() const { return game->animatedMoves.empty() && game->heldHand == nullptr; }
+
+    CLIStack* tableau(uint8_t index) const {
+        return dynamic_cast<CLIStack*>(me->getTableau(index));
+    }
+    // Makes the top card of the tableau an ace, trading places with the real one.
+    void putAceOn(uint8_t index, Suit suit) {
+        CLIStack* pile = tableau(index);
+        game->setCardAt(1, suit, PileKind::Tableau, index, pile->getNumCards() - 1, 0);
+    }
+    // The player double-clicks the top card of the tableau: the game plays it
+    // where it fits, and the frames land it.
+    void doubleClickTopOf(uint8_t index) {
+        const CLIStack* pile = tableau(index);
+        screenApp.rayOrigin = pile->topCard()->position + gfx::Vec3{0, 500, 0};
+        screenApp.rayDirection = {0, -1, 0};
+        const UIPoint onTable{900, 520};
+        for (int i = 0; i < 2; ++i) {
+            pressMs += 100;
+            ui.input.onMouseMove(onTable);
+            ui.input.onLeftMouseDown(onTable, pressMs);
+            ui.input.onLeftMouseUp(onTable);
+        }
+        ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
+    }
+
+    // OK on the hint offer; the search finds the moves queued; the frames play
+    // them until the keep question is asked, and a little longer.
+    void acceptHint(const std::vector<QueuedPlanner::Move>& moves) {
+        ASSERT_TRUE(screen->getHintOffer()->visible);
+        click(screen->getHintOffer()->getOkButton());
+        planner.moves.assign(moves.begin(), moves.end());
+        ASSERT_TRUE(playUntil([this] { return screen->getKeepPrompt()->visible; }, 30.0));
+        play(2.0);
+    }
+
+    // What the player sees of the game and its boxes.
+    std::string seen() const {
+        std::string boxes;
+        const OVWidget* const shown[] = {screen->getUndoOffer(),
+                                         screen->getHintOffer(),
+                                         screen->getThinkingBox(),
+                                         screen->getKeepPrompt(),
+                                         screen->getNoMoveBox(),
+                                         screen->getTutorialStartPrompt(),
+                                         screen->getQuitTutorialPrompt(),
+                                         screen->getExitPrompt(),
+                                         screen->getGameMenu()};
+        for (const OVWidget* box : shown) {
+            boxes += box->visible ? "1" : "0";
+        }
+        CMNPlayer* local = game->getLocalPlayer();
+        return "state " + std::to_string(static_cast<int>(game->getState())) + ", loaded " +
+               std::to_string(game->isLoaded()) + ", points " +
+               std::to_string(local ? local->getPoints() : -1) + ", undos left " +
+               std::to_string(game->getUndosLeft()) + ", hints left " +
+               std::to_string(game->getHintsLeft()) + ", tutorial " +
+               std::to_string(game->tutorialMode) + "/" + std::to_string(tutorial.state) +
+               ", boxes " + boxes + ", calls " + std::to_string(screenApp.calls.size());
+    }
+
+    static constexpr double kFrame = 0.05;
+    QueuedPlanner planner;
+    CLIPlayer* me = nullptr;
+    uint32_t pressMs = 100000;
+};
+
+// The tutorial's question stops the shot clock at the seconds it showed when
+// Tutorial was pressed, also in a game paused earlier; Cancel runs it on from
+// there.
+TEST_F(GameScreenPlayed, TheTutorialQuestionHoldsTheClockWhereItStood) {
+    for (bool pausedBefore : {false, true}) {
+        SCOPED_TRACE(pausedBefore ? "after a pause in the menu" : "never paused");
+        if (pausedBefore) {
+            press(kKeyEscape);
+            ASSERT_TRUE(screen->isMenuOpen());
+            play(3.0);
+            press(kKeyEscape);
+            ASSERT_FALSE(screen->isMenuOpen());
+        }
+        play(4.0);
+        const int32_t shown = game->getTimeLeft();
+        ASSERT_GT(shown, 10);
+
+        click(screen->getTutorialButton());
+        ASSERT_TRUE(screen->getTutorialStartPrompt()->visible);
+        EXPECT_EQ(game->getTimeLeft(), shown);
+        play(5.0);
+        EXPECT_EQ(game->getTimeLeft(), shown);
+
+        click(screen->getTutorialStartPrompt()->getCancelButton());
+        EXPECT_FALSE(screen->getTutorialStartPrompt()->visible);
+        play(0.5);
+        EXPECT_EQ(game->getState(), GameState::Playing);
+        EXPECT_EQ(game->getTimeLeft(), shown - 1);
+    }
+}
+
+// A box that was answered and closed answers no later key: Space and Enter
+// then do what they do with no box open, which during play is nothing.
+TEST_F(GameScreenPlayed, AnAnsweredBoxAnswersNoLaterKey) {
+    putAceOn(1, Suit::Hearts);
+    doubleClickTopOf(1);  // a move to undo
+    ASSERT_TRUE(screen->getUndoButton()->enabled);
+    struct Case {
+        const char* answer;
+        std::function<void()> steps;
+    };
+    const Case cases[] = {
+        {"Undo, Cancel",
+         [&] {
+             click(screen->getUndoButton());
+             click(screen->getUndoOffer()->getCancelButton());
+         }},
+        {"Undo, OK",
+         [&] {
+             click(screen->getUndoButton());
+             click(screen->getUndoOffer()->getOkButton());
+             ASSERT_TRUE(waitForRebuild());
+         }},
+        {"Tutorial, Cancel",
+         [&] {
+             click(screen->getTutorialButton());
+             click(screen->getTutorialStartPrompt()->getCancelButton());
+         }},
+        {"Hint, Cancel",
+         [&] {
+             click(screen->getHintButton());
+             click(screen->getHintOffer()->getCancelButton());
+         }},
+        {"Hint, OK, Cancel while searching",
+         [&] {
+             click(screen->getHintButton());
+             click(screen->getHintOffer()->getOkButton());
+             play(0.5);
+             click(screen->getThinkingBox()->getCancelButton());
+         }},
+        {"Menu, Exit, Cancel, Escape",
+         [&] {
+             click(screen->getMenuButton());
+             click(menuItem(u"gameScreen.exitGameEntirely"));
+             click(screen->getExitPrompt()->getCancelButton());
+             press(kKeyEscape);
+         }},
+        {"Tutorial, OK, End Tutorial, No",
+         [&] {
+             click(screen->getTutorialButton());
+             click(screen->getTutorialStartPrompt()->getOkButton());
+             checklist->pressCancel();  // the checklist is a recording stand-in
+             click(screen->getQuitTutorialPrompt()->getCancelButton());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        c.steps();
+        const std::string before = seen();
+        press(kKeySpace);
+        press(kKeyEnter);
+        play(0.5);
+        EXPECT_EQ(seen(), before);
+    }
+}
+
+// An undo offer answered Cancel, then the shot clock runs out: the key that
+// answers "Press any key" starts the next game of the series with a fresh
+// deal, and does not bring the finished one back.
+TEST_F(GameScreenPlayed, AKeyOnTheResultsStartsTheNextGameWithAFreshDeal) {
+    putAceOn(1, Suit::Hearts);
+    doubleClickTopOf(1);
+    click(screen->getUndoButton());
+    click(screen->getUndoOffer()->getCancelButton());
+    ASSERT_TRUE(playUntil([this] { return game->getState() == GameState::Over; }));
+    ASSERT_TRUE(playUntil([this] { return game->endStage == 5; }, 30.0));
+
+    press(kKeySpace);
+    ASSERT_TRUE(waitForRebuild());
+    EXPECT_EQ(game->getState(), GameState::Countdown);
+    EXPECT_EQ(me->getPoints(), 0);
+    EXPECT_EQ(game->getUndosLeft(), 4);
+    EXPECT_FALSE(screen->getUndoButton()->enabled);
+}
+
+// Each kept hint costs 500 points and one hint, whatever flights its move
+// causes: the card it uncovers turning over, a run's cards landing one after
+// another, a stock click played first. At no hints left the Hint button is
+// disabled.
+TEST_F(GameScreenPlayed, AKeptHintIsPaidOnce) {
+    using Move = QueuedPlanner::Move;
+    const auto pile = &QueuedPlanner::pile;
+    const Move stockClick{pile(PileKind::Stock, 0), pile(PileKind::Waste, 0), 1};
+    // 9 of diamonds on tableau 0; 8 of spades and 7 of hearts face up on
+    // tableau 6 over five face-down cards.
+    game->setCardAt(9, Suit::Diamonds, PileKind::Tableau, 0, 0, 0);
+    game->setCardAt(8, Suit::Spades, PileKind::Tableau, 6, 5, 0);
+    game->setCardAt(7, Suit::Hearts, PileKind::Tableau, 6, 6, 0);
+    tableau(6)->getCard(5)->setFaceUp(true);
+    tableau(6)->layoutCards(false);
+    putAceOn(1, Suit::Clubs);
+    putAceOn(2, Suit::Spades);
+    putAceOn(3, Suit::Hearts);
+    struct Case {
+        const char* move;
+        std::vector<Move> moves;
+        uint8_t from;
+        int32_t scores;
+    };
+    const Case cases[] = {
+        {"an ace onto a foundation, turning over the card under it",
+         {{pile(PileKind::Tableau, 1), pile(PileKind::Common, 0), 1}},
+         1,
+         500},
+        {"a two-card run onto a tableau, turning over the card under it",
+         {{pile(PileKind::Tableau, 6), pile(PileKind::Tableau, 0), 2}},
+         6,
+         20},
+        {"a stock click, then an ace onto a foundation",
+         {stockClick, {pile(PileKind::Tableau, 2), pile(PileKind::Common, 1), 1}},
+         2,
+         500},
+        {"the last hint: an ace onto a foundation",
+         {{pile(PileKind::Tableau, 3), pile(PileKind::Common, 2), 1}},
+         3,
+         500},
+    };
+    int32_t hintsLeft = game->getHintsLeft();
+    ASSERT_EQ(hintsLeft, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        const int32_t points = me->getPoints();
+        const int32_t cards = tableau(c.from)->getNumCards();
+        ASSERT_TRUE(screen->getHintButton()->enabled);
+        click(screen->getHintButton());
+        EXPECT_EQ(messageOf(screen->getHintOffer()),
+                  OVScreenGame::hintOfferText(hintsLeft, 500).toUtf8());
+        acceptHint(c.moves);
+        click(screen->getKeepPrompt()->getOkButton());
+        ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
+        play(2.0);
+
+        --hintsLeft;
+        EXPECT_LT(tableau(c.from)->getNumCards(), cards);
+        EXPECT_TRUE(tableau(c.from)->getTopCard()->isFaceUp()) << "the card under it turned";
+        EXPECT_EQ(me->getPoints(), points + c.scores - 500);
+        EXPECT_EQ(game->getHintsLeft(), hintsLeft);
+    }
+    EXPECT_EQ(game->getHintsLeft(), 0);
+    EXPECT_FALSE(screen->getHintButton()->enabled);
+    click(screen->getHintButton());
+    EXPECT_FALSE(screen->getHintOffer()->visible);
+}
+
+// Undo takes the common-stack bonus back to what it was before the undone
+// move, and taking a hint back to what it was before the hint: neither wipes
+// the bonus of the whole game.
+TEST_F(GameScreenPlayed, UndoAndTakeBackKeepTheBonusOfTheMovesBefore) {
+    putAceOn(1, Suit::Hearts);
+    putAceOn(2, Suit::Spades);
+    putAceOn(3, Suit::Clubs);
+    doubleClickTopOf(1);
+    const int32_t afterOne = game->getCommonStackBonus();
+    ASSERT_GT(afterOne, 0);
+    doubleClickTopOf(2);
+    ASSERT_GT(game->getCommonStackBonus(), afterOne);
+
+    click(screen->getUndoButton());
+    click(screen->getUndoOffer()->getOkButton());
+    ASSERT_TRUE(waitForRebuild());
+    EXPECT_EQ(game->getCommonStackBonus(), afterOne);
+
+    click(screen->getHintButton());
+    acceptHint(
+        {{QueuedPlanner::pile(PileKind::Tableau, 3), QueuedPlanner::pile(PileKind::Common, 1), 1}});
+    ASSERT_GT(game->getCommonStackBonus(), afterOne);
+    click(screen->getKeepPrompt()->getCancelButton());  // Take Back
+    ASSERT_TRUE(waitForRebuild());
+    EXPECT_EQ(game->getCommonStackBonus(), afterOne);
 }
 
 class GameScreenWithoutTutorial : public GameScreen {

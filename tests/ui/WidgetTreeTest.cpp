@@ -155,16 +155,42 @@ TEST_F(WidgetTreeTest, HidingAScreenPopsTheModalDialogItHolds) {
     screen->hide();
     EXPECT_EQ(app.input.topModal, nullptr);
     EXPECT_FALSE(dialog->visible);
-    // The focus first goes to the root, which the open dialog turns back to
-    // itself; once the dialog is popped and hidden too, to the dialog's parent.
-    EXPECT_EQ(app.input.focus, screen);
-    EXPECT_EQ(log, (std::vector<std::string>{"button blur", "dialog focus", "screen hide",
-                                             "dialog blur", "screen focus", "dialog hide"}));
+    // The dialog leaves the modal stack first, so the focus goes straight to
+    // the hidden screen's parent and never back into the dialog.
+    EXPECT_EQ(app.input.focus, root.get());
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"button blur", "root focus", "screen hide", "dialog hide"}));
 
     log.clear();
     screen->show();
     screen->show();
     EXPECT_EQ(log, (std::vector<std::string>{"screen show", "screen show"}));
+}
+
+// A box closed while its button has the focus gives the focus outside itself:
+// to its parent, or to the box still open below it. A hidden box's button
+// that kept the focus would go on answering Enter and Space.
+TEST_F(WidgetTreeTest, HidingAModalBoxTakesTheFocusOutOfIt) {
+    for (bool boxBelow : {false, true}) {
+        SCOPED_TRACE(boxBelow ? "over another box" : "the only box");
+        Probe* screen = add(root.get(), "screen", {0, 0, 1023, 767});
+        Probe* below = add(screen, "below", {50, 50, 400, 400}, true);
+        Probe* box = add(screen, "box", {100, 100, 300, 300}, true);
+        Probe* button = add(box, "button", {110, 110, 150, 130}, true, true);
+        app.input.setKeyboardFocus(screen, false);
+        if (boxBelow) {
+            below->showModal();
+        }
+        box->showModal();
+        app.input.setKeyboardFocus(button, false);
+        ASSERT_EQ(app.input.focus, button);
+
+        box->hide();
+        EXPECT_FALSE(box->visible);
+        EXPECT_EQ(app.input.topModal, boxBelow ? below : nullptr);
+        EXPECT_EQ(app.input.focus, boxBelow ? static_cast<OVWidget*>(below) : screen);
+        root->removeChild(screen);
+    }
 }
 
 TEST_F(WidgetTreeTest, ModalDialogsTakeEveryPress) {
