@@ -53,6 +53,17 @@ void CLIGameInstance::stepHint() {
     if (!hintMode || localPlayer == nullptr) {
         return;
     }
+    if (getState() != GameState::Playing) {
+        // The hint's own move ended the game. Its results are made: there is
+        // nothing left to charge, and a take-back would bring the finished
+        // game back. The hint ends with the move kept.
+        hintState = 0;
+        endHint();
+        if (app != nullptr) {
+            app->enableGameMenuButton();
+        }
+        return;
+    }
     const double now = gAppTime.load();
     switch (hintState) {
         case 2: {

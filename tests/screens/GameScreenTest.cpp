@@ -16,6 +16,7 @@
 #include "engine/SoundManager.h"
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
+#include "net/CMNGameOverMessage.h"
 #include "net/CMNLobbyMessages.h"
 #include "rules/CMNPlayer.h"
 #include "screens/ChecklistPanel.h"
@@ -1130,6 +1131,36 @@ TEST_F(GameScreenPlayed, UndoAndTakeBackKeepTheBonusOfTheMovesBefore) {
     click(screen->getKeepPrompt()->getCancelButton());  // Take Back
     ASSERT_TRUE(waitForRebuild());
     EXPECT_EQ(game->getCommonStackBonus(), afterOne);
+}
+
+// A hint whose move plays the player's last card ends the game. The results
+// stand: no charge follows them and no keep question comes over them, so
+// nothing can take the finished game back, and the next key starts the next
+// game.
+TEST_F(GameScreenPlayed, AHintThatEndsTheGameLeavesItOver) {
+    putAceOn(0, Suit::Hearts);
+    emptyPile(*game, me->getStock());
+    emptyPile(*game, me->getWaste());
+    for (uint8_t i = 1; i < 7; ++i) {
+        emptyPile(*game, me->getTableau(i));
+    }
+    click(screen->getHintButton());
+    click(screen->getHintOffer()->getOkButton());
+    planner.moves.push_back(
+        {QueuedPlanner::pile(PileKind::Tableau, 0), QueuedPlanner::pile(PileKind::Common, 0), 1});
+    ASSERT_TRUE(playUntil([this] { return game->getState() == GameState::Over; }, 10.0));
+    play(3.0);
+    EXPECT_FALSE(screen->getKeepPrompt()->visible);
+    EXPECT_EQ(game->getState(), GameState::Over);
+    ASSERT_NE(game->getGameOverMessage(), nullptr);
+    EXPECT_EQ(me->getPoints(), game->getGameOverMessage()->results.front().points);
+    EXPECT_FALSE(game->hintMode);
+    EXPECT_TRUE(screen->getMenuButton()->enabled);
+
+    ASSERT_TRUE(playUntil([this] { return game->endStage == 5; }, 30.0));
+    press(kKeySpace);
+    ASSERT_TRUE(waitForRebuild());
+    EXPECT_EQ(game->getState(), GameState::Countdown);
 }
 
 class GameScreenWithoutTutorial : public GameScreen {
