@@ -138,6 +138,9 @@ TEST_F(TutorialBoxesTest, YesAndContinueGoToTheNextLesson) {
     sounds.clear();
     app.input.onKey(kKeyEnter, true);  // Yes has the focus
     EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"onSkipDialogOpened", "nextLesson"}));
+    // The closed question keeps no focus: a second Enter skips nothing more.
+    app.input.onKey(kKeyEnter, true);
+    EXPECT_EQ(tutorial.calls, (std::vector<std::string>{"onSkipDialogOpened", "nextLesson"}));
     EXPECT_FALSE(tutorial.skipDialogOpen);
     EXPECT_FALSE(box->getConfirmBox()->visible);
     EXPECT_EQ(countPlayed(eSoundGroove1Part2), 0);
