@@ -202,6 +202,9 @@ public:
     void saveUndoSnapshot();
     void advanceUndoRing();
     void stepUndoRingBack();
+    // The present state, with the common-stack bonus beside it, into the
+    // current undo entry.
+    void writeUndoEntry();
     void undoMove();
     void writeGameState(CMNGameStateRecord& out) override;
     void readGameState(const CMNGameStateRecord& record) override;

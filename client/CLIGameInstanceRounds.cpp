@@ -43,10 +43,15 @@ void CLIGameInstance::saveUndoSnapshot() {
     setUndoAvailable(true);
     snapshotMusic = gSoundManager ? gSoundManager->getCurrentMusic() : 0;
     snapshotMusicLevel = musicLevel;
-    writeGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
-    undoRingBonus[static_cast<size_t>(undoRingCurrent)] = commonStackBonus;
+    writeUndoEntry();
     advanceUndoRing();
     undoRingNewest = undoRingCurrent;
+}
+
+void CLIGameInstance::writeUndoEntry() {
+    const auto entry = static_cast<size_t>(undoRingCurrent);
+    writeGameState((*undoRing)[entry]);
+    undoRingBonus[entry] = commonStackBonus;
 }
 
 void CLIGameInstance::advanceUndoRing() {
@@ -72,8 +77,7 @@ void CLIGameInstance::undoMove() {
         gLog.logMessage(eLogLevelInfo, u"CLIGameInstance::undoMove--> no snapshot to go back to");
         return;
     }
-    writeGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
-    undoRingBonus[static_cast<size_t>(undoRingCurrent)] = commonStackBonus;
+    writeUndoEntry();
     stepUndoRingBack();
     readGameState((*undoRing)[static_cast<size_t>(undoRingCurrent)]);
     commonStackBonus = undoRingBonus[static_cast<size_t>(undoRingCurrent)];

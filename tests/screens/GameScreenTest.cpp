@@ -107,9 +107,9 @@ public:
 
 // A local Klondike game (two players, Normal, one game, unless a test sets
 // otherwise) on the game screen, which the screen manager made current the
-// way the main menu's quick start does. The tree
-// runs on the recording device; the tutorial driver, checklist, lesson box
-// and chat input are recording fakes.
+// way the main menu's quick start does. The tree runs on the recording
+// device; the tutorial driver, checklist, lesson box and chat input are
+// recording fakes.
 class GameScreen : public ClientGameFixture {
 protected:
     void SetUp() override {
