@@ -408,6 +408,9 @@ public:
     // The typed high-score name becomes the local player's, the winner's
     // entry's and the remembered player name.
     void commitHighScoreName();
+    // A local game whose winner made the high-score table: the name box asks
+    // for the winner's name, and the continue prompt waits for it.
+    bool winnerNamesHighScore();
 
     // ================================================================================
     // Network play (CLIGameInstanceNetwork.cpp): the server's moves, stock

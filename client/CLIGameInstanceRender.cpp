@@ -477,6 +477,13 @@ void CLIGameInstance::commitHighScoreName() {
     layoutResultPanels();
 }
 
+bool CLIGameInstance::winnerNamesHighScore() {
+    // Computer players never enter the table, so in a local game the entry
+    // is the local player's.
+    const CMNGameOverMessage* message = getGameOverMessage();
+    return isLocalGame() && message != nullptr && message->entered != 0 && message->rank < 10;
+}
+
 void CLIGameInstance::renderHighScores() {
     if (highScoreEntryShown) {
         if (highScoreNameEntered) {
@@ -489,7 +496,7 @@ void CLIGameInstance::renderHighScores() {
         return;
     }
     const CMNPlayer* winner = getWinner();
-    if (isLocalGame() && message->entered != 0 && !highScoreNameEntered && message->rank < 10) {
+    if (winnerNamesHighScore() && !highScoreNameEntered) {
         highScoreEntryShown = true;
         if (app != nullptr) {
             app->showHighScoreEntry();

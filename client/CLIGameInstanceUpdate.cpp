@@ -1163,11 +1163,9 @@ void CLIGameInstance::stepContinuePrompt() {
     if (endStage != 5 && endStage != 7) {
         return;
     }
-    const CMNPlayer* winner = getWinner();
-    const bool localWinnerEntry = isLocalGame() && winner != nullptr && winner == localPlayer &&
-                                  getAddHighScore() && getGameOverMessage() != nullptr &&
-                                  getGameOverMessage()->entered != 0;
-    if (localWinnerEntry && (!highScoreNameEntered || highScoreEntryShown)) {
+    // The name box keeps the keys until the name is entered: no prompt to
+    // press one shows under it.
+    if (winnerNamesHighScore() && (!highScoreNameEntered || highScoreEntryShown)) {
         return;
     }
     const double since = gAppTime.load() - continuePromptTime;

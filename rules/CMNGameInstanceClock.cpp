@@ -3,6 +3,8 @@
 #include "rules/CMNGameInstance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/AppClock.h"
@@ -50,9 +52,21 @@ int32_t CMNGameInstance::getShotClockLength() const {
                     getShotClockBase(type, level, count) - 5 * (stallCount / divisor));
 }
 
+int32_t wholeSecondsLeft(double deadline, double now) {
+    const double left = deadline - now;
+    const double whole = std::ceil(left);
+    const double larger = std::max(std::fabs(deadline), std::fabs(now));
+    const double rounding =
+        std::nextafter(larger, std::numeric_limits<double>::infinity()) - larger;
+    if (whole > left && whole - left <= rounding) {
+        return static_cast<int32_t>(whole);
+    }
+    return static_cast<int32_t>(left);
+}
+
 void CMNGameInstance::getTimeLeft(int32_t& seconds) {
     if (state == GameState::Playing) {
-        seconds = static_cast<int32_t>(shotClockDeadline - gAppTime.load());
+        seconds = wholeSecondsLeft(shotClockDeadline, gAppTime.load());
     } else {
         seconds = static_cast<int32_t>(
             getShotClockStart(settings.gameType, settings.difficulty, settings.numPlayers));

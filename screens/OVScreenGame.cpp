@@ -729,7 +729,8 @@ void OVScreenGame::onLeftDoubleClick() {
 
 void OVScreenGame::onMiddleMouseDown(const UIPoint& point) {
     (void)point;
-    if (menuOpen) {
+    // A help refuses the pause: no menu opens, and the music plays on.
+    if (menuOpen || isHelpHolding()) {
         return;
     }
     onPause();
@@ -752,7 +753,7 @@ void OVScreenGame::onMouseWheel(int32_t& parameter) {
 }
 
 void OVScreenGame::onKey(uint32_t code, bool isCharacter) {
-    if (hintPromptOpen || undoPromptOpen || !clientGame || !clientGame->isLoaded()) {
+    if (isHelpHolding() || !clientGame || !clientGame->isLoaded()) {
         return;
     }
     if (menuOpen) {
@@ -782,6 +783,17 @@ void OVScreenGame::onKey(uint32_t code, bool isCharacter) {
 // --- Pause and resume
 // -------------------------------------------------------------------------------
 
+// A help holds the game from its button to its last answer: the clock stands
+// at the seconds the player saw, the computer players and the shared decks
+// wait, and Menu is disabled. The hold outlasts its boxes: a hint's own move
+// plays with no box open, between the thinking box and the keep question.
+// Pausing nests nothing, so a pause inside the hold would take the stopped
+// clock over and its resume would set everything running under the keep
+// question: the game's pause is refused for the whole hold instead.
+bool OVScreenGame::isHelpHolding() const {
+    return hintPromptOpen || undoPromptOpen || (clientGame && clientGame->hintMode);
+}
+
 void OVScreenGame::onPause() {
     if (clientGame) {
         clientGame->returnHeldHand(true);
@@ -810,9 +822,10 @@ void OVScreenGame::onPause() {
     if (gSoundManager) {
         gSoundManager->stopAll();
     }
-    if (hintPromptOpen || undoPromptOpen || !clientGame) {
+    if (isHelpHolding() || !clientGame) {
         return;
     }
+    const bool menuWasOpen = menuOpen;
     if (clientGame->tutorialMode) {
         if (tutorial) {
             tutorial->onGamePaused();
@@ -820,14 +833,17 @@ void OVScreenGame::onPause() {
     } else {
         clientGame->onPause();
     }
-    if (menuOpen && isLocal() && particleManager) {
+    // Only the pause that opens the menu stops the effects: a second one, as
+    // when the window loses the focus with the menu open, would restart the
+    // paused time and the resume would give the effects less than they lost.
+    if (menuOpen && !menuWasOpen && isLocal() && particleManager) {
         particleManager->pause();
     }
 }
 
 void OVScreenGame::onResume() {
     replayMusic();
-    if (hintPromptOpen || undoPromptOpen) {
+    if (isHelpHolding()) {
         return;
     }
     if (menuOpen && isLocal() && particleManager) {
@@ -846,7 +862,7 @@ void OVScreenGame::onAppDeactivate() {
 }
 
 void OVScreenGame::onAppActivate() {
-    if (hintPromptOpen || undoPromptOpen || tutorialPromptOpen) {
+    if (isHelpHolding() || tutorialPromptOpen) {
         replayMusic();
     }
 }

@@ -113,6 +113,7 @@ public:
     bool isHintPromptOpen() const { return hintPromptOpen; }
     bool isUndoPromptOpen() const { return undoPromptOpen; }
     bool isTutorialPromptOpen() const { return tutorialPromptOpen; }
+    bool isHelpHolding() const;
     bool isTutorialStartPending() const { return tutorialStartPending; }
     bool isRestartPending() const { return restartPending; }
     bool isLoadingShown() const { return loadingShown; }

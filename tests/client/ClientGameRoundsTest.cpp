@@ -253,6 +253,30 @@ TEST_F(ClientGameRounds, AThirtySecondPauseRebuildsTheShotClockFromItsWholeSecon
     game->animatedMoves.clear();
 }
 
+// A clock set to whole seconds reads them at the instant it is set, at any
+// program time, and a second less once any time has passed. The deadline is
+// that instant plus the seconds, a sum that rounds to the nearest double; at
+// each time below but the last it rounds down, most often just under a power
+// of two, where the sum reaches the next binade.
+TEST_F(ClientGameRounds, AClockReadAtTheInstantItIsSetShowsItsWholeSeconds) {
+    ASSERT_TRUE(startGame(GameType::Klondike, 2));
+    const double times[] = {31.6,    63.6,    63.999,   127.7,      255.9,
+                            495.3,   496.3,   511.993,  1000.1,     1023.997,
+                            2047.99, 4095.97, 65535.99, 2097151.97, 100.0};
+    for (double t : times) {
+        SCOPED_TRACE(t);
+        setTime(t);
+        game->setState(GameState::Playing);
+        EXPECT_EQ(game->getTimeLeft(), 60) << "started";
+        game->onPause();
+        EXPECT_EQ(game->frozenSeconds, 60) << "stopped";
+        game->onResume();
+        EXPECT_EQ(game->getTimeLeft(), 60) << "resumed";
+        setTime(t + 0.001);
+        EXPECT_EQ(game->getTimeLeft(), 59) << "running";
+    }
+}
+
 TEST_F(ClientGameRounds, APauseDuringTheCountdownShiftsIt) {
     ASSERT_TRUE(startGame(GameType::Klondike, 2));
     game->setState(GameState::Countdown);

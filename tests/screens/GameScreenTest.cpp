@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 #include "engine/scene/CLIStack.h"
 #include "net/CMNGameOverMessage.h"
 #include "net/CMNLobbyMessages.h"
+#include "platform/Places.h"
+#include "rules/CLIHighScoreFile.h"
+#include "rules/CMNMovePlanner.h"
 #include "rules/CMNPlayer.h"
 #include "screens/ChecklistPanel.h"
 #include "screens/OVScreenGame.h"
@@ -98,6 +102,14 @@ public:
     void showHintResult(bool moveFound) override {
         RecordingClientApplication::showHintResult(moveFound);
         screen->showHintResult(moveFound);
+    }
+    void showHighScoreEntry() override {
+        RecordingClientApplication::showHighScoreEntry();
+        screen->showHighScoreEntry();
+    }
+    void hideHighScoreEntry() override {
+        RecordingClientApplication::hideHighScoreEntry();
+        screen->hideHighScoreEntry();
     }
 
     OVScreenGame* screen = nullptr;
@@ -815,7 +827,7 @@ TEST_F(GameScreen, TheClosingBoxCongratulatesOrReportsALoadError) {
 class GameScreenPlayed : public GameScreen {
 protected:
     void SetUp() override {
-        numPlayers = 1;
+        numPlayers = seats;
         difficulty = eDifficultyEasy;
         duration = eDurationUnlimited;
         GameScreen::SetUp();
@@ -833,6 +845,12 @@ protected:
         ui.input.onLeftMouseUp(at);
     }
     void press(uint32_t character) { ui.input.onKey(character, true); }
+    void middleClickOnTable() {
+        const UIPoint onTable{900, 520};
+        ui.input.onMouseMove(onTable);
+        ui.input.onMiddleMouseDown(onTable);
+        ui.input.onMiddleMouseUp(onTable);
+    }
     void play(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) {
             frame(kFrame);
@@ -917,6 +935,7 @@ protected:
     }
 
     static constexpr double kFrame = 0.05;
+    int32_t seats = 1;
     QueuedPlanner planner;
     CLIPlayer* me = nullptr;
     uint32_t pressMs = 100000;
@@ -1161,6 +1180,231 @@ TEST_F(GameScreenPlayed, AHintThatEndsTheGameLeavesItOver) {
     press(kKeySpace);
     ASSERT_TRUE(waitForRebuild());
     EXPECT_EQ(game->getState(), GameState::Countdown);
+}
+
+// A pause asked for while the hint's own move plays, with Escape or the
+// middle button, in flight or in the second after it lands, is refused: the
+// hint holds the game until it is answered. Under the keep question the clock
+// stands and Menu stays disabled; Keep runs the clock on from where it stood,
+// Take Back from the seconds the position had when Hint was pressed.
+TEST_F(GameScreenPlayed, APauseDuringAHintsMoveLeavesTheGameHeldByTheHint) {
+    using Move = QueuedPlanner::Move;
+    const auto pile = &QueuedPlanner::pile;
+    putAceOn(1, Suit::Hearts);
+    putAceOn(2, Suit::Spades);
+    putAceOn(3, Suit::Clubs);
+    struct Case {
+        const char* pause;
+        bool middleButton;
+        bool afterLanding;
+        bool keep;
+        Move move;
+    };
+    const Case cases[] = {
+        {"Escape while the card flies, then Keep",
+         false,
+         false,
+         true,
+         {pile(PileKind::Tableau, 1), pile(PileKind::Common, 0), 1}},
+        {"the middle button while the card flies, then Take Back",
+         true,
+         false,
+         false,
+         {pile(PileKind::Tableau, 2), pile(PileKind::Common, 1), 1}},
+        {"Escape in the second after it lands, then Take Back",
+         false,
+         true,
+         false,
+         {pile(PileKind::Tableau, 2), pile(PileKind::Common, 1), 1}},
+        {"the middle button in the second after it lands, then Keep",
+         true,
+         true,
+         true,
+         {pile(PileKind::Tableau, 3), pile(PileKind::Common, 1), 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pause);
+        play(2.0);
+        const int32_t atHint = game->getTimeLeft();
+        click(screen->getHintButton());
+        click(screen->getHintOffer()->getOkButton());
+        planner.moves.assign({c.move});
+        // State 5: the hint's card flies; 6: it landed and the hint is charged.
+        const int32_t pausedIn = c.afterLanding ? 6 : 5;
+        ASSERT_TRUE(playUntil([&] { return game->hintState == pausedIn; }, 10.0));
+        play(0.2);
+        if (c.middleButton) {
+            middleClickOnTable();
+        } else {
+            press(kKeyEscape);
+        }
+        EXPECT_FALSE(screen->isMenuOpen());
+        play(0.5);
+        press(kKeyEscape);  // as the player closes the menu the pause would have opened
+
+        ASSERT_TRUE(playUntil([this] { return screen->getKeepPrompt()->visible; }, 10.0));
+        const int32_t held = game->getTimeLeft();
+        EXPECT_GE(held, atHint);
+        play(5.0);
+        EXPECT_EQ(game->getTimeLeft(), held);
+        EXPECT_FALSE(screen->isMenuOpen());
+        EXPECT_FALSE(screen->getMenuButton()->enabled);
+        if (c.keep) {
+            click(screen->getKeepPrompt()->getOkButton());
+            play(0.5);
+            EXPECT_EQ(game->getTimeLeft(), held - 1);
+        } else {
+            click(screen->getKeepPrompt()->getCancelButton());
+            ASSERT_TRUE(waitForRebuild());
+            EXPECT_GE(game->getTimeLeft(), atHint - 1);
+            EXPECT_LE(game->getTimeLeft(), atHint);
+        }
+        EXPECT_TRUE(screen->getMenuButton()->enabled);
+        const int32_t resumed = game->getTimeLeft();
+        play(2.0);
+        EXPECT_LT(game->getTimeLeft(), resumed) << "the clock runs on";
+    }
+}
+
+// A second pause while the menu is open, as when the window loses the focus
+// and gets it back, leaves the effects on the table stopped for the whole time
+// the menu was open.
+TEST_F(GameScreenPlayed, TheWindowLosingTheFocusInTheMenuKeepsTheEffectsStopped) {
+    particles.addFire(0.0f, 0.0f, 0.0f);
+    ASSERT_FALSE(particles.emitters.empty());
+    const double started = particles.emitters.front()->startTime;
+    press(kKeyEscape);
+    ASSERT_TRUE(screen->isMenuOpen());
+    play(3.0);
+    ui.input.onAppDeactivate();
+    play(2.0);
+    ui.input.onAppActivate();
+    play(1.0);
+    press(kKeyEscape);
+    ASSERT_FALSE(screen->isMenuOpen());
+    EXPECT_NEAR(particles.emitters.front()->startTime, started + 6.0, 1e-3);
+}
+
+// The computer's side of the same hold: it makes no play under the keep
+// question, whatever pause was asked for during the hint's move, and plays on
+// once the hint is kept.
+class GameScreenPlayedWithAComputer : public GameScreenPlayed {
+protected:
+    GameScreenPlayedWithAComputer() { seats = 2; }
+
+    // The computer clicks its stock whenever it thinks; the local player's
+    // hint plays the queued moves.
+    class Planner : public CMNMovePlanner {
+    public:
+        Planner() { setMovePlanner(this); }
+        ~Planner() override { setMovePlanner(nullptr); }
+        Planner(const Planner&) = delete;
+        Planner& operator=(const Planner&) = delete;
+
+        void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
+                          uint8_t& count) override {
+            if (player != 0) {
+                ++computerPlays;
+                source = QueuedPlanner::pile(PileKind::Stock, 0);
+                destination = QueuedPlanner::pile(PileKind::Waste, 0);
+                count = 1;
+                return;
+            }
+            if (hint.empty()) {
+                count = 255;
+                return;
+            }
+            source = hint.front().source;
+            destination = hint.front().destination;
+            count = hint.front().count;
+            hint.pop_front();
+        }
+        void replan(uint8_t) override {}
+
+        std::deque<QueuedPlanner::Move> hint;
+        int computerPlays = 0;
+    };
+};
+
+TEST_F(GameScreenPlayedWithAComputer, APauseDuringAHintsMoveKeepsTheComputerWaiting) {
+    Planner plans;
+    putAceOn(1, Suit::Hearts);
+    ASSERT_TRUE(playUntil([&] { return plans.computerPlays >= 2; }, 30.0));
+    const CMNCardStack* computerStock = player(1)->getStock();
+
+    click(screen->getHintButton());
+    click(screen->getHintOffer()->getOkButton());
+    plans.hint.push_back(
+        {QueuedPlanner::pile(PileKind::Tableau, 1), QueuedPlanner::pile(PileKind::Common, 0), 1});
+    ASSERT_TRUE(playUntil([this] { return game->hintState == 5; }, 10.0));
+    play(0.2);
+    press(kKeyEscape);
+    play(0.5);
+    press(kKeyEscape);
+    ASSERT_TRUE(playUntil([this] { return screen->getKeepPrompt()->visible; }, 10.0));
+
+    const int plays = plans.computerPlays;
+    const int32_t stockCards = computerStock->getNumCards();
+    play(8.0);
+    EXPECT_EQ(plans.computerPlays, plays);
+    EXPECT_EQ(computerStock->getNumCards(), stockCards);
+
+    click(screen->getKeepPrompt()->getOkButton());
+    EXPECT_TRUE(playUntil([&] { return plans.computerPlays > plays; }, 30.0));
+}
+
+// Play Solitaire Now, two aces played and the game ended from the menu: the
+// score makes the high-score table, so the name box opens over the results.
+// "Press any key" does not show under it, since the keys go to the name; it
+// shows once the name is entered, and blinks from there.
+TEST_F(GameScreenPlayed, TheContinuePromptWaitsForTheHighScoreName) {
+    CLIHighScoreFile store;
+    store.setDirectory(TString::fromUtf8(plat::dataWriteDirectory()));
+    ASSERT_TRUE(store.openFile());
+    gHighScoreStore = &store;
+    struct Unset {
+        ~Unset() { gHighScoreStore = nullptr; }
+    } unset;
+    putAceOn(1, Suit::Hearts);
+    putAceOn(2, Suit::Spades);
+    doubleClickTopOf(1);
+    doubleClickTopOf(2);
+    click(screen->getMenuButton());
+    click(menuItem(u"gameScreen.startNewGame"));
+
+    // The frames draw the table too: the results open the name box as they draw.
+    bool promptUnderTheBox = false;
+    const auto showFrame = [&] {
+        frame(kFrame);
+        manager->renderAll();
+        promptUnderTheBox = promptUnderTheBox ||
+                            (screen->getHighScoreEntry()->visible && game->continuePromptShown);
+    };
+    for (double t = 0; t < 30.0 && !screen->getHighScoreEntry()->visible; t += kFrame) {
+        showFrame();
+    }
+    ASSERT_TRUE(screen->getHighScoreEntry()->visible);
+    ASSERT_EQ(game->endStage, 5);
+    for (double t = 0; t < 3.0; t += kFrame) {
+        showFrame();
+    }
+    EXPECT_FALSE(promptUnderTheBox);
+
+    for (char16_t key : std::u16string(u"Ann")) {
+        press(key);
+    }
+    press(kKeyEnter);
+    showFrame();
+    EXPECT_FALSE(screen->getHighScoreEntry()->visible);
+    EXPECT_EQ(game->highScoreName, TString(u"Ann"));
+    EXPECT_TRUE(game->continuePromptShown);
+    int hidden = 0;
+    for (double t = 0; t < 16.0; t += kFrame) {
+        const bool before = game->continuePromptShown;
+        showFrame();
+        hidden += before && !game->continuePromptShown ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, 1) << "the prompt blinks";
 }
 
 class GameScreenWithoutTutorial : public GameScreen {
