@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1293,48 +1292,43 @@ protected:
     GameScreenPlayedWithAComputer() { seats = 2; }
 
     // The computer clicks its stock whenever it thinks; the local player's
-    // hint plays the queued moves.
-    class Planner : public CMNMovePlanner {
+    // hint plays the moves queued in the fixture's planner.
+    class ComputerClicksStock : public CMNMovePlanner {
     public:
-        Planner() { setMovePlanner(this); }
-        ~Planner() override { setMovePlanner(nullptr); }
-        Planner(const Planner&) = delete;
-        Planner& operator=(const Planner&) = delete;
+        explicit ComputerClicksStock(QueuedPlanner& hintMoves) : hints(hintMoves) {
+            setMovePlanner(this);
+        }
+        ~ComputerClicksStock() override { setMovePlanner(&hints); }
+        ComputerClicksStock(const ComputerClicksStock&) = delete;
+        ComputerClicksStock& operator=(const ComputerClicksStock&) = delete;
 
         void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
                           uint8_t& count) override {
-            if (player != 0) {
-                ++computerPlays;
-                source = QueuedPlanner::pile(PileKind::Stock, 0);
-                destination = QueuedPlanner::pile(PileKind::Waste, 0);
-                count = 1;
+            if (player == 0) {
+                hints.takeNextMove(player, source, destination, count);
                 return;
             }
-            if (hint.empty()) {
-                count = 255;
-                return;
-            }
-            source = hint.front().source;
-            destination = hint.front().destination;
-            count = hint.front().count;
-            hint.pop_front();
+            ++computerPlays;
+            source = QueuedPlanner::pile(PileKind::Stock, 0);
+            destination = QueuedPlanner::pile(PileKind::Waste, 0);
+            count = 1;
         }
         void replan(uint8_t) override {}
 
-        std::deque<QueuedPlanner::Move> hint;
+        QueuedPlanner& hints;
         int computerPlays = 0;
     };
 };
 
 TEST_F(GameScreenPlayedWithAComputer, APauseDuringAHintsMoveKeepsTheComputerWaiting) {
-    Planner plans;
+    ComputerClicksStock plans(planner);
     putAceOn(1, Suit::Hearts);
     ASSERT_TRUE(playUntil([&] { return plans.computerPlays >= 2; }, 30.0));
     const CMNCardStack* computerStock = player(1)->getStock();
 
     click(screen->getHintButton());
     click(screen->getHintOffer()->getOkButton());
-    plans.hint.push_back(
+    planner.moves.push_back(
         {QueuedPlanner::pile(PileKind::Tableau, 1), QueuedPlanner::pile(PileKind::Common, 0), 1});
     ASSERT_TRUE(playUntil([this] { return game->hintState == 5; }, 10.0));
     play(0.2);
