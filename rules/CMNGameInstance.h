@@ -34,14 +34,6 @@ enum class EndReason : int32_t {
     WinnerCheated = 5,
 };
 
-// The whole seconds from `now` to `deadline`, truncated towards zero. A
-// deadline is set as a time plus whole seconds, and that sum rounds to the
-// nearest double: read at the instant it was set, the difference can come out
-// a hair under the whole seconds. A difference short of a whole number by no
-// more than that rounding (one unit in the last place of the larger of the two
-// times) counts as the whole number; any longer time gone truncates as usual.
-int32_t wholeSecondsLeft(double deadline, double now);
-
 // One move of a hand of cards, as the game's move operations take it. The
 // flags and the duration are the client's (animation); the rules read the
 // piles, the mover and turnOver.
@@ -247,7 +239,6 @@ public:
 
     int32_t getCommonStackBonus() const { return commonStackBonus; }
     double getStackLockTime() const { return stackLockTime; }
-    bool getAddHighScore() const { return addHighScore; }
     void setAddHighScore(bool value) { addHighScore = value; }
     const CMNHighScoreEntry& getWinnerEntry() const { return winnerEntry; }
     // The message of the last end of game; null before the first. The game

@@ -52,6 +52,14 @@ int32_t CMNGameInstance::getShotClockLength() const {
                     getShotClockBase(type, level, count) - 5 * (stallCount / divisor));
 }
 
+namespace {
+
+// The whole seconds from `now` to `deadline`, truncated towards zero. A
+// deadline is set as a time plus whole seconds, and that sum rounds to the
+// nearest double: read at the instant it was set, the difference can come out
+// a hair under the whole seconds. A difference short of a whole number by no
+// more than that rounding (one unit in the last place of the larger of the two
+// times) counts as the whole number; any longer time gone truncates as usual.
 int32_t wholeSecondsLeft(double deadline, double now) {
     const double left = deadline - now;
     const double whole = std::ceil(left);
@@ -63,6 +71,8 @@ int32_t wholeSecondsLeft(double deadline, double now) {
     }
     return static_cast<int32_t>(left);
 }
+
+}  // namespace
 
 void CMNGameInstance::getTimeLeft(int32_t& seconds) {
     if (state == GameState::Playing) {

@@ -113,7 +113,6 @@ public:
     bool isHintPromptOpen() const { return hintPromptOpen; }
     bool isUndoPromptOpen() const { return undoPromptOpen; }
     bool isTutorialPromptOpen() const { return tutorialPromptOpen; }
-    bool isHelpHolding() const;
     bool isTutorialStartPending() const { return tutorialStartPending; }
     bool isRestartPending() const { return restartPending; }
     bool isLoadingShown() const { return loadingShown; }
@@ -158,6 +157,8 @@ public:
     ParticleManager* particleManager = nullptr;  // not owned
 
 private:
+    // An undo or hint, from its button to its last answer, holds the game.
+    bool isHelpHolding() const;
     // Buttons, menu and boxes.
     void onMenuButton();
     void onChatButton();
