@@ -791,12 +791,23 @@ void CLIStack::pauseChangeClock() {
 }
 
 void CLIStack::resumeChangeClock(double pausedSeconds) {
-    setChangeTime(savedChangeTime + pausedSeconds);
+    if (!paused) {
+        // A pile made while the game stood (one read back by an undo) has
+        // no kept time to shift: its clock runs from its received age.
+        return;
+    }
+    if (getChangeTime() != savedChangeTime) {
+        // Cards landed while the clock stood (a hint's kept move, a computer
+        // player's card under a box): the pile's wait starts when play runs
+        // on, not from the age it had before.
+        setChangeTime(gAppTime.load());
+    } else {
+        setChangeTime(savedChangeTime + pausedSeconds);
+    }
     savedChangeTime = 0;
     paused = false;
 }
 
 void CLIStack::restoreChangeClock() {
-    setChangeTime(gAppTime.load() - savedChangeTime);
-    savedChangeTime = 0;
+    setChangeTime(gAppTime.load() - getReceivedAge());
 }

@@ -115,9 +115,14 @@ public:
     void popPendingMoveId();
 
     // The change clock stands still while paused (a paused game's piles).
+    // The resume shifts the kept change time by the paused seconds; a pile
+    // whose cards changed meanwhile starts its wait afresh at the resume. A
+    // pile whose clock is not paused is left alone.
     void pauseChangeClock();
     void resumeChangeClock(double pausedSeconds);
-    // Change time = now - the age kept in savedChangeTime (a received pile's).
+    // Change time = now - the age read with the pile's record. The age waits
+    // in the record's reading until the table is built: a pause meanwhile
+    // keeps its own time here and cannot overwrite it.
     void restoreChangeClock();
 
     PileKind pileKind() const { return CMNCardStack::kind; }

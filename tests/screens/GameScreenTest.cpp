@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/AnimatedMove.h"
 #include "client/CLIPlayer.h"
 #include "core/AppClock.h"
 #include "core/OVConfig.h"
@@ -163,7 +164,7 @@ protected:
         }
         manager->initDeviceObjectsAll();
         manager->restoreDeviceObjectsAll();
-        ASSERT_TRUE(startGame(GameType::Klondike, numPlayers, difficulty, duration));
+        ASSERT_TRUE(startGame(gameType, numPlayers, difficulty, duration));
         manager->switchToGameScreen(true);
         for (int i = 0; i < 8; ++i) {
             frame(0.05);
@@ -216,6 +217,7 @@ protected:
     }
 
     bool withTutorial = true;
+    GameType gameType = GameType::Klondike;
     int32_t numPlayers = 2;
     int32_t difficulty = eDifficultyNormal;
     int32_t duration = eDurationOneGame;
@@ -1345,6 +1347,244 @@ TEST_F(GameScreenPlayedWithAComputer, APauseDuringAHintsMoveKeepsTheComputerWait
 
     click(screen->getKeepPrompt()->getOkButton());
     EXPECT_TRUE(playUntil([&] { return plans.computerPlays > plays; }, 30.0));
+}
+
+// Speed Frog against two computer players, Easy: the shared deck plays a
+// card onto a shared pile left alone for 10 s, and each pile shows the
+// seconds it has left. The computer players find nothing to do; the local
+// player's hint plays the moves the test queues.
+class GameScreenPlayedSpeedFrog : public GameScreenPlayed {
+protected:
+    GameScreenPlayedSpeedFrog() {
+        seats = 3;
+        gameType = GameType::SpeedFrog;
+    }
+
+    class HintsOnly : public CMNMovePlanner {
+    public:
+        explicit HintsOnly(QueuedPlanner& hintMoves) : hints(hintMoves) { setMovePlanner(this); }
+        ~HintsOnly() override { setMovePlanner(&hints); }
+        HintsOnly(const HintsOnly&) = delete;
+        HintsOnly& operator=(const HintsOnly&) = delete;
+
+        void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
+                          uint8_t& count) override {
+            if (player == 0) {
+                hints.takeNextMove(player, source, destination, count);
+                return;
+            }
+            count = 255;  // nothing yet
+        }
+        void replan(uint8_t) override {}
+
+        QueuedPlanner& hints;
+    };
+
+    CLIStack* shared(int index) const {
+        return dynamic_cast<CLIStack*>(game->getSpeedFrogCommonStack(index));
+    }
+    int sharedCount() const { return game->getNumSpeedFrogCommonStacks(); }
+    // The seconds each shared pile has left before the deck plays onto it,
+    // as its timer shows them.
+    std::vector<double> secondsLeft() const {
+        std::vector<double> left;
+        for (int i = 0; i < sharedCount(); ++i) {
+            left.push_back(game->speedFrogSecondsLeft(*shared(i)));
+        }
+        return left;
+    }
+    std::vector<int32_t> timersShown() const {
+        std::vector<int32_t> shown;
+        for (int i = 0; i < sharedCount(); ++i) {
+            shown.push_back(game->speedFrogTimerShown(*shared(i)));
+        }
+        return shown;
+    }
+    static void expectSecondsNear(const std::vector<double>& actual,
+                                  const std::vector<double>& expected, double margin,
+                                  const char* when) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_NEAR(actual[i], expected[i], margin) << "shared pile " << i << ", " << when;
+        }
+    }
+
+    // Makes the top card of the tableau one that the shared pile takes, trading
+    // places with one of the player's own cards.
+    void fitTopTo(uint8_t tableauIndex, int sharedIndex) {
+        const int32_t below = shared(sharedIndex)->getTopCard()->getRank();
+        const int32_t rank = below == 13 ? 12 : below + 1;
+        for (Suit suit : {Suit::Diamonds, Suit::Hearts, Suit::Clubs, Suit::Spades}) {
+            if (me->findCard(rank, suit) != nullptr) {
+                game->setCardAt(rank, suit, PileKind::SpeedFrogTableau, tableauIndex,
+                                tableau(tableauIndex)->getNumCards() - 1, 0);
+                return;
+            }
+        }
+        FAIL() << "the player holds no card of rank " << rank;
+    }
+    // The player drags the top card of the tableau onto the shared pile with
+    // the mouse, and the frames land it.
+    void dragTopTo(uint8_t tableauIndex, int sharedIndex) {
+        fitTopTo(tableauIndex, sharedIndex);
+        const CLIStack* from = tableau(tableauIndex);
+        const CLIStack* to = shared(sharedIndex);
+        const int32_t cards = to->getNumCards();
+        const UIPoint at{600, 500};
+        screenApp.rayOrigin = from->topCard()->position + gfx::Vec3{0, 500, 0};
+        screenApp.rayDirection = {0, -1, 0};
+        pressMs += 1000;
+        ui.input.onMouseMove(at);
+        ui.input.onLeftMouseDown(at, pressMs);
+        ASSERT_NE(game->heldHand, nullptr);
+        frame(kFrame);
+        screenApp.rayOrigin = to->topCard()->position + gfx::Vec3{0, 500, 0};
+        ui.input.onMouseMove({610, 480});
+        frame(kFrame);
+        ui.input.onLeftMouseUp({610, 480});
+        ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
+        ASSERT_EQ(to->getNumCards(), cards + 1) << "the card stays on the shared pile";
+    }
+    // The player's moves leave the shared piles at different ages.
+    void playOntoEachSharedPile() {
+        for (int i = 0; i < sharedCount(); ++i) {
+            dragTopTo(static_cast<uint8_t>(i), (i + sharedCount() - 1) % sharedCount());
+            play(1.3);
+        }
+    }
+    bool deckCardInFlight() const {
+        return std::any_of(game->animatedMoves.begin(), game->animatedMoves.end(),
+                           [](const std::unique_ptr<AnimatedMove>& move) {
+                               return move->source->getKind() == PileKind::SpeedFrogDeck;
+                           });
+    }
+
+    HintsOnly hintsOnly{planner};
+};
+
+// An undo brings each shared pile's timer back to what it showed when the
+// undone move was made, and a take-back to what it showed when Hint was
+// pressed; from there the timers count down.
+TEST_F(GameScreenPlayedSpeedFrog, UndoAndTakeBackGiveTheSharedPilesTheirAges) {
+    ASSERT_EQ(sharedCount(), 4);
+    playOntoEachSharedPile();
+    const auto pile = &QueuedPlanner::pile;
+    struct Case {
+        const char* help;
+        std::function<void()> steps;
+    };
+    std::vector<double> before;
+    const Case cases[] = {
+        {"a move, then Undo and OK",
+         [&] {
+             before = secondsLeft();
+             dragTopTo(4, 2);
+             click(screen->getUndoButton());
+             click(screen->getUndoOffer()->getOkButton());
+         }},
+        {"Hint, OK, then Take Back",
+         [&] {
+             fitTopTo(5, 1);
+             before = secondsLeft();
+             click(screen->getHintButton());
+             acceptHint(
+                 {{pile(PileKind::SpeedFrogTableau, 5), pile(PileKind::SpeedFrogCommon, 1), 1}});
+             ASSERT_EQ(shared(1)->getNumCards(), 3) << "the hint's card landed";
+             click(screen->getKeepPrompt()->getCancelButton());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.help);
+        play(0.5);
+        c.steps();
+        ASSERT_TRUE(waitForRebuild());
+        // The timers stood through the rebuild; the frames since it ended
+        // and the move's flight are all the time that has passed.
+        expectSecondsNear(secondsLeft(), before, 0.3, "after the rebuild");
+        std::vector<double> runOn = before;
+        for (double& left : runOn) {
+            left -= 1.0;
+        }
+        play(1.0);
+        expectSecondsNear(secondsLeft(), runOn, 0.3, "a second later");
+    }
+}
+
+// A pile whose cards change while the pile timers stand starts its wait
+// afresh when play runs on; the piles left alone run on from where they
+// stood. The hint's kept move lands while they stand, and so does a card the
+// shared deck had sent on its way when the undo offer or the tutorial's
+// question opened.
+TEST_F(GameScreenPlayedSpeedFrog, APileThatChangedWhileTheTimersStoodStartsAfresh) {
+    const auto pile = &QueuedPlanner::pile;
+    struct Case {
+        const char* hold;
+        std::function<std::vector<int>()> open;  // the shared piles that change under it
+        std::function<void()> close;
+    };
+    // The button is clicked while the deck's cards fly to the piles left
+    // alone too long; they land under the box it opens.
+    const auto clickWhileTheDeckPlays = [&](const OVButton* button, const OVWidget* box) {
+        std::vector<int> changing;
+        EXPECT_TRUE(playUntil([&] { return deckCardInFlight(); }, 12.0));
+        for (const std::unique_ptr<AnimatedMove>& move : game->animatedMoves) {
+            for (int i = 0; i < sharedCount(); ++i) {
+                if (move->dest == shared(i)) {
+                    changing.push_back(i);
+                }
+            }
+        }
+        click(button);
+        EXPECT_TRUE(box->visible);
+        return changing;
+    };
+    const Case cases[] = {
+        {"Hint, OK, Keep",
+         [&] {
+             play(3.0);  // the piles age before the hint
+             fitTopTo(1, 2);
+             click(screen->getHintButton());
+             acceptHint(
+                 {{pile(PileKind::SpeedFrogTableau, 1), pile(PileKind::SpeedFrogCommon, 2), 1}});
+             return std::vector<int>{2};
+         },
+         [&] { click(screen->getKeepPrompt()->getOkButton()); }},
+        {"the deck's cards land under the undo offer, Cancel",
+         [&] {
+             dragTopTo(0, 0);  // a move to undo
+             return clickWhileTheDeckPlays(screen->getUndoButton(), screen->getUndoOffer());
+         },
+         [&] { click(screen->getUndoOffer()->getCancelButton()); }},
+        {"the deck's cards land under the tutorial's question, Cancel",
+         [&] {
+             return clickWhileTheDeckPlays(screen->getTutorialButton(),
+                                           screen->getTutorialStartPrompt());
+         },
+         [&] { click(screen->getTutorialStartPrompt()->getCancelButton()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hold);
+        const std::vector<int> changing = c.open();
+        ASSERT_FALSE(changing.empty());
+        play(2.0);
+        ASSERT_FALSE(deckCardInFlight());
+        const std::vector<double> held = secondsLeft();
+        for (int i : changing) {
+            EXPECT_EQ(game->speedFrogTimerShown(*shared(i)), 9) << "changed pile " << i << ", held";
+        }
+        play(3.0);
+        expectSecondsNear(secondsLeft(), held, 1e-9, "while the timers stand");
+        c.close();
+        play(0.5);
+        std::vector<double> expected = held;
+        for (double& left : expected) {
+            left -= 0.5;
+        }
+        for (int i : changing) {
+            expected[static_cast<size_t>(i)] = 10.0 - 0.5;
+        }
+        expectSecondsNear(secondsLeft(), expected, 0.06, "half a second after");
+    }
 }
 
 // Play Solitaire Now, two aces played and the game ended from the menu: the

@@ -6,6 +6,7 @@
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
 #include "engine/scene/GameCamera.h"
+#include "net/CMNStackRecord.h"
 #include "rules/CMNPlayer.h"
 #include "tests/support/AppClockScope.h"
 #include "tests/support/RecordingSceneGame.h"
@@ -490,7 +491,7 @@ TEST_F(ReleaseFixture, DoubleClickSendsTableauHandsToACommonPile) {
     EXPECT_FALSE(fromCommon->released);
 }
 
-TEST_F(StackFixture, PendingMoveIdsChangeClockAndPickableDefaults) {
+TEST_F(StackFixture, PendingMoveIdsAndPickableDefaults) {
     CLIStack* pile = game->makePile(PileKind::Common, {0, 0, 0});
     EXPECT_EQ(pile->getPendingMoveId(), -1);
     pile->popPendingMoveId();  // nothing queued: nothing happens
@@ -499,17 +500,6 @@ TEST_F(StackFixture, PendingMoveIdsChangeClockAndPickableDefaults) {
     EXPECT_EQ(pile->getPendingMoveId(), 7);
     pile->popPendingMoveId();
     EXPECT_EQ(pile->getPendingMoveId(), 9);
-
-    pile->setChangeTime(40.0);
-    pile->pauseChangeClock();
-    EXPECT_TRUE(pile->paused);
-    EXPECT_DOUBLE_EQ(pile->pauseTime, 50.0);
-    pile->resumeChangeClock(3.0);
-    EXPECT_FALSE(pile->paused);
-    EXPECT_DOUBLE_EQ(pile->getChangeTime(), 43.0);
-    pile->savedChangeTime = 8.0;  // an age received with the pile
-    pile->restoreChangeClock();
-    EXPECT_DOUBLE_EQ(pile->getChangeTime(), 42.0);
 
     pile->setPickable(false);
     pile->setPickable(true);
@@ -525,4 +515,60 @@ TEST_F(StackFixture, PendingMoveIdsChangeClockAndPickableDefaults) {
     pile->setCardsRoll(1.5f);
     EXPECT_FLOAT_EQ(pile->cardAt(0)->roll, 1.5f);
     EXPECT_FLOAT_EQ(pile->cardAt(1)->roll, 1.5f);
+}
+
+// The change clock of a shared Speed Frog pile: a pause holds its age, a
+// resume gives it back shifted by the paused time unless cards landed on the
+// pile meanwhile, and an age read with the pile's record is where the clock
+// restarts when the table is ready.
+TEST_F(StackFixture, TheChangeClockHoldsItsAgeThroughAPauseAndARecord) {
+    struct Case {
+        const char* what;
+        bool pause;
+        double landsAt;  // 0: nothing lands while the clock stands
+        double changeTimeAfterResume;
+    };
+    // Changed at 40, paused at 50, resumed at 53 (3 s paused).
+    const Case cases[] = {
+        {"left alone: 10 s old at the pause, 10 s old at the resume", true, 0.0, 43.0},
+        {"a card lands at 51 while the clock stands: afresh at the resume", true, 51.0, 53.0},
+        {"never paused: a resume does not move it", false, 0.0, 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gAppTime = 50.0;
+        CLIStack* pile = game->makePile(PileKind::SpeedFrogCommon, {0, 0, 0});
+        pile->setChangeTime(40.0);
+        if (c.pause) {
+            pile->pauseChangeClock();
+            EXPECT_TRUE(pile->paused);
+            EXPECT_DOUBLE_EQ(pile->pauseTime, 50.0);
+        }
+        if (c.landsAt > 0.0) {
+            gAppTime = c.landsAt;
+            pile->setChangeTime(c.landsAt);
+        }
+        gAppTime = 53.0;
+        pile->resumeChangeClock(3.0);
+        EXPECT_FALSE(pile->paused);
+        EXPECT_DOUBLE_EQ(pile->getChangeTime(), c.changeTimeAfterResume);
+    }
+
+    // A pile written 8 s after its last change and read into a fresh pile
+    // takes that age when the table is ready, whatever a pause in between
+    // did with its own kept time.
+    gAppTime = 60.0;
+    CLIStack* written = game->makePile(PileKind::SpeedFrogCommon, {0, 0, 0});
+    written->setChangeTime(52.0);
+    CMNStackRecord record;
+    written->getRecord(record);
+    ASSERT_DOUBLE_EQ(record.secondsSinceChange, 8.0);
+    CLIStack* read = game->makePile(PileKind::SpeedFrogCommon, {0, 0, 0});
+    read->setRecord(record);
+    read->pauseChangeClock();
+    gAppTime = 65.0;
+    read->resumeChangeClock(5.0);
+    gAppTime = 70.0;
+    read->restoreChangeClock();
+    EXPECT_DOUBLE_EQ(read->getChangeTime(), 62.0);
 }
