@@ -247,6 +247,11 @@ public:
     void onLeftMouseDown(const ScenePointer& pointer);
     void onLeftMouseUp(const ScenePointer& pointer);
     void onLeftDoubleClick(const ScenePointer& pointer);
+    // The button held over another player's seat counts as released: the
+    // view returns to this player's own and a lesson hears the release. The
+    // window losing the focus and the game screen's pause both take the
+    // button-up away from the table.
+    void releaseAimedPlayer();
     void cancelMouseInput();
     void continueAfterGameOver();
     SceneObject* pickSceneObject(const gfx::Vec3& origin, const gfx::Vec3& direction);

@@ -175,7 +175,7 @@ void CLIGameInstance::onMouseMove(const ScenePointer& pointer) {
     }
 }
 
-void CLIGameInstance::cancelMouseInput() {
+void CLIGameInstance::releaseAimedPlayer() {
     if (camera != nullptr && !camera->matchesReference() && getState() != GameState::Over &&
         aimingAtPlayer) {
         aimingAtPlayer = false;
@@ -185,6 +185,10 @@ void CLIGameInstance::cancelMouseInput() {
         camera->currentSlot = 0;
         camera->update();
     }
+}
+
+void CLIGameInstance::cancelMouseInput() {
+    releaseAimedPlayer();
     if (getState() == GameState::Playing && heldHand != nullptr) {
         returnHeldHand(false);
         heldHand = nullptr;

@@ -796,6 +796,9 @@ bool OVScreenGame::isHelpHolding() const {
 
 void OVScreenGame::onPause() {
     if (clientGame) {
+        // The capture goes below, and with it the button-up the table would
+        // have had: a view aimed at another player ends here.
+        clientGame->releaseAimedPlayer();
         clientGame->returnHeldHand(true);
     }
     if (app) {

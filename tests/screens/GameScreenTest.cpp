@@ -11,12 +11,14 @@
 #include "dialogs/ChecklistDlg.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/InputDlg.h"
+#include "dialogs/LessonDlg.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/PlayNowDlg.h"
 #include "engine/CD3DFont.h"
 #include "engine/SoundManager.h"
 #include "engine/scene/CLICard.h"
 #include "engine/scene/CLIStack.h"
+#include "engine/scene/PlayerZone.h"
 #include "net/CMNGameOverMessage.h"
 #include "net/CMNLobbyMessages.h"
 #include "platform/Places.h"
@@ -31,6 +33,8 @@
 #include "tests/screens/ScreenFakes.h"
 #include "tests/support/ClientGameFixture.h"
 #include "tests/support/RecordingScreenApplication.h"
+#include "tutorial/CLITutorial.h"
+#include "tutorial/lessons/SpyingLesson.h"
 #include "ui/OVButton.h"
 #include "ui/OVImage.h"
 #include "ui/OVLabel.h"
@@ -111,6 +115,14 @@ public:
         RecordingClientApplication::hideHighScoreEntry();
         screen->hideHighScoreEntry();
     }
+    void showHoldButtonCountdown(double seconds) override {
+        RecordingClientApplication::showHoldButtonCountdown(seconds);
+        screen->showHoldButtonCountdown(seconds);
+    }
+    void hideHoldButtonCountdown() override {
+        RecordingClientApplication::hideHoldButtonCountdown();
+        screen->hideHoldButtonCountdown();
+    }
 
     OVScreenGame* screen = nullptr;
 };
@@ -153,8 +165,18 @@ protected:
         checklist = checklistOwned.get();
         auto lessonOwned = std::make_unique<OVWidget>();
         lessonBox = lessonOwned.get();
-        screen->setTutorial(withTutorial ? &tutorial : nullptr, std::move(checklistOwned),
-                            std::move(lessonOwned));
+        if (withLessons) {
+            // The tutorial of the game, as the application builds it: the
+            // real driver with its lessons, checklist and lesson box.
+            gTutorial = std::make_unique<CLITutorial>();
+            gTutorial->game = game.get();
+            game->setTutorial(gTutorial.get());
+            screen->setTutorial(gTutorial.get(), std::make_unique<ChecklistPanel>(),
+                                std::make_unique<LessonDlg>());
+        } else {
+            screen->setTutorial(withTutorial ? &tutorial : nullptr, std::move(checklistOwned),
+                                std::move(lessonOwned));
+        }
         forwarding.screen = screen;
         game->app = &forwarding;
 
@@ -178,7 +200,16 @@ protected:
         // forwarding application goes before the game does.
         game->waitUntilLoaded(kLoadWaitMs);
         game->app = &app;
+        if (withLessons && gTutorial) {
+            // The lessons play on this game, and the lesson box goes with the screen.
+            gTutorial->clearLessons();
+            gTutorial->setLessonDialog(nullptr);
+            game->setTutorial(nullptr);
+        }
         manager.reset();
+        if (withLessons) {
+            gTutorial.reset();
+        }
         for (auto& f : fonts) {
             f->deleteDeviceObjects();
         }
@@ -217,6 +248,7 @@ protected:
     }
 
     bool withTutorial = true;
+    bool withLessons = false;  // the real tutorial instead of the scripted stand-in
     GameType gameType = GameType::Klondike;
     int32_t numPlayers = 2;
     int32_t difficulty = eDifficultyNormal;
@@ -1585,6 +1617,107 @@ TEST_F(GameScreenPlayedSpeedFrog, APileThatChangedWhileTheTimersStoodStartsAfres
         }
         expectSecondsNear(secondsLeft(), expected, 0.06, "half a second after");
     }
+}
+
+// The same game with the tutorial the application gives it.
+class GameScreenPlayedSpeedFrogLessons : public GameScreenPlayedSpeedFrog {
+protected:
+    GameScreenPlayedSpeedFrogLessons() { withLessons = true; }
+
+    LessonDlg* lessonBox() const { return dynamic_cast<LessonDlg*>(screen->getLessonDialog()); }
+    void clickStartLesson() {
+        ASSERT_TRUE(
+            playUntil([this] { return topModal() != nullptr && topModal()->visible; }, 5.0));
+        auto* panel = dynamic_cast<ChecklistPanel*>(topModal());
+        ASSERT_NE(panel, nullptr) << "the lesson checklist is up";
+        click(panel->getChecklist()->getOkButton());
+        play(0.2);
+    }
+    // The press of the left button over another player's seat, held.
+    UIPoint pressOverSeat(int32_t seat) {
+        for (const PlayerZone* zone : sceneObjectsOf<PlayerZone>(*game)) {
+            if (zone->zonePlayer != nullptr && zone->zonePlayer->getSeat() == seat) {
+                gfx::Vec3 low;
+                gfx::Vec3 high;
+                zone->getWorldBox(low, high);
+                screenApp.rayOrigin = {(low.x + high.x) / 2, 1000, (low.z + high.z) / 2};
+                screenApp.rayDirection = {0, -1, 0};
+            }
+        }
+        const UIPoint at{500, 200};
+        pressMs += 1000;
+        ui.input.onMouseMove(at);
+        ui.input.onLeftMouseDown(at, pressMs);
+        return at;
+    }
+    std::string aim() const {
+        return "camera slot " + std::to_string(camera.currentSlot) + ", aiming " +
+               std::to_string(game->aimingAtPlayer);
+    }
+};
+
+// Lesson 5 of Speed Frog, reached as the player reaches it: Tutorial, OK,
+// Start Lesson, and Skip Lesson and Yes four times. The player holds the
+// button over the second player and presses Escape two seconds in; the try-
+// again box opens and takes the release. The pause counted as the release:
+// the countdown is gone and the lesson is back at the start of its part, and
+// a whole hold then moves it on.
+TEST_F(GameScreenPlayedSpeedFrogLessons, APauseWhileHoldingOverAPlayerCountsAsTheRelease) {
+    click(screen->getTutorialButton());
+    click(screen->getTutorialStartPrompt()->getOkButton());
+    clickStartLesson();
+    for (int skipped = 0; skipped < 4; ++skipped) {
+        SCOPED_TRACE(skipped);
+        click(lessonBox()->getButton());  // Skip Lesson
+        ASSERT_TRUE(lessonBox()->getConfirmBox()->visible);
+        click(lessonBox()->getConfirmBox()->getOkButton());  // Yes
+        clickStartLesson();
+    }
+    auto* spying = dynamic_cast<SpyingLesson*>(gTutorial->getCurrentLesson());
+    ASSERT_NE(spying, nullptr) << "the fifth lesson runs";
+    ASSERT_EQ(spying->step, 1);
+    const std::string startOfPart = lessonBox()->getText().toUtf8();
+
+    const UIPoint held = pressOverSeat(1);
+    ASSERT_EQ(spying->step, 2) << aim();
+    play(2.0);
+    EXPECT_TRUE(screen->getCountdownLabel()->visible);
+    press(kKeyEscape);
+    auto* tryAgain = dynamic_cast<MessageBoxDlg*>(topModal());
+    ASSERT_NE(tryAgain, nullptr) << "the try-again box opens";
+    ui.input.onLeftMouseUp(held);
+    play(0.5);
+    click(tryAgain->getOkButton());
+    play(0.5);
+
+    EXPECT_FALSE(screen->getCountdownLabel()->visible);
+    EXPECT_EQ(spying->step, 1);
+    EXPECT_EQ(lessonBox()->getText().toUtf8(), startOfPart);
+    EXPECT_NE(spying->hintLabelA, nullptr) << "the area hint shows again";
+    EXPECT_EQ(aim(), "camera slot 0, aiming 0");
+
+    ui.input.onLeftMouseUp(pressOverSeat(1));  // a click is no hold
+    EXPECT_EQ(spying->step, 1);
+    const UIPoint again = pressOverSeat(1);
+    play(5.2);
+    ui.input.onLeftMouseUp(again);
+    EXPECT_EQ(spying->step, 3) << "a whole hold moves the lesson on";
+    EXPECT_FALSE(screen->getCountdownLabel()->visible);
+}
+
+// Outside the tutorial, the menu opened while the button is held over another
+// player leaves nothing aimed: the release went to the menu.
+TEST_F(GameScreenPlayedSpeedFrogLessons, APauseWhileHoldingOverAPlayerEndsTheView) {
+    const UIPoint held = pressOverSeat(2);
+    ASSERT_TRUE(game->aimingAtPlayer);
+    play(1.0);
+    press(kKeyEscape);
+    ASSERT_TRUE(screen->isMenuOpen());
+    ui.input.onLeftMouseUp(held);
+    press(kKeyEscape);
+    ASSERT_FALSE(screen->isMenuOpen());
+    play(0.5);
+    EXPECT_EQ(aim(), "camera slot 0, aiming 0");
 }
 
 // Play Solitaire Now, two aces played and the game ended from the menu: the
