@@ -190,6 +190,13 @@ bool CLIGameInstance::readServerGameState(const CMNGameStateRecord& record) {
     // The rules' reading starts with the reset, which first stops a build in
     // progress: nothing here touches the table before that.
     readGameState(record);
+    // The server's clocks run on while the table is built: each shared Speed
+    // Frog pile waits from the age the server sent, as the shot clock does.
+    for (const auto& stack : speedFrogCommonStacks) {
+        if (CLIStack* shared = dynamic_cast<CLIStack*>(stack.get())) {
+            shared->restoreChangeClock();
+        }
+    }
     stockClickCounts.clear();
     return true;
 }

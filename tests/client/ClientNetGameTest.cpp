@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -584,6 +585,36 @@ TEST_F(NetGame, TwoGameStatesInOnePumpBuildTheSecond) {
     }
     EXPECT_EQ(server.countReceived(eNetMsgGameStateReceived), 2u);
     EXPECT_EQ(server.countReceived(eNetMsgGameLoaded), 1u);
+}
+
+// A Speed Frog state from the server: each shared pile's timer counts from
+// the age the server sent with it, not from the arrival.
+TEST_F(NetGame, TheSharedPilesOfASpeedFrogStateKeepTheirAges) {
+    ASSERT_TRUE(startGame(GameType::SpeedFrog, 2));
+    localId = player(0)->getID();
+    game->writeGameState(state);
+    state.gameId = 77;
+    state.gameState = static_cast<int32_t>(GameState::Playing);
+    state.shotClockLeft = kShotClockSeconds;
+    for (CMNPlayerRecord& seat : state.players) {
+        seat.computer = 0;
+    }
+    const double ages[] = {1.25, 4.25, 7.25, 0.25};
+    ASSERT_EQ(state.speedFrogCommonStacks.size(), std::size(ages));
+    for (size_t i = 0; i < std::size(ages); ++i) {
+        state.speedFrogCommonStacks[i].secondsSinceChange = ages[i];
+    }
+    ASSERT_NO_FATAL_FAILURE(connect());
+    const double sent = gAppTime.load();
+    ASSERT_NO_FATAL_FAILURE(receiveState(state));
+    ASSERT_TRUE(runFrames([this] { return server.countReceived(eNetMsgGameLoaded) == 1; }));
+    const double since = gAppTime.load() - sent;
+    for (size_t i = 0; i < std::size(ages); ++i) {
+        const CMNCardStack* shared = game->getSpeedFrogCommonStack(static_cast<int32_t>(i));
+        ASSERT_NE(shared, nullptr);
+        EXPECT_NEAR(game->speedFrogSecondsLeft(*shared), 10.0 - ages[i] - since, 1e-6)
+            << "shared pile " << i;
+    }
 }
 
 TEST_F(NetGame, WhatTheServerMakesTheClientKeepIsBounded) {
