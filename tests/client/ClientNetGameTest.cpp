@@ -77,6 +77,12 @@ protected:
             ASSERT_TRUE(game->getCommonStack(c)->isEmpty());
             common[c] = game->getCommonStack(c)->getID();
         }
+        writeServerState();
+    }
+
+    // The table as the server sends it: game 77, playing, with people in
+    // every seat.
+    void writeServerState() {
         game->writeGameState(state);
         state.gameId = 77;
         state.gameState = static_cast<int32_t>(GameState::Playing);
@@ -592,13 +598,7 @@ TEST_F(NetGame, TwoGameStatesInOnePumpBuildTheSecond) {
 TEST_F(NetGame, TheSharedPilesOfASpeedFrogStateKeepTheirAges) {
     ASSERT_TRUE(startGame(GameType::SpeedFrog, 2));
     localId = player(0)->getID();
-    game->writeGameState(state);
-    state.gameId = 77;
-    state.gameState = static_cast<int32_t>(GameState::Playing);
-    state.shotClockLeft = kShotClockSeconds;
-    for (CMNPlayerRecord& seat : state.players) {
-        seat.computer = 0;
-    }
+    writeServerState();
     const double ages[] = {1.25, 4.25, 7.25, 0.25};
     ASSERT_EQ(state.speedFrogCommonStacks.size(), std::size(ages));
     for (size_t i = 0; i < std::size(ages); ++i) {

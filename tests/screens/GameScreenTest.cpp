@@ -967,6 +967,32 @@ protected:
                ", boxes " + boxes + ", calls " + std::to_string(screenApp.calls.size());
     }
 
+    // The local player's hint takes the moves queued in the fixture's
+    // planner; the computer players find nothing to do yet, unless a test
+    // gives them a move.
+    class HintsFromTheQueue : public CMNMovePlanner {
+    public:
+        explicit HintsFromTheQueue(QueuedPlanner& hintMoves) : hints(hintMoves) {
+            setMovePlanner(this);
+        }
+        ~HintsFromTheQueue() override { setMovePlanner(&hints); }
+        HintsFromTheQueue(const HintsFromTheQueue&) = delete;
+        HintsFromTheQueue& operator=(const HintsFromTheQueue&) = delete;
+
+        void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
+                          uint8_t& count) override {
+            if (player == 0) {
+                hints.takeNextMove(player, source, destination, count);
+                return;
+            }
+            computerMove(source, destination, count);
+        }
+        void replan(uint8_t) override {}
+        virtual void computerMove(uint8_t&, uint8_t&, uint8_t& count) { count = 255; }
+
+        QueuedPlanner& hints;
+    };
+
     static constexpr double kFrame = 0.05;
     int32_t seats = 1;
     QueuedPlanner planner;
@@ -1327,29 +1353,17 @@ protected:
 
     // The computer clicks its stock whenever it thinks; the local player's
     // hint plays the moves queued in the fixture's planner.
-    class ComputerClicksStock : public CMNMovePlanner {
+    class ComputerClicksStock : public HintsFromTheQueue {
     public:
-        explicit ComputerClicksStock(QueuedPlanner& hintMoves) : hints(hintMoves) {
-            setMovePlanner(this);
-        }
-        ~ComputerClicksStock() override { setMovePlanner(&hints); }
-        ComputerClicksStock(const ComputerClicksStock&) = delete;
-        ComputerClicksStock& operator=(const ComputerClicksStock&) = delete;
+        using HintsFromTheQueue::HintsFromTheQueue;
 
-        void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
-                          uint8_t& count) override {
-            if (player == 0) {
-                hints.takeNextMove(player, source, destination, count);
-                return;
-            }
+        void computerMove(uint8_t& source, uint8_t& destination, uint8_t& count) override {
             ++computerPlays;
             source = QueuedPlanner::pile(PileKind::Stock, 0);
             destination = QueuedPlanner::pile(PileKind::Waste, 0);
             count = 1;
         }
-        void replan(uint8_t) override {}
 
-        QueuedPlanner& hints;
         int computerPlays = 0;
     };
 };
@@ -1391,26 +1405,6 @@ protected:
         seats = 3;
         gameType = GameType::SpeedFrog;
     }
-
-    class HintsOnly : public CMNMovePlanner {
-    public:
-        explicit HintsOnly(QueuedPlanner& hintMoves) : hints(hintMoves) { setMovePlanner(this); }
-        ~HintsOnly() override { setMovePlanner(&hints); }
-        HintsOnly(const HintsOnly&) = delete;
-        HintsOnly& operator=(const HintsOnly&) = delete;
-
-        void takeNextMove(uint8_t player, uint8_t& source, uint8_t& destination,
-                          uint8_t& count) override {
-            if (player == 0) {
-                hints.takeNextMove(player, source, destination, count);
-                return;
-            }
-            count = 255;  // nothing yet
-        }
-        void replan(uint8_t) override {}
-
-        QueuedPlanner& hints;
-    };
 
     CLIStack* shared(int index) const {
         return dynamic_cast<CLIStack*>(game->getSpeedFrogCommonStack(index));
@@ -1491,7 +1485,7 @@ protected:
                            });
     }
 
-    HintsOnly hintsOnly{planner};
+    HintsFromTheQueue plans{planner};
 };
 
 // An undo brings each shared pile's timer back to what it showed when the
