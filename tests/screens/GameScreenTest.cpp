@@ -1436,23 +1436,49 @@ protected:
     }
 
     // Makes the top card of the tableau one that the shared pile takes, trading
-    // places with one of the player's own cards.
-    void fitTopTo(uint8_t tableauIndex, int sharedIndex) {
+    // places with one of the player's own cards: of the two ranks next to the
+    // pile's top, the one the player holds more of. False when the player
+    // holds neither.
+    bool fitTopTo(uint8_t tableauIndex, int sharedIndex) {
         const int32_t below = shared(sharedIndex)->getTopCard()->getRank();
-        const int32_t rank = below == 13 ? 12 : below + 1;
-        for (Suit suit : {Suit::Diamonds, Suit::Hearts, Suit::Clubs, Suit::Spades}) {
+        const Suit suits[] = {Suit::Diamonds, Suit::Hearts, Suit::Clubs, Suit::Spades};
+        auto held = [&](int32_t rank) {
+            return static_cast<int>(
+                std::count_if(std::begin(suits), std::end(suits),
+                              [&](Suit suit) { return me->findCard(rank, suit) != nullptr; }));
+        };
+        // An ace takes only a two, a king only a queen.
+        const int32_t up = below == 13 ? 0 : below + 1;
+        const int32_t down = below == 1 ? 0 : below - 1;
+        const int32_t rank = held(up) >= held(down) ? up : down;
+        if (rank == 0 || held(rank) == 0) {
+            return false;
+        }
+        for (Suit suit : suits) {
             if (me->findCard(rank, suit) != nullptr) {
                 game->setCardAt(rank, suit, PileKind::SpeedFrogTableau, tableauIndex,
                                 tableau(tableauIndex)->getNumCards() - 1, 0);
-                return;
+                break;
             }
         }
-        FAIL() << "the player holds no card of rank " << rank;
+        return true;
+    }
+    // The first shared pile the tableau's top card can be made to fit; -1,
+    // with a failure, when there is none.
+    int fitTopToSomePile(uint8_t tableauIndex) {
+        for (int i = 0; i < sharedCount(); ++i) {
+            if (fitTopTo(tableauIndex, i)) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "the player holds no card a shared pile takes";
+        return -1;
     }
     // The player drags the top card of the tableau onto the shared pile with
     // the mouse, and the frames land it.
     void dragTopTo(uint8_t tableauIndex, int sharedIndex) {
-        fitTopTo(tableauIndex, sharedIndex);
+        ASSERT_TRUE(fitTopTo(tableauIndex, sharedIndex))
+            << "no card for shared pile " << sharedIndex;
         const CLIStack* from = tableau(tableauIndex);
         const CLIStack* to = shared(sharedIndex);
         const int32_t cards = to->getNumCards();
@@ -1493,7 +1519,6 @@ protected:
 // pressed; from there the timers count down.
 TEST_F(GameScreenPlayedSpeedFrog, UndoAndTakeBackGiveTheSharedPilesTheirAges) {
     ASSERT_EQ(sharedCount(), 4);
-    playOntoEachSharedPile();
     const auto pile = &QueuedPlanner::pile;
     struct Case {
         const char* help;
@@ -1508,20 +1533,38 @@ TEST_F(GameScreenPlayedSpeedFrog, UndoAndTakeBackGiveTheSharedPilesTheirAges) {
              click(screen->getUndoButton());
              click(screen->getUndoOffer()->getOkButton());
          }},
+        {"a move, then Undo and OK, and the menu opened while the table is built",
+         [&] {
+             before = secondsLeft();
+             dragTopTo(5, 3);
+             forwarding.holdNextBuild();
+             click(screen->getUndoButton());
+             click(screen->getUndoOffer()->getOkButton());
+             ASSERT_TRUE(forwarding.waitUntilHeld());
+             middleClickOnTable();
+             ASSERT_TRUE(screen->isMenuOpen());
+             forwarding.letGo();
+             ASSERT_TRUE(game->waitUntilLoaded(kLoadWaitMs));
+             play(2.0);
+             press(kKeyEscape);
+             ASSERT_FALSE(screen->isMenuOpen());
+         }},
         {"Hint, OK, then Take Back",
          [&] {
-             fitTopTo(5, 1);
+             const int target = fitTopToSomePile(5);
+             ASSERT_GE(target, 0);
+             const int32_t cards = shared(target)->getNumCards();
              before = secondsLeft();
              click(screen->getHintButton());
-             acceptHint(
-                 {{pile(PileKind::SpeedFrogTableau, 5), pile(PileKind::SpeedFrogCommon, 1), 1}});
-             ASSERT_EQ(shared(1)->getNumCards(), 3) << "the hint's card landed";
+             acceptHint({{pile(PileKind::SpeedFrogTableau, 5),
+                          pile(PileKind::SpeedFrogCommon, static_cast<uint8_t>(target)), 1}});
+             ASSERT_EQ(shared(target)->getNumCards(), cards + 1) << "the hint's card landed";
              click(screen->getKeepPrompt()->getCancelButton());
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.help);
-        play(0.5);
+        playOntoEachSharedPile();
         c.steps();
         ASSERT_TRUE(waitForRebuild());
         // The timers stood through the rebuild; the frames since it ended
@@ -1568,11 +1611,11 @@ TEST_F(GameScreenPlayedSpeedFrog, APileThatChangedWhileTheTimersStoodStartsAfres
         {"Hint, OK, Keep",
          [&] {
              play(3.0);  // the piles age before the hint
-             fitTopTo(1, 2);
+             const int target = fitTopToSomePile(1);
              click(screen->getHintButton());
-             acceptHint(
-                 {{pile(PileKind::SpeedFrogTableau, 1), pile(PileKind::SpeedFrogCommon, 2), 1}});
-             return std::vector<int>{2};
+             acceptHint({{pile(PileKind::SpeedFrogTableau, 1),
+                          pile(PileKind::SpeedFrogCommon, static_cast<uint8_t>(target)), 1}});
+             return std::vector<int>{target};
          },
          [&] { click(screen->getKeepPrompt()->getOkButton()); }},
         {"the deck's cards land under the undo offer, Cancel",
