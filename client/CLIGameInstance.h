@@ -220,6 +220,8 @@ public:
     void resumeClock();
     void pauseStackClocks();
     void resumeStackClocks(double pausedSeconds);
+    // Each shared Speed Frog pile's wait counts from the age read with it.
+    void restoreStackClocks();
     void onPause();
     void onResume();
     void setViewPaused(bool value) { viewPaused = value; }

@@ -192,11 +192,7 @@ bool CLIGameInstance::readServerGameState(const CMNGameStateRecord& record) {
     readGameState(record);
     // The server's clocks run on while the table is built: each shared Speed
     // Frog pile waits from the age the server sent, as the shot clock does.
-    for (const auto& stack : speedFrogCommonStacks) {
-        if (CLIStack* shared = dynamic_cast<CLIStack*>(stack.get())) {
-            shared->restoreChangeClock();
-        }
-    }
+    restoreStackClocks();
     stockClickCounts.clear();
     return true;
 }

@@ -297,6 +297,14 @@ void CLIGameInstance::resumeStackClocks(double pausedSeconds) {
     }
 }
 
+void CLIGameInstance::restoreStackClocks() {
+    for (const std::unique_ptr<CMNCardStack>& stack : speedFrogCommonStacks) {
+        if (CLIStack* pile = dynamic_cast<CLIStack*>(stack.get())) {
+            pile->restoreChangeClock();
+        }
+    }
+}
+
 void CLIGameInstance::onPause() {
     if (pausedMark) {
         return;

@@ -931,11 +931,7 @@ void CLIGameInstance::applyReceivedClocks() {
     shotClockDeadline = now + receivedShotClockLeft;
     receivedCountdownLeft = 0.0;
     receivedShotClockLeft = 0.0;
-    for (const auto& stack : speedFrogCommonStacks) {
-        if (CLIStack* pile = dynamic_cast<CLIStack*>(stack.get())) {
-            pile->restoreChangeClock();
-        }
-    }
+    restoreStackClocks();
     clocksRebased = true;
 }
 

@@ -1419,13 +1419,6 @@ protected:
         }
         return left;
     }
-    std::vector<int32_t> timersShown() const {
-        std::vector<int32_t> shown;
-        for (int i = 0; i < sharedCount(); ++i) {
-            shown.push_back(game->speedFrogTimerShown(*shared(i)));
-        }
-        return shown;
-    }
     static void expectSecondsNear(const std::vector<double>& actual,
                                   const std::vector<double>& expected, double margin,
                                   const char* when) {
@@ -1612,6 +1605,9 @@ TEST_F(GameScreenPlayedSpeedFrog, APileThatChangedWhileTheTimersStoodStartsAfres
          [&] {
              play(3.0);  // the piles age before the hint
              const int target = fitTopToSomePile(1);
+             if (target < 0) {
+                 return std::vector<int>{};
+             }
              click(screen->getHintButton());
              acceptHint({{pile(PileKind::SpeedFrogTableau, 1),
                           pile(PileKind::SpeedFrogCommon, static_cast<uint8_t>(target)), 1}});
