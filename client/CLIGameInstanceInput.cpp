@@ -353,6 +353,10 @@ CLIStack* CLIGameInstance::findDropStack(CLIStack& hand, bool& recentlyChanged) 
     const double now = gAppTime.load();
     std::vector<CLIStack*> best;
     float bestArea = 0.0f;
+    // In a lesson, the pile under the hand that refuses it, for the lesson
+    // to judge when no pile takes the hand.
+    CLIStack* refusing = nullptr;
+    float refusingArea = 0.0f;
     for (CMNCardStack* candidate : candidates) {
         CLIStack* pile = dynamic_cast<CLIStack*>(candidate);
         if (pile == nullptr || pile->locked) {
@@ -369,6 +373,10 @@ CLIStack* CLIGameInstance::findDropStack(CLIStack& hand, bool& recentlyChanged) 
             continue;
         }
         if (!pile->canAccept(hand)) {
+            if (tutorialMode && (refusing == nullptr || area > refusingArea)) {
+                refusing = pile;
+                refusingArea = area;
+            }
             continue;
         }
         if (best.empty() || area > bestArea) {
@@ -378,7 +386,7 @@ CLIStack* CLIGameInstance::findDropStack(CLIStack& hand, bool& recentlyChanged) 
         best.push_back(pile);
     }
     if (best.empty()) {
-        return nullptr;
+        return refusing;
     }
     if (localPlayer != nullptr) {
         const CMNCardStack* last = localPlayer->getLastDestStack();
@@ -392,13 +400,22 @@ CLIStack* CLIGameInstance::findDropStack(CLIStack& hand, bool& recentlyChanged) 
 }
 
 CLIStack* CLIGameInstance::findCommonStackFor(CLIStack& hand) {
+    CLIStack* firstUnlocked = nullptr;
     for (const auto& stack : commonStacks) {
         CLIStack* pile = dynamic_cast<CLIStack*>(stack.get());
-        if (pile != nullptr && !pile->locked && pile->canAccept(hand)) {
+        if (pile == nullptr || pile->locked) {
+            continue;
+        }
+        if (pile->canAccept(hand)) {
             return pile;
         }
+        if (firstUnlocked == nullptr) {
+            firstUnlocked = pile;
+        }
     }
-    return nullptr;
+    // In a lesson a card no common stack takes still goes up, so that the
+    // lesson judges it and the rules send it back.
+    return tutorialMode ? firstUnlocked : nullptr;
 }
 
 void CLIGameInstance::playTopCardToWaste(CMNPlayer* player, CLIStack* stack) {
@@ -406,8 +423,12 @@ void CLIGameInstance::playTopCardToWaste(CMNPlayer* player, CLIStack* stack) {
         return;
     }
     CLIStack* waste = dynamic_cast<CLIStack*>(player->getWaste());
-    if (waste == nullptr || waste->locked || stack->isEmpty() ||
-        !waste->canAcceptCard(stack->getTopCard())) {
+    if (waste == nullptr || waste->locked || stack->isEmpty()) {
+        return;
+    }
+    // In a lesson a card the waste refuses still goes, so that the lesson
+    // judges it and the rules send it back.
+    if (!tutorialMode && !waste->canAcceptCard(stack->getTopCard())) {
         return;
     }
     std::unique_ptr<CMNCardStack> split = stack->splitAt(stack->getNumCards() - 1);

@@ -641,12 +641,17 @@ bool CLIGameInstance::completeAnimatedMove(AnimatedMove& move, bool& endsGameNow
         const bool rulesOnly =
             dest->pileKind() == PileKind::Stock || dest->pileKind() == PileKind::Waste ||
             (source->pileKind() == PileKind::Stock && dest->pileKind() == PileKind::GolfWaste);
-        const bool lessonAsked = accepted && !rulesOnly && tutorialMode;
+        // A lesson judges every landing but the stock's and the waste's, also
+        // one the rules refuse: the learner learns what the lesson waits for.
+        const bool lessonAsked = !rulesOnly && tutorialMode;
         if (lessonAsked && !getClientTutorial().checkMove(move.player, source, dest, hand)) {
             gLog.logMessage(eLogLevelGameResults,
                             u"CLIGameInstance::completeAnimatedMove-->tutorial denied move");
             move.duration = 0.0;
             accepted = false;
+        } else if (lessonAsked && !accepted) {
+            // The lesson took a move the rules refuse: its step goes back.
+            getClientTutorial().onMoveJudged(false);
         }
         if (!accepted) {
             result = false;

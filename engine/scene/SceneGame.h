@@ -96,9 +96,13 @@ public:
                             const ScenePointer& pointer) = 0;
     virtual bool isHeldHand(const CLIStack* stack) = 0;
     // The pile a released hand goes to, or null; the flag tells whether a
-    // pile under the hand changed a moment ago.
+    // pile under the hand changed a moment ago. Only a pile that accepts the
+    // hand, except in a lesson: when none under the hand takes it, the one
+    // that refuses it with the largest overlap, so that the lesson judges
+    // the drop when it lands (the hand's own pile is a put-back).
     virtual CLIStack* findDropStack(CLIStack& hand, bool& recentlyChanged) = 0;
-    // The first unlocked common card stack that accepts the hand, or null.
+    // The first unlocked common card stack that accepts the hand, or null;
+    // in a lesson, when none accepts it, the first unlocked one.
     virtual CLIStack* findCommonStackFor(CLIStack& hand) = 0;
     // The local player moves the hand from source to dest; the rules check
     // and score the move when it lands. A held hand of the same piles goes
@@ -109,7 +113,8 @@ public:
     // source and dest are the same pile).
     virtual void pushAnimatedMove(CLIStack* source, CLIStack* dest, CLIStack* hand,
                                   const SceneHandMove& how) = 0;
-    // The one-click Golf play of the pile's top card onto the player's waste.
+    // The one-click Golf play of the pile's top card onto the player's waste
+    // (outside a lesson only when the waste takes it).
     virtual void playTopCardToWaste(CMNPlayer* player, CLIStack* stack) = 0;
 
     // --- The tutorial ----------------------------------------------------------------

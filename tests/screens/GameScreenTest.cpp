@@ -34,6 +34,7 @@
 #include "tests/support/ClientGameFixture.h"
 #include "tests/support/RecordingScreenApplication.h"
 #include "tutorial/CLITutorial.h"
+#include "tutorial/lessons/ScriptedLesson.h"
 #include "tutorial/lessons/SpyingLesson.h"
 #include "ui/OVButton.h"
 #include "ui/OVImage.h"
@@ -932,6 +933,37 @@ protected:
         ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
     }
 
+    // The player drags the top card of one pile over another with the mouse
+    // and lets go; the frames land it, or fly it back.
+    void dragTopOnto(const CLIStack* from, const CLIStack* to) {
+        const UIPoint at{600, 500};
+        screenApp.rayOrigin = from->topCard()->position + gfx::Vec3{0, 500, 0};
+        screenApp.rayDirection = {0, -1, 0};
+        pressMs += 1000;
+        ui.input.onMouseMove(at);
+        ui.input.onLeftMouseDown(at, pressMs);
+        ASSERT_NE(game->heldHand, nullptr);
+        frame(kFrame);
+        const gfx::Vec3 over = to->isEmpty() ? to->position : to->topCard()->position;
+        screenApp.rayOrigin = over + gfx::Vec3{0, 500, 0};
+        ui.input.onMouseMove({610, 480});
+        frame(kFrame);
+        ui.input.onLeftMouseUp({610, 480});
+        ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
+    }
+
+    // With the tutorial the application gives the game (withLessons).
+    LessonDlg* lessonBox() const { return dynamic_cast<LessonDlg*>(screen->getLessonDialog()); }
+    // Start Lesson on the checklist, once it is up.
+    void clickStartLesson() {
+        ASSERT_TRUE(
+            playUntil([this] { return topModal() != nullptr && topModal()->visible; }, 5.0));
+        auto* panel = dynamic_cast<ChecklistPanel*>(topModal());
+        ASSERT_NE(panel, nullptr) << "the lesson checklist is up";
+        click(panel->getChecklist()->getOkButton());
+        play(0.2);
+    }
+
     // OK on the hint offer; the search finds the moves queued; the frames play
     // them until the keep question is asked, and a little longer.
     void acceptHint(const std::vector<QueuedPlanner::Move>& moves) {
@@ -1472,22 +1504,9 @@ protected:
     void dragTopTo(uint8_t tableauIndex, int sharedIndex) {
         ASSERT_TRUE(fitTopTo(tableauIndex, sharedIndex))
             << "no card for shared pile " << sharedIndex;
-        const CLIStack* from = tableau(tableauIndex);
         const CLIStack* to = shared(sharedIndex);
         const int32_t cards = to->getNumCards();
-        const UIPoint at{600, 500};
-        screenApp.rayOrigin = from->topCard()->position + gfx::Vec3{0, 500, 0};
-        screenApp.rayDirection = {0, -1, 0};
-        pressMs += 1000;
-        ui.input.onMouseMove(at);
-        ui.input.onLeftMouseDown(at, pressMs);
-        ASSERT_NE(game->heldHand, nullptr);
-        frame(kFrame);
-        screenApp.rayOrigin = to->topCard()->position + gfx::Vec3{0, 500, 0};
-        ui.input.onMouseMove({610, 480});
-        frame(kFrame);
-        ui.input.onLeftMouseUp({610, 480});
-        ASSERT_TRUE(playUntil([this] { return settled(); }, 10.0));
+        ASSERT_NO_FATAL_FAILURE(dragTopOnto(tableau(tableauIndex), to));
         ASSERT_EQ(to->getNumCards(), cards + 1) << "the card stays on the shared pile";
     }
     // The player's moves leave the shared piles at different ages.
@@ -1657,15 +1676,6 @@ class GameScreenPlayedSpeedFrogLessons : public GameScreenPlayedSpeedFrog {
 protected:
     GameScreenPlayedSpeedFrogLessons() { withLessons = true; }
 
-    LessonDlg* lessonBox() const { return dynamic_cast<LessonDlg*>(screen->getLessonDialog()); }
-    void clickStartLesson() {
-        ASSERT_TRUE(
-            playUntil([this] { return topModal() != nullptr && topModal()->visible; }, 5.0));
-        auto* panel = dynamic_cast<ChecklistPanel*>(topModal());
-        ASSERT_NE(panel, nullptr) << "the lesson checklist is up";
-        click(panel->getChecklist()->getOkButton());
-        play(0.2);
-    }
     // The press of the left button over another player's seat, held.
     UIPoint pressOverSeat(int32_t seat) {
         for (const PlayerZone* zone : sceneObjectsOf<PlayerZone>(*game)) {
@@ -1751,6 +1761,86 @@ TEST_F(GameScreenPlayedSpeedFrogLessons, APauseWhileHoldingOverAPlayerEndsTheVie
     ASSERT_FALSE(screen->isMenuOpen());
     play(0.5);
     EXPECT_EQ(aim(), "camera slot 0, aiming 0");
+}
+
+// Klondike against two computer players with the tutorial the application
+// gives it.
+class GameScreenPlayedKlondikeLessons : public GameScreenPlayed {
+protected:
+    GameScreenPlayedKlondikeLessons() {
+        withLessons = true;
+        seats = 3;
+    }
+
+    // Each of the learner's tableaux and the first common stack: the count
+    // and the top card.
+    std::string piles() const {
+        std::string out;
+        std::vector<const CMNCardStack*> all;
+        for (uint8_t i = 0; i < 7; ++i) {
+            all.push_back(tableau(i));
+        }
+        all.push_back(game->getCommonStack(0));
+        for (const CMNCardStack* pile : all) {
+            out += std::to_string(pile->getNumCards());
+            if (const CMNCard* top = pile->getTopCard()) {
+                out += ":" + std::to_string(top->getRank()) + "/" +
+                       std::to_string(static_cast<int>(top->getSuit()));
+            }
+            out += " ";
+        }
+        return out;
+    }
+};
+
+// The first lesson, reached as a player reaches it (Tutorial, OK, Start
+// Lesson), waits for the ace of hearts on the first common stack. The two of
+// diamonds, which the empty stack does not take, dropped there or
+// double-clicked, goes up and flies back: the lesson stays at its step and
+// one try-again box tells the goal. After OK the ace dropped there moves the
+// lesson on.
+TEST_F(GameScreenPlayedKlondikeLessons, ADropTheRulesRefuseOpensTheTryAgainBox) {
+    click(screen->getTutorialButton());
+    click(screen->getTutorialStartPrompt()->getOkButton());
+    ASSERT_NO_FATAL_FAILURE(clickStartLesson());
+    auto* first = dynamic_cast<ScriptedLesson*>(gTutorial->getCurrentLesson());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->step, 1);
+    me = game->getLocalClientPlayer();
+    ASSERT_NE(me, nullptr);
+    const CLIStack* common = dynamic_cast<CLIStack*>(game->getCommonStack(0));
+    ASSERT_TRUE(common->isEmpty());
+    ASSERT_EQ(tableau(4)->getTopCard()->getRank(), 2);
+    ASSERT_EQ(tableau(4)->getTopCard()->getSuit(), Suit::Diamonds);
+    ASSERT_EQ(tableau(0)->getTopCard()->getRank(), 1);
+    const std::string goal = lessonBox()->getText().toUtf8();
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"dropped on the empty common stack", [&] { dragTopOnto(tableau(4), common); }},
+        {"double-clicked", [&] { doubleClickTopOf(4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = piles();
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        EXPECT_EQ(piles(), before) << "the two is back on its pile";
+        EXPECT_EQ(first->step, 1);
+        auto* tryAgain = dynamic_cast<MessageBoxDlg*>(topModal());
+        ASSERT_NE(tryAgain, nullptr) << "the try-again box opens";
+        EXPECT_EQ(messageOf(tryAgain), goal);
+        click(tryAgain->getOkButton());
+        play(0.2);
+        EXPECT_EQ(topModal(), nullptr) << "one box, closed by OK";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(dragTopOnto(tableau(0), common));
+    EXPECT_EQ(common->getNumCards(), 1);
+    EXPECT_EQ(first->step, 2);
+    EXPECT_EQ(topModal(), nullptr);
 }
 
 // Play Solitaire Now, two aces played and the game ended from the menu: the

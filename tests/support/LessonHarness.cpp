@@ -9,6 +9,7 @@
 #include "core/AppClock.h"
 #include "core/OVStringTable.h"
 #include "engine/ResourceManager.h"
+#include "engine/scene/CLICard.h"
 #include "engine/scene/TextBubbleObject.h"
 #include "rules/CMNPlayer.h"
 
@@ -269,6 +270,22 @@ bool LessonHarness::clickStock() {
     game->dealFromStock(local, false);
     settle();
     return true;
+}
+
+bool LessonHarness::clickTopCard(CLIStack* pile) {
+    if (!pile || pile->isEmpty()) {
+        ADD_FAILURE() << "no card to click";
+        return false;
+    }
+    const int32_t before = pile->getNumCards();
+    ScenePointer pointer;
+    pointer.origin = pile->topCard()->position + gfx::Vec3{0, 500, 0};
+    pointer.direction = {0, -1, 0};
+    pointer.cursor = pile->topCard()->position;
+    game->onLeftMouseDown(pointer);
+    game->onLeftMouseUp(pointer);
+    settle();
+    return pile->getNumCards() < before;
 }
 
 void LessonHarness::describePile(std::string& out, const char* name, const CMNCardStack* pile) {

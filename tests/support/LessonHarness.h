@@ -126,6 +126,11 @@ protected:
     CLIStack* startDrag(CLIStack* source, int32_t fromIndex, CLIStack* dest);
     // A click on the local player's stock (the lesson is asked first).
     bool clickStock();
+    // The left button pressed and released on the pile's top card, aimed
+    // straight down at it through the client game's table input, as the game
+    // screen passes a click on; the frames then land what it set off. True
+    // when the pile lost the card.
+    bool clickTopCard(CLIStack* pile);
     // A computer player's move of the cards from `fromIndex` (-1: the top
     // card), as its moves reach the table; true when they landed.
     bool dragAs(int32_t seat, CLIStack* source, int32_t fromIndex, CLIStack* dest);

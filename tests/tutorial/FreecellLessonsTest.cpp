@@ -485,11 +485,11 @@ TEST_F(FreecellLessons, WrongActionsAreRefusedAtEveryStep) {
 }
 
 // Two steps take their card on any common stack and leave the choice to the
-// rules. Whether the rules turn the drop back before the lesson is asked (a
-// stack of another suit) or refuse it after the lesson accepted it (the game
-// was not in play when it landed), the step, its goal and its labels stay as
-// they were, so the learner can drop the card again, and the right drop
-// goes on to the end of the lesson.
+// rules. When the rules refuse the drop the lesson accepted (a stack of
+// another suit, or the game not in play when it landed), no try-again box
+// opens and the step, its goal and its labels stay as they were, so the
+// learner can drop the card again, and the right drop goes on to the end of
+// the lesson.
 TEST_F(FreecellLessons, ADropTheRulesRefuseOnACommonStackLeavesTheStepToTryAgain) {
     ASSERT_TRUE(startGame(GameType::Freecell, 3));
     struct Case {

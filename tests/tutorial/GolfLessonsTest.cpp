@@ -211,8 +211,9 @@ TEST_F(GolfLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
 }
 
 // Per step: a stock click where a card is awaited, another card the rules
-// would take, and a card where a stock click is awaited are refused, with
-// the step and the table unchanged and one try-again box.
+// would take, a clicked card the waste does not take, and a card where a
+// stock click is awaited are refused, with the step and the table unchanged
+// and one try-again box.
 TEST_F(GolfLessons, WrongActionsAreRefusedAtEveryStep) {
     ASSERT_TRUE(startGame(GameType::Golf, 1));
     begin(11);
@@ -235,6 +236,15 @@ TEST_F(GolfLessons, WrongActionsAreRefusedAtEveryStep) {
                 }
                 wrongs.push_back(
                     {"another card", [this, other] { return drag(other, -1, waste(0)); }});
+                break;
+            }
+            for (int32_t t = 0; t < 7; ++t) {
+                CLIStack* other = tableau(0, t);
+                if (other->isEmpty() || waste(0)->canAcceptCard(other->getTopCard())) {
+                    continue;
+                }
+                wrongs.push_back({"a card the waste does not take, clicked",
+                                  [this, other] { return clickTopCard(other); }});
                 break;
             }
             expectRefused(

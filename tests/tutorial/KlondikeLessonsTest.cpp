@@ -161,10 +161,10 @@ TEST_F(KlondikeLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
 }
 
 // Per step, the actions the step does not expect: a stock click, a card
-// from another pile, the expected card onto another pile, two cards where
-// the step names one, and a computer player's move. Each is refused and
-// leaves the step and the table as they were; the try-again box opens only
-// for the learner.
+// from another pile, one the destination does not take, the expected card
+// onto another pile, two cards where the step names one, and a computer
+// player's move. Each is refused and leaves the step and the table as they
+// were; the try-again box opens only for the learner.
 TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
     ASSERT_TRUE(startGame(GameType::Klondike, 3));
     begin(11);
@@ -184,8 +184,6 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
                 CLIStack* to = right.dest();
                 const int32_t at = right.fromIndex < 0 ? from->getNumCards() - 1 : right.fromIndex;
                 const CMNCard* moved = from->getCardAt(at);
-                // The rules turn an illegal drop back before the lesson is
-                // asked; these wrong actions are legal, so the lesson refuses.
                 std::vector<CLIStack*> piles;
                 for (int32_t i = 0; i < 7; ++i) {
                     piles.push_back(tableau(0, i));
@@ -202,6 +200,19 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
                     }
                     wrongs.push_back(
                         {"wrong card", [=, this] { return drag(other, -1, to); }, true});
+                    break;
+                }
+                // The lesson, not only the rules, refuses a card the
+                // destination does not take, and says what it waits for.
+                for (CLIStack* other : piles) {
+                    if (other == from || other == to || other->isEmpty() ||
+                        !other->getTopCard()->isFaceUp() ||
+                        to->canAcceptCard(other->getTopCard()) ||
+                        other->getKind() == PileKind::Common) {
+                        continue;
+                    }
+                    wrongs.push_back({"a card the destination refuses",
+                                      [=, this] { return drag(other, -1, to); }, true});
                     break;
                 }
                 for (CLIStack* elsewhere : piles) {

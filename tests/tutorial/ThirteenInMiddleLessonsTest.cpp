@@ -312,8 +312,8 @@ TEST_F(ThirteenInMiddleLessons, SkippingAtEveryStepLeavesTheGoldenTable) {
 // step names one, a computer player's move, and the learner's move while a
 // computer player is awaited. Each is refused and leaves the step and the
 // table as they were; the try-again box opens only for the learner. Only
-// drops the rules allow are tried: the rules turn an illegal drop back
-// before the lesson is asked.
+// drops the rules allow are tried here; the Klondike lessons also try drops
+// the rules refuse.
 TEST_F(ThirteenInMiddleLessons, WrongActionsAreRefusedAtEveryStep) {
     begin(11);
     const auto path = golden();
