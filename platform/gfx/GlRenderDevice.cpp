@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/PlatformLog.h"
+#include "platform/gfx/PictureRect.h"
 
 namespace gfx {
 
@@ -935,7 +936,8 @@ struct GlRenderDevice::Impl {
     bool stencilKnown = false;
     uint32_t stencilClearValue = 0;
     PixelRect stencilDirty;
-    PixelRect scissor;  // the rectangle last given to glScissor by a draw
+    PixelRect scissor;               // the rectangle last given to glScissor by a draw
+    Image* presentedCopy = nullptr;  // copyPresentedFramesInto
 
     ~Impl() {
         if (context) {
@@ -955,6 +957,25 @@ struct GlRenderDevice::Impl {
             SDL_DestroyWindow(ownWindow);
         }
         // SDL's video stays initialised and its GL library loaded (see create).
+    }
+
+    // The bound read framebuffer's w x h pixels, top row first, opaque.
+    void readPixels(uint32_t w, uint32_t h, Image& out) {
+        std::vector<uint32_t> rows(size_t{w} * h);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
+                      GL_UNSIGNED_BYTE, rows.data());
+        out.width = w;
+        out.height = h;
+        out.hasAlpha = false;
+        out.pixels.resize(rows.size());
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint32_t* src = rows.data() + size_t{h - 1 - y} * w;
+            uint32_t* dst = out.pixels.data() + size_t{y} * w;
+            for (uint32_t x = 0; x < w; ++x) {
+                dst[x] = src[x] | 0xFF000000u;
+            }
+        }
     }
 
     void deleteBackBuffer() {
@@ -1833,18 +1854,33 @@ bool GlRenderDevice::backendPresent() {
     Impl& im = *impl;
     GlFunctions& gl = im.gl;
     im.dropRetired(*tracker);
+    const auto pictureWidth = static_cast<GLint>(params.backBufferWidth);
+    const auto pictureHeight = static_cast<GLint>(params.backBufferHeight);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(im.window, &w, &h);
     if (w <= 0 || h <= 0) {
-        w = static_cast<int>(params.backBufferWidth);
-        h = static_cast<int>(params.backBufferHeight);
+        w = pictureWidth;
+        h = pictureHeight;
     }
+    PictureRect shown{0, 0, w, h};
+    fitPicture(pictureWidth, pictureHeight, w, h, shown);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, im.framebuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     im.setEnable(kSlotScissor, false);
-    gl.BlitFramebuffer(0, 0, static_cast<GLint>(params.backBufferWidth),
-                       static_cast<GLint>(params.backBufferHeight), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                       GL_LINEAR);
+    if (shown.width != w || shown.height != h) {
+        // The bars are black in every frame, whatever the drawable held
+        // before. Each clear of the back buffer sets its own colour.
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    // GL counts the drawable's rows from the bottom.
+    const GLint bottom = h - shown.y - shown.height;
+    gl.BlitFramebuffer(0, 0, pictureWidth, pictureHeight, shown.x, bottom, shown.x + shown.width,
+                       bottom + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (im.presentedCopy) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        im.readPixels(static_cast<uint32_t>(w), static_cast<uint32_t>(h), *im.presentedCopy);
+    }
     SDL_GL_SwapWindow(im.window);
     gl.BindFramebuffer(GL_FRAMEBUFFER, im.framebuffer);
     return true;
@@ -1864,25 +1900,13 @@ bool GlRenderDevice::backendReset(const PresentParams& p) {
 }
 
 bool GlRenderDevice::backendReadBackBuffer(Image& out) {
-    GlFunctions& gl = impl->gl;
-    const uint32_t w = params.backBufferWidth, h = params.backBufferHeight;
-    std::vector<uint32_t> rows(size_t{w} * h);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl->framebuffer);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.ReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE,
-                  rows.data());
-    out.width = w;
-    out.height = h;
-    out.hasAlpha = false;
-    out.pixels.resize(rows.size());
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint32_t* src = rows.data() + size_t{h - 1 - y} * w;
-        uint32_t* dst = out.pixels.data() + size_t{y} * w;
-        for (uint32_t x = 0; x < w; ++x) {
-            dst[x] = src[x] | 0xFF000000u;
-        }
-    }
-    return gl.GetError() == GL_NO_ERROR;
+    impl->gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl->framebuffer);
+    impl->readPixels(params.backBufferWidth, params.backBufferHeight, out);
+    return impl->gl.GetError() == GL_NO_ERROR;
+}
+
+void GlRenderDevice::copyPresentedFramesInto(Image* frame) {
+    impl->presentedCopy = frame;
 }
 
 }  // namespace gfx

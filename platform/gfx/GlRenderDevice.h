@@ -18,8 +18,10 @@ GlRenderDevice
 The RenderDevice over OpenGL (Mesa, compatibility context) made through SDL2.
 Drawing goes into an off-screen back buffer (colour, and depth-stencil when
 asked for) of the presented size; present() copies it to the window, scaled to
-the window's drawable size. Under SDL_VIDEODRIVER=offscreen the context comes
-from EGL and Mesa's software rasteriser, with no display.
+the largest rectangle of its shape the window's drawable holds, centred
+(gfx::fitPicture), with the rest of the drawable black. Under
+SDL_VIDEODRIVER=offscreen the context comes from EGL and Mesa's software
+rasteriser, with no display.
 
 The thread that calls create() is the drawing thread: every draw, clear,
 present, reset and back-buffer read must come from it.
@@ -78,6 +80,11 @@ public:
     // Off draws every state as given and gives each draw from the caller's
     // memory fresh storage: the reference the pixel tests compare with.
     void setDrawShortcuts(bool on);
+
+    // For tests: while `frame` is set, every present() also reads the whole
+    // drawable as it drew it (bars included) into `frame`, before the swap
+    // leaves the window's buffer undefined. Null stops it.
+    void copyPresentedFramesInto(Image* frame);
 
     // GL calls made so far by the devices of this process (benchmarks).
     static uint64_t glCallCount();

@@ -45,7 +45,8 @@ The SDL list (createSdlDisplaySystem) has one adapter per display. Its modes
 are the ones SDL reports, plus 1024 x 768 at 32 and at 16 bits whenever a
 window of that size fits the desktop: full screen is the desktop's own mode
 (desktop full screen), so the game's fixed 1024 x 768 back buffer is shown
-scaled, whatever the display lists. SDL's offscreen driver gets the same.
+scaled with its shape kept, whatever the display lists. SDL's offscreen
+driver gets the same.
 ================================================================================
 */
 class DisplaySystem {
