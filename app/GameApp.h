@@ -132,8 +132,8 @@ public:
     void setTextCursor() override;
 
     // --- Input ------------------------------------------------------------------------
-    // The software cursor's position in full screen, else the system cursor's
-    // (client pixels).
+    // The software cursor's position in full screen, else the system cursor's,
+    // in picture pixels.
     UIPoint getCursorPosition();
 
     // --- ScreenApplication ----------------------------------------------------------------

@@ -14,8 +14,8 @@ UIPoint GameApp::getCursorPosition() {
     if (usesSoftwareCursor() && gInputHandler) {
         p.x = gInputHandler->cursorX;
         p.y = gInputHandler->cursorY;
-    } else if (hWnd) {
-        hWnd->cursorPosition(p.x, p.y);
+    } else {
+        systemCursorPosition(p.x, p.y);
     }
     return p;
 }

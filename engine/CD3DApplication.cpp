@@ -411,7 +411,7 @@ int32_t CD3DApplication::Initialize3DEnvironment() {
     loadingLayout = computeLoadingLayout(backBufferDesc.width, backBufferDesc.height);
     if (frameObjects) {
         int x = 0, y = 0;
-        hWnd->cursorPosition(x, y);
+        systemCursorPosition(x, y);
         frameObjects->createDeviceObjects(*device, loadingLayout, x, y);
     }
 
@@ -1238,14 +1238,38 @@ std::unique_ptr<plat::MouseDevice> CD3DApplication::createMouseDevice() {
     return std::make_unique<WindowMouse>(std::move(buffer));
 }
 
+bool CD3DApplication::pictureOnWindow(gfx::PictureRect& out) const {
+    if (!hWnd) {
+        return false;
+    }
+    const plat::WindowRect client = hWnd->client();
+    return gfx::fitPicture(static_cast<int>(backBufferDesc.width),
+                           static_cast<int>(backBufferDesc.height), client.width(), client.height(),
+                           out);
+}
+
 void CD3DApplication::systemCursorPosition(int& x, int& y) {
     x = y = 0;
-    if (hWnd) {
-        hWnd->cursorPosition(x, y);
+    if (!hWnd) {
+        return;
+    }
+    hWnd->cursorPosition(x, y);
+    // In a window the back buffer is the client area. Full screen covers the
+    // desktop, and the picture shows letterboxed on it as present() put it.
+    gfx::PictureRect shown;
+    if (!windowed && pictureOnWindow(shown)) {
+        gfx::targetToPicture(shown, static_cast<int>(backBufferDesc.width),
+                             static_cast<int>(backBufferDesc.height), x, y);
     }
 }
 
 void CD3DApplication::cursorArea(int& right, int& bottom) {
-    right = windowClient.right;
-    bottom = windowClient.bottom;
+    if (windowed) {
+        right = windowClient.right;
+        bottom = windowClient.bottom;
+    } else {
+        // Full screen's window is the desktop's size; the cursor stays on the picture.
+        right = static_cast<int>(backBufferDesc.width);
+        bottom = static_cast<int>(backBufferDesc.height);
+    }
 }

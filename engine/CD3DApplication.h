@@ -13,6 +13,7 @@
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/PictureRect.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/window/DisplaySystem.h"
 #include "platform/window/Window.h"
@@ -128,8 +129,14 @@ public:
 
     // InputHandler::Host
     std::unique_ptr<plat::MouseDevice> createMouseDevice() override;
+    // The system cursor as a picture position: its client position in a
+    // window; in full screen, the pixel of the picture shown under it.
     void systemCursorPosition(int& x, int& y) override;
+    // The picture's size in full screen; the client's in a window.
     void cursorArea(int& right, int& bottom) override;
+    // Where present() shows the back buffer on the window's client area,
+    // in client coordinates; false (logged) while either has no size.
+    bool pictureOnWindow(gfx::PictureRect& out) const;
 
     plat::Window* window() const { return hWnd.get(); }
     gfx::RenderDevice* getDevice() const { return device.get(); }

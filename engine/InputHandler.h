@@ -11,11 +11,12 @@ InputHandler
 
 The software cursor of full-screen display. The system mouse is read as
 buffered relative movements (at most 32 per frame, through a
-plat::MouseDevice) and turned into an accelerated cursor position in client
-pixels: each movement d becomes d * (1 + 0.08 * |d|) plus the fraction its
-axis carried over, truncated toward zero, so slow movements stay precise and
-fast ones cover the screen. The cursor stays within 0 .. right - 2 and
-0 .. bottom - 2 of the area the application sets (its root widget).
+plat::MouseDevice) and turned into an accelerated cursor position in picture
+(back buffer) pixels: each movement d becomes d * (1 + 0.08 * |d|) plus the
+fraction its axis carried over, truncated toward zero, so slow movements stay
+precise and fast ones cover the screen. The cursor stays within 0 .. right - 2
+and 0 .. bottom - 2 of the area the application sets (its picture). Acquiring
+the mouse puts the cursor where the system cursor is over the picture.
 
 Buttons and the wheel are not read here; they arrive as window messages.
 The mouse exists only in full screen: toggling creates and releases it.
@@ -37,7 +38,7 @@ public:
         virtual ~Host() = default;
         // A new mouse device fed by the main window; null when none can be made.
         virtual std::unique_ptr<plat::MouseDevice> createMouseDevice() = 0;
-        // The system cursor in client coordinates of the main window.
+        // The system cursor as a position in the picture.
         virtual void systemCursorPosition(int& x, int& y) = 0;
         // Right and bottom edges of the area the cursor moves in.
         virtual void cursorArea(int& right, int& bottom) = 0;

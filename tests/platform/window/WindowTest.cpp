@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/window/Window.h"
+#include "tests/support/SdlMouseEvents.h"
 
 using namespace plat;
 
@@ -67,28 +68,6 @@ TEST(Window, ClipboardCarriesUtf16Text) {
     ASSERT_TRUE(pasteTextFromClipboard(out));
     EXPECT_EQ(out, text);
 }
-
-namespace {
-
-SDL_Event mouseEvent(uint32_t type, uint32_t windowId, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.windowID = windowId;
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.windowID = windowId;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    return event;
-}
-
-}  // namespace
 
 // A quick click and drag queues its events before the game reads any of them:
 // each message is handled with the cursor where it happened, so the press
