@@ -191,29 +191,22 @@ TEST_F(KlondikeLessons, WrongActionsAreRefusedAtEveryStep) {
                 for (int32_t i = 0; i < game->getNumCommonStacks(); ++i) {
                     piles.push_back(common(i));
                 }
-                for (CLIStack* other : piles) {
-                    if (other == from || other == to || other->isEmpty() ||
-                        !other->getTopCard()->isFaceUp() ||
-                        !to->canAcceptCard(other->getTopCard()) ||
-                        other->getKind() == PileKind::Common) {
-                        continue;
+                // A face-up card of another of the learner's piles that the
+                // destination takes, and one it does not: the lesson, not
+                // only the rules, refuses the second and says what it waits
+                // for.
+                for (const bool taken : {true, false}) {
+                    for (CLIStack* other : piles) {
+                        if (other == from || other == to || other->isEmpty() ||
+                            !other->getTopCard()->isFaceUp() ||
+                            to->canAcceptCard(other->getTopCard()) != taken ||
+                            other->getKind() == PileKind::Common) {
+                            continue;
+                        }
+                        wrongs.push_back({taken ? "wrong card" : "a card the destination refuses",
+                                          [=, this] { return drag(other, -1, to); }, true});
+                        break;
                     }
-                    wrongs.push_back(
-                        {"wrong card", [=, this] { return drag(other, -1, to); }, true});
-                    break;
-                }
-                // The lesson, not only the rules, refuses a card the
-                // destination does not take, and says what it waits for.
-                for (CLIStack* other : piles) {
-                    if (other == from || other == to || other->isEmpty() ||
-                        !other->getTopCard()->isFaceUp() ||
-                        to->canAcceptCard(other->getTopCard()) ||
-                        other->getKind() == PileKind::Common) {
-                        continue;
-                    }
-                    wrongs.push_back({"a card the destination refuses",
-                                      [=, this] { return drag(other, -1, to); }, true});
-                    break;
                 }
                 for (CLIStack* elsewhere : piles) {
                     if (elsewhere == from || elsewhere == to || !moved ||
