@@ -94,16 +94,29 @@ Window::~Window() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void Window::trackNormalRect() {
+bool Window::normalRectNow(WindowRect& out) const {
     const uint32_t flags = SDL_GetWindowFlags(sdl(window));
     if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN |
                  SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-        return;
+        return false;
     }
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     SDL_GetWindowPosition(sdl(window), &x, &y);
     SDL_GetWindowSize(sdl(window), &w, &h);
-    normalRect = WindowRect{x, y, x + w, y + h};
+    frameBorders(left, top);
+    out = WindowRect{x - left, y - top, x - left + w, y - top + h};
+    return true;
+}
+
+void Window::trackNormalRect() {
+    normalRectNow(normalRect);
+}
+
+void Window::frameBorders(int& left, int& top) const {
+    int bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl(window), &top, &left, &bottom, &right) != 0) {
+        left = top = 0;
+    }
 }
 
 void Window::pumpSystemEvents() {
@@ -210,6 +223,11 @@ bool Window::setIconFromFile(const std::string& path) {
 }
 
 void Window::setMinimumSize(int width, int height) {
+    minimumWidth = width;
+    minimumHeight = height;
+    if (isFullscreen()) {
+        return;
+    }
     SDL_SetWindowMinimumSize(sdl(window), width, height);
     // A smaller window has just grown to the minimum.
     trackNormalRect();
@@ -248,7 +266,11 @@ WindowPlacement Window::placement() const {
     p.showCmd = isMaximized() ? kShowMaximized : isMinimized() ? kShowMinimized : kShowNormal;
     p.minX = p.minY = -1;
     p.maxX = p.maxY = -1;
-    p.normal = normalRect;
+    // Read afresh while the window is normal: a window manager tells its
+    // frame's borders only after the window has been shown and moved.
+    if (!normalRectNow(p.normal)) {
+        p.normal = normalRect;
+    }
     return p;
 }
 
@@ -257,7 +279,13 @@ void Window::setPlacement(const WindowPlacement& placement) {
         if (isMaximized() || isMinimized()) {
             SDL_RestoreWindow(sdl(window));
         }
-        SDL_SetWindowPosition(sdl(window), placement.normal.left, placement.normal.top);
+        // SDL puts the client area at the position it is given and asks
+        // for the frame that many border widths up and left, so the frame's
+        // corner lands on the placement's.
+        int left = 0, top = 0;
+        frameBorders(left, top);
+        SDL_SetWindowPosition(sdl(window), placement.normal.left + left,
+                              placement.normal.top + top);
         SDL_SetWindowSize(sdl(window), placement.normal.width(), placement.normal.height());
         normalRect = placement.normal;
     }
@@ -271,11 +299,22 @@ void Window::setPlacement(const WindowPlacement& placement) {
 void Window::setFullscreen(bool fullscreen) {
     if (!fullscreen) {
         SDL_SetWindowFullscreen(sdl(window), 0);
+        applyMinimumSize(minimumWidth, minimumHeight);
         return;
     }
     trackNormalRect();
+    // The window manager keeps the minimum of a full-screen window too: on a
+    // screen smaller than the minimum the picture would be cut off.
+    applyMinimumSize(1, 1);
     if (SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         plat::logLine("Window::setFullscreen--> refused: %s", SDL_GetError());
+        applyMinimumSize(minimumWidth, minimumHeight);
+    }
+}
+
+void Window::applyMinimumSize(int width, int height) {
+    if (minimumWidth > 0 && minimumHeight > 0) {
+        SDL_SetWindowMinimumSize(sdl(window), width, height);
     }
 }
 

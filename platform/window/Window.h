@@ -24,7 +24,9 @@ enum ShowCommand : uint32_t { kShowNormal = 1, kShowMinimized = 2, kShowMaximize
 
 // Where a window sits: its show state and its normal (restored) rectangle in
 // desktop coordinates, which may be negative on a monitor left of or above
-// the primary one.
+// the primary one. The rectangle's corner is the outer corner of the frame a
+// window manager draws around the window (the inside's, with no frame); its
+// size is the inside's.
 struct WindowPlacement {
     uint32_t length = 44;
     uint32_t flags = 0;
@@ -39,7 +41,7 @@ enum class SystemCursor : uint8_t { None, Arrow, IBeam, Wait };
 
 struct WindowSettings {
     std::string title;
-    int x = 0, y = 0;
+    int x = 0, y = 0;               // the frame's outer corner, as a placement keeps it
     int width = 640, height = 480;  // client size
     bool resizable = true;
     bool opengl = true;
@@ -57,8 +59,17 @@ movement goes to the attached BufferedMouse.
 
 The window remembers its normal rectangle (the last position and client size
 while neither maximised, minimised nor full screen), which is what a stored
-placement keeps. Full screen is SDL's desktop full screen: the window covers
-the desktop at the desktop's mode, and the display mode never changes.
+placement keeps. Its position is the outer corner of the window manager's
+frame: an X11 window manager puts a new window's frame where the window was
+asked to open, so a placement read at one start and stored at the end names
+the same corner, and the window comes back where it was left. Without a
+window manager the frame has no borders and the corner is the inside's.
+
+Full screen is SDL's desktop full screen: the window covers the desktop at
+the desktop's mode, and the display mode never changes. A window manager
+would keep even a full-screen window at its minimum size, cutting it off on
+a smaller screen, so the minimum applies only while the window is not full
+screen.
 
 Every call belongs to the thread that created the window.
 ================================================================================
@@ -83,9 +94,11 @@ public:
     void setTitle(std::string_view title);
     // A BMP picture; false (logged) when it cannot be read.
     bool setIconFromFile(const std::string& path);
+    // The smallest client size a user can drag the window to, while it is
+    // not full screen.
     void setMinimumSize(int width, int height);
 
-    WindowRect bounds() const;  // desktop coordinates
+    WindowRect bounds() const;  // the client area in desktop coordinates
     WindowRect client() const;  // 0, 0, width, height
     bool isMaximized() const;
     bool isMinimized() const;
@@ -115,7 +128,15 @@ public:
 private:
     explicit Window(void* sdlWindow);
     void pumpSystemEvents();
+    // The normal rectangle as the window stands now; false while it is
+    // maximised, minimised or full screen.
+    bool normalRectNow(WindowRect& out) const;
     void trackNormalRect();
+    // SDL's minimum client size, when the window has one.
+    void applyMinimumSize(int width, int height);
+    // Left and top widths of the frame around the client area now; 0 where
+    // there is none or the system does not tell.
+    void frameBorders(int& left, int& top) const;
 
     void* window = nullptr;  // SDL_Window*, owned
     void* cursors[4] = {};   // SDL_Cursor*, owned
@@ -123,6 +144,7 @@ private:
     std::deque<WindowMessage> queue;
     std::weak_ptr<BufferedMouse> relativeMouse;
     WindowRect normalRect;
+    int minimumWidth = 0, minimumHeight = 0;
     int mouseX = 0, mouseY = 0;
     uint32_t heldButtons = 0;
     bool messageCursorKnown = false;

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/OVConfig.h"
+#include "tests/engine/FrameTestApp.h"
+#include "tests/support/FakeDisplaySystem.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/X11Desktop.h"
+
+namespace {
+
+using Rect = X11Desktop::Rect;
+
+// What the player does with the window in the first of the starts.
+enum class FirstRun { LeavesIt, MovesIt, MovesItThenFullScreenAndBack };
+
+struct Case {
+    const char* name;
+    FirstRun action;
+    int frameLeft, frameTop;  // where the frame is at the end of every start
+};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr int kMovedLeft = 300, kMovedTop = 200;
+
+// The game's window under openbox on a 1280 x 1024 desktop, started three
+// times in a row with the settings file the run before left.
+class WindowPlacementX11 : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.ready()) << desktop.failure();
+        gConfig.clearConfig();
+    }
+    void TearDown() override { gConfig.clearConfig(); }
+
+    // Passes of the application's loop until `done` holds, up to ten seconds:
+    // the window manager answers in its own time.
+    template <class Condition>
+    bool waitFor(FrameTestApp& app, Condition done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            app.drainMessages();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The frame around the window, once the window manager has put it there
+    // and SDL has heard where the window is.
+    bool framed(FrameTestApp& app, unsigned long window, Rect& frame) {
+        return waitFor(app, [&] {
+            int left = 0, top = 0;
+            const plat::WindowRect inside = app.window()->bounds();
+            return desktop.shown(window) && desktop.frameExtents(window, left, top) && top > 0 &&
+                   desktop.frameOf(window, frame) && inside.left == frame.left + left &&
+                   inside.top == frame.top + top;
+        });
+    }
+
+    // One start: the settings file is read as the program does, the window
+    // opens and is framed, the player does `action`, and Exit stores the
+    // placement. Returns where the frame was when the game ended.
+    Rect oneStart(FirstRun action) {
+        gConfig.clearConfig();
+        gConfig.loadConfig();
+        FrameTestApp app;
+        EXPECT_EQ(app.create(std::make_unique<FakeDisplaySystem>()), 0);
+        app.gate.set();
+        EXPECT_TRUE(app.waitForInitDone(CD3DApplication::kDeviceChangeWaitMs));
+        const unsigned long window = x11WindowOf(app.window()->nativeHandle());
+        Rect frame;
+        EXPECT_TRUE(framed(app, window, frame)) << "the window manager framed no window";
+
+        if (action != FirstRun::LeavesIt) {
+            desktop.moveFrame(window, kMovedLeft, kMovedTop);
+            EXPECT_TRUE(framed(app, window, frame) && frame.left == kMovedLeft &&
+                        frame.top == kMovedTop)
+                << "the frame did not move: " << frame.left << ", " << frame.top;
+        }
+        if (action == FirstRun::MovesItThenFullScreenAndBack) {
+            // As the options panel does it.
+            app.saveWindowState();
+            EXPECT_EQ(app.toggleFullscreen(), 0);
+            EXPECT_TRUE(waitFor(app, [&] {
+                return app.window()->client() ==
+                       plat::WindowRect{0, 0, desktop.width(), desktop.height()};
+            }));
+            EXPECT_EQ(app.toggleFullscreen(), 0);
+            const Rect before = frame;
+            EXPECT_TRUE(framed(app, window, frame) && frame == before)
+                << "back from full screen at " << frame.left << ", " << frame.top;
+        }
+        app.requestQuit();
+        app.drainMessages();
+        return frame;
+    }
+
+    TempHome home;
+    X11Desktop desktop{1280, 1024, X11Desktop::kWindowManager};
+};
+
+}  // namespace
+
+// Each start opens the window where the last one left its frame: a window left
+// where it opened stays there, one the player moved (or switched to full
+// screen and back) comes back where it was, start after start. The inside
+// keeps its size.
+TEST_P(WindowPlacementX11, TheFrameComesBackWhereTheLastStartLeftIt) {
+    const Case& c = GetParam();
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        const Rect frame = oneStart(start == 1 ? c.action : FirstRun::LeavesIt);
+        EXPECT_EQ(frame.left, c.frameLeft);
+        EXPECT_EQ(frame.top, c.frameTop);
+        plat::WindowPlacement stored;
+        FrameTestApp reader;
+        ASSERT_TRUE(reader.loadWindowPlacement(stored));
+        EXPECT_EQ(stored.normal.left, c.frameLeft);
+        EXPECT_EQ(stored.normal.top, c.frameTop);
+        EXPECT_EQ(stored.normal.width(), 1024);
+        EXPECT_EQ(stored.normal.height(), 768);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UnderAWindowManager, WindowPlacementX11,
+    ::testing::Values(Case{"LeftWhereItOpened", FirstRun::LeavesIt, 0, 0},
+                      Case{"Moved", FirstRun::MovesIt, kMovedLeft, kMovedTop},
+                      Case{"MovedThenFullScreenAndBack", FirstRun::MovesItThenFullScreenAndBack,
+                           kMovedLeft, kMovedTop}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
