@@ -1114,7 +1114,9 @@ int32_t CD3DApplication::ForceWindowed() {
 int32_t CD3DApplication::UserSelectNewDevice() {
     ready = false;
     onPause();
-    if (!windowed && failed(toggleFullscreen())) {
+    // A screen smaller than the window holds the game in full screen only,
+    // as at the start and in the options panel.
+    if (!windowed && canRunWindowed() && failed(toggleFullscreen())) {
         onResume();
         return kResultFail;
     }

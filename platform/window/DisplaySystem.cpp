@@ -15,9 +15,6 @@ DisplaySystem::~DisplaySystem() = default;
 std::vector<DisplayMode> withStandardModes(std::vector<DisplayMode> modes,
                                            const DisplayMode& desktop) {
     constexpr uint32_t kWidth = 1024, kHeight = 768;
-    if (desktop.width < kWidth || desktop.height < kHeight) {
-        return modes;
-    }
     for (gfx::PixelFormat format : {gfx::PixelFormat::X8R8G8B8, gfx::PixelFormat::R5G6B5}) {
         const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
             return m.width == kWidth && m.height == kHeight && m.format == format;

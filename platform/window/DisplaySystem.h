@@ -42,11 +42,11 @@ Where the adapters, their display modes and the render device come from: SDL
 and the GL device in the game, a scripted list in tests.
 
 The SDL list (createSdlDisplaySystem) has one adapter per display. Its modes
-are the ones SDL reports, plus 1024 x 768 at 32 and at 16 bits whenever a
-window of that size fits the desktop: full screen is the desktop's own mode
-(desktop full screen), so the game's fixed 1024 x 768 back buffer is shown
-scaled with its shape kept, whatever the display lists. SDL's offscreen
-driver gets the same.
+are the ones SDL reports, plus 1024 x 768 at 32 and at 16 bits: full screen
+is the desktop's own mode (desktop full screen), so the game's fixed
+1024 x 768 back buffer is shown scaled with its shape kept, whatever the
+display lists and however small the desktop is. SDL's offscreen driver gets
+the same.
 ================================================================================
 */
 class DisplaySystem {
@@ -63,7 +63,7 @@ public:
 std::unique_ptr<DisplaySystem> createSdlDisplaySystem();
 
 // `modes` with 1024 x 768 at X8R8G8B8 and R5G6B5 (at the desktop's refresh
-// rate) added when the desktop is at least that large and they are missing.
+// rate) added where they are missing, whatever the desktop's size.
 std::vector<DisplayMode> withStandardModes(std::vector<DisplayMode> modes,
                                            const DisplayMode& desktop);
 

@@ -1,22 +1,30 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "core/OVConfig.h"
+#include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "engine/InputHandler.h"
 #include "engine/ResourceManager.h"
+#include "platform/Places.h"
 #include "platform/gfx/Image.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/app/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SdlMouseEvents.h"
+#include "tests/support/X11Desktop.h"
+#include "ui/OVCheckBox.h"
 #include "ui/OVMenu.h"
 #include "ui/OVMenuItem.h"
 
@@ -42,17 +50,16 @@ public:
     }
 };
 
-// The program as it starts with full screen set in its settings, on the wide
-// desktop, at the main menu; the pointer comes as SDL's events.
-class FullScreenGl : public ::testing::Test {
+// The program started, at the main menu; the pointer comes as SDL's events.
+// A derived fixture says which application, on which desktop.
+class FullScreenProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void startToTheMenu(std::unique_ptr<GameApp> made, int pointerStartX, int pointerStartY) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        app = std::make_unique<WideDesktopApp>();
-        gConfig.setConfigValue(u"cfgIsFullscreen", u"1");
-        app->config.creationWidth = kDesktopWidth;
-        app->config.creationHeight = kDesktopHeight;
+        app = std::move(made);
+        pointerX = pointerStartX;
+        pointerY = pointerStartY;
         gInputHandler = std::make_unique<InputHandler>();
         gInputHandler->setHost(app.get());
         ASSERT_GE(app->create(), 0);
@@ -101,6 +108,22 @@ protected:
         event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         push(event);
     }
+    // The pointer goes to the screen position where the picture position `at`
+    // is shown, the window takes the focus back (which places the software
+    // cursor under the pointer), and the cursor is read.
+    UIPoint pointAt(UIPoint at, int pictureLeft, int pictureTop, double scale) {
+        moveTo(pictureLeft + static_cast<int>(std::lround(at.x * scale)),
+               pictureTop + static_cast<int>(std::lround(at.y * scale)));
+        handleInput();
+        focusGained();
+        handleInput();
+        return app->getCursorPosition();
+    }
+    void click() {
+        button(SDL_MOUSEBUTTONDOWN);
+        button(SDL_MOUSEBUTTONUP);
+        handleInput();
+    }
     OVMenuItem* menuItem(const char16_t* key) {
         OVMenu* items = app->getRootWidget()->getMainMenu()->getMenu();
         for (int i = 0; items->item(i); ++i) {
@@ -110,11 +133,37 @@ protected:
         }
         return nullptr;
     }
+    static UIPoint centreOf(const UIRect& r) {
+        return UIPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // F11's screenshot of the picture drawn last.
+    bool screenshot(gfx::Image& shot) {
+        app->onKey(GameApp::kKeyF11, false);
+        if (!runLoopUntil(*app, [&] { return !app->isScreenshotRequested(); })) {
+            return false;
+        }
+        const std::string path =
+            (gResourceManager->getScreenshotDirectory() + TString(u"TLScreenShot01.bmp")).toUtf8();
+        return gfx::loadImageFile(path, shot);
+    }
 
     ResourceScope scope;
-    std::unique_ptr<WideDesktopApp> app;
+    std::unique_ptr<GameApp> app;
     uint32_t windowId = 0;
-    int pointerX = kDesktopWidth / 2, pointerY = kDesktopHeight / 2;
+    int pointerX = 0, pointerY = 0;
+};
+
+// The program as it starts with full screen set in its settings, on the wide
+// desktop.
+class FullScreenGl : public FullScreenProgram {
+protected:
+    void SetUp() override {
+        auto wide = std::make_unique<WideDesktopApp>();
+        gConfig.setConfigValue(u"cfgIsFullscreen", u"1");
+        wide->config.creationWidth = kDesktopWidth;
+        wide->config.creationHeight = kDesktopHeight;
+        startToTheMenu(std::move(wide), kDesktopWidth / 2, kDesktopHeight / 2);
+    }
 };
 
 }  // namespace
@@ -140,32 +189,207 @@ TEST_F(FullScreenGl, TheCursorStaysOnThePictureAndClicksLandWhereTheItemIsShown)
 
     OVMenuItem* options = menuItem(u"mainMenu.options");
     ASSERT_NE(options, nullptr);
-    const UIPoint item{(options->rect.left + options->rect.right) / 2,
-                       (options->rect.top + options->rect.bottom) / 2};
-    const int shownX = kPictureLeft + static_cast<int>(std::lround(item.x * kPictureScale));
-    const int shownY = static_cast<int>(std::lround(item.y * kPictureScale));
-    moveTo(shownX, shownY);
-    handleInput();
-    focusGained();
-    handleInput();
-    const UIPoint cursor = app->getCursorPosition();
+    const UIPoint item = centreOf(options->rect);
+    const UIPoint cursor = pointAt(item, kPictureLeft, 0, kPictureScale);
     EXPECT_LE(std::abs(cursor.x - item.x), 1) << cursor.x << " for the item's " << item.x;
     EXPECT_LE(std::abs(cursor.y - item.y), 1) << cursor.y << " for the item's " << item.y;
-    button(SDL_MOUSEBUTTONDOWN);
-    button(SDL_MOUSEBUTTONUP);
-    handleInput();
+    click();
     OptionsDlg* dialog = app->getRootWidget()->getMainMenu()->getOptionsDlg();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(runLoopUntil(
         *app, [&] { return dialog->visible; }, 2000))
-        << "the click at (" << shownX << ", " << shownY << ") did not open Options";
+        << "the click at (" << pointerX << ", " << pointerY << ") did not open Options";
 
-    app->onKey(GameApp::kKeyF11, false);
-    ASSERT_TRUE(runLoopUntil(*app, [&] { return !app->isScreenshotRequested(); }));
-    const std::string path =
-        (gResourceManager->getScreenshotDirectory() + TString(u"TLScreenShot01.bmp")).toUtf8();
     gfx::Image shot;
-    ASSERT_TRUE(gfx::loadImageFile(path, shot)) << path;
+    ASSERT_TRUE(screenshot(shot));
     EXPECT_EQ(shot.width, 1024u);
     EXPECT_EQ(shot.height, 768u);
 }
+
+namespace {
+
+struct SmallDesktop {
+    const char* name;
+    int width, height;
+    bool fullScreenSet;             // in the settings already; otherwise a fresh home
+    int pictureLeft, pictureWidth;  // where the picture shows: the screen's height
+};
+void PrintTo(const SmallDesktop& d, std::ostream* out) {
+    *out << d.name;
+}
+
+// The game, its system message boxes written down instead of shown: on a
+// real X display SDL's box would wait for a click.
+class BoxRecordingApp : public GameApp {
+public:
+    void showMessageBox(const TString& caption, const TString& text) override {
+        boxes.push_back(caption.toUtf8() + " | " + text.toUtf8());
+    }
+    std::vector<std::string> boxes;
+};
+
+// The program on a desktop smaller than its 1024 x 768 window, a private X
+// display under a window manager, started with a fresh home or with full
+// screen set.
+class SmallDesktopGl : public FullScreenProgram,
+                       public ::testing::WithParamInterface<SmallDesktop> {
+protected:
+    void SetUp() override {
+        const SmallDesktop& d = GetParam();
+        desktop = std::make_unique<X11Desktop>(d.width, d.height, X11Desktop::kWindowManager);
+        ASSERT_TRUE(desktop->ready()) << desktop->failure();
+        if (d.fullScreenSet) {
+            gConfig.setConfigValue(u"cfgIsFullscreen", u"1");
+            gConfig.saveConfigValue(u"cfgIsFullscreen");
+        }
+        auto game = std::make_unique<BoxRecordingApp>();
+        const std::vector<std::string>& boxes = game->boxes;
+        startToTheMenu(std::move(game), d.width / 2, d.height / 2);
+        ASSERT_FALSE(HasFatalFailure()) << "boxes shown: " << ::testing::PrintToString(boxes);
+    }
+    void TearDown() override {
+        FullScreenProgram::TearDown();
+        desktop.reset();
+    }
+
+    static std::string settingsFile() { return readFileText(plat::settingsFilePath()); }
+    double scale() const { return GetParam().pictureWidth / 1024.0; }
+    // Passes of the loop, with the window manager's answers in between, until
+    // `done` holds or ten seconds have gone.
+    template <class Condition>
+    bool loopUntil(Condition done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end || !app->runOnce()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::unique_ptr<X11Desktop> desktop;
+};
+
+// Mean colour of a block of 0xRRGGBB pixels, per channel.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+template <class Pixel>
+Mean meanOf(int left, int top, int right, int bottom, Pixel pixel) {
+    Mean m;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = pixel(x, y);
+            m.r += (p >> 16) & 0xFF;
+            m.g += (p >> 8) & 0xFF;
+            m.b += p & 0xFF;
+        }
+    }
+    const double n = static_cast<double>((right - left) * (bottom - top));
+    return Mean{m.r / n, m.g / n, m.b / n};
+}
+
+}  // namespace
+
+// The game starts in full screen and stores it. The screen shows the whole
+// picture scaled down to its height, centred, and black beside it: the
+// picture's blocks of 64 x 64 pixels match F11's screenshot of the same frame
+// block by block. The pointer moved onto Options opens it; there, unticking
+// Full screen says the screen is too small and leaves the box ticked and the
+// game in full screen; F8 keeps full screen too.
+TEST_P(SmallDesktopGl, StartsInFullScreenShowingTheWholePictureScaledToFit) {
+    const SmallDesktop& d = GetParam();
+    ASSERT_FALSE(app->isWindowed());
+    EXPECT_NE(settingsFile().find("\ncfgIsFullscreen=1\n"), std::string::npos);
+    ASSERT_TRUE(loopUntil([&] {
+        return app->window()->client() == plat::WindowRect{0, 0, d.width, d.height};
+    })) << "the window manager keeps the window at "
+        << app->window()->client().width() << " x " << app->window()->client().height();
+    ASSERT_EQ(app->getBackBufferDesc().width, 1024u);
+    ASSERT_EQ(app->getBackBufferDesc().height, 768u);
+
+    // The frame F11 saved is the one on the screen: the loop stops after it.
+    gfx::Image shot;
+    ASSERT_TRUE(screenshot(shot));
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 768u);
+    std::vector<uint32_t> screen;
+    const auto screenPixel = [&](int x, int y) {
+        return screen[static_cast<size_t>(y) * static_cast<size_t>(d.width) +
+                      static_cast<size_t>(x)];
+    };
+    const auto shotPixel = [&](int x, int y) {
+        return shot.at(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFFu;
+    };
+    ASSERT_TRUE(desktop->grabScreen(screen));
+    int barPixelsLit = 0;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            const bool bar = x < d.pictureLeft || x >= d.pictureLeft + d.pictureWidth;
+            barPixelsLit += bar && screenPixel(x, y) != 0;
+        }
+    }
+    EXPECT_EQ(barPixelsLit, 0);
+    const int block = 64;
+    const int shown = static_cast<int>(block * scale());
+    int blocksOff = 0;
+    for (int by = 0; by < 768 / block; ++by) {
+        for (int bx = 0; bx < 1024 / block; ++bx) {
+            const Mean want =
+                meanOf(bx * block, by * block, (bx + 1) * block, (by + 1) * block, shotPixel);
+            const int left = d.pictureLeft + bx * shown, top = by * shown;
+            const Mean got = meanOf(left, top, left + shown, top + shown, screenPixel);
+            const double off = std::max(
+                {std::abs(want.r - got.r), std::abs(want.g - got.g), std::abs(want.b - got.b)});
+            if (off > 6.0) {
+                ++blocksOff;
+                ADD_FAILURE() << "block (" << bx << ", " << by << ") is off by " << off;
+            }
+        }
+    }
+    EXPECT_EQ(blocksOff, 0);
+
+    OVMenuItem* options = menuItem(u"mainMenu.options");
+    ASSERT_NE(options, nullptr);
+    const UIPoint item = centreOf(options->rect);
+    const UIPoint cursor = pointAt(item, d.pictureLeft, 0, scale());
+    EXPECT_LE(std::abs(cursor.x - item.x), 2) << cursor.x << " for the item's " << item.x;
+    EXPECT_LE(std::abs(cursor.y - item.y), 2) << cursor.y << " for the item's " << item.y;
+    click();
+    OptionsDlg* dialog = app->getRootWidget()->getMainMenu()->getOptionsDlg();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(loopUntil([&] { return dialog->visible && !dialog->getFrame().isSliding(); }))
+        << "the click at (" << pointerX << ", " << pointerY << ") did not open Options";
+
+    OVCheckBox* fullScreen = dialog->getFullscreenBox();
+    ASSERT_TRUE(fullScreen->checked);
+    pointAt(centreOf(fullScreen->rect), d.pictureLeft, 0, scale());
+    click();
+    std::vector<std::string> boxes;
+    for (const auto& child : dialog->getChildren()) {
+        if (auto* box = dynamic_cast<MessageBoxDlg*>(child.get()); box && box->visible) {
+            boxes.push_back(box->getTitle().toUtf8());
+        }
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         gResourceManager->getText(u"optionsDlg.fullscreenOnly").toUtf8()});
+    EXPECT_TRUE(fullScreen->checked);
+    EXPECT_FALSE(app->isWindowed());
+    EXPECT_NE(settingsFile().find("\ncfgIsFullscreen=1\n"), std::string::npos);
+
+    app->onKey(GameApp::kKeyF8, false);
+    handleInput();
+    EXPECT_FALSE(app->isWindowed());
+    EXPECT_EQ(app->window()->client(), (plat::WindowRect{0, 0, d.width, d.height}));
+}
+
+// 1024 x 600: the picture is 800 x 600 with bars of 112 pixels; 800 x 600:
+// it fills the screen.
+INSTANTIATE_TEST_SUITE_P(
+    SmallerThanTheWindow, SmallDesktopGl,
+    ::testing::Values(SmallDesktop{"FreshHomeOn800x600", 800, 600, false, 0, 800},
+                      SmallDesktop{"FullScreenSetOn1024x600", 1024, 600, true, 112, 800}),
+    [](const ::testing::TestParamInfo<SmallDesktop>& param) {
+        return std::string(param.param.name);
+    });
