@@ -132,7 +132,8 @@ private:
     // maximised, minimised or full screen.
     bool normalRectNow(WindowRect& out) const;
     void trackNormalRect();
-    // SDL's minimum client size, when the window has one.
+    // Gives SDL `width` x `height` as the minimum client size, when the
+    // game has asked for a minimum at all.
     void applyMinimumSize(int width, int height);
     // Left and top widths of the frame around the client area now; 0 where
     // there is none or the system does not tell.
