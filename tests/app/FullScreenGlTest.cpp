@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -20,7 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
-#include "tests/app/MessageLoop.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SdlMouseEvents.h"
 #include "tests/support/X11Desktop.h"
@@ -111,9 +109,10 @@ protected:
     // The pointer goes to the screen position where the picture position `at`
     // is shown, the window takes the focus back (which places the software
     // cursor under the pointer), and the cursor is read.
-    UIPoint pointAt(UIPoint at, int pictureLeft, int pictureTop, double scale) {
+    // The picture is as high as the screen, from x = pictureLeft.
+    UIPoint pointAt(UIPoint at, int pictureLeft, double scale) {
         moveTo(pictureLeft + static_cast<int>(std::lround(at.x * scale)),
-               pictureTop + static_cast<int>(std::lround(at.y * scale)));
+               static_cast<int>(std::lround(at.y * scale)));
         handleInput();
         focusGained();
         handleInput();
@@ -190,7 +189,7 @@ TEST_F(FullScreenGl, TheCursorStaysOnThePictureAndClicksLandWhereTheItemIsShown)
     OVMenuItem* options = menuItem(u"mainMenu.options");
     ASSERT_NE(options, nullptr);
     const UIPoint item = centreOf(options->rect);
-    const UIPoint cursor = pointAt(item, kPictureLeft, 0, kPictureScale);
+    const UIPoint cursor = pointAt(item, kPictureLeft, kPictureScale);
     EXPECT_LE(std::abs(cursor.x - item.x), 1) << cursor.x << " for the item's " << item.x;
     EXPECT_LE(std::abs(cursor.y - item.y), 1) << cursor.y << " for the item's " << item.y;
     click();
@@ -236,7 +235,7 @@ class SmallDesktopGl : public FullScreenProgram,
 protected:
     void SetUp() override {
         const SmallDesktop& d = GetParam();
-        desktop = std::make_unique<X11Desktop>(d.width, d.height, X11Desktop::kWindowManager);
+        desktop = std::make_unique<X11Desktop>(d.width, d.height);
         ASSERT_TRUE(desktop->ready()) << desktop->failure();
         if (d.fullScreenSet) {
             gConfig.setConfigValue(u"cfgIsFullscreen", u"1");
@@ -254,20 +253,6 @@ protected:
 
     static std::string settingsFile() { return readFileText(plat::settingsFilePath()); }
     double scale() const { return GetParam().pictureWidth / 1024.0; }
-    // Passes of the loop, with the window manager's answers in between, until
-    // `done` holds or ten seconds have gone.
-    template <class Condition>
-    bool loopUntil(Condition done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end || !app->runOnce()) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     std::unique_ptr<X11Desktop> desktop;
 };
 
@@ -302,10 +287,13 @@ TEST_P(SmallDesktopGl, StartsInFullScreenShowingTheWholePictureScaledToFit) {
     const SmallDesktop& d = GetParam();
     ASSERT_FALSE(app->isWindowed());
     EXPECT_NE(settingsFile().find("\ncfgIsFullscreen=1\n"), std::string::npos);
-    ASSERT_TRUE(loopUntil([&] {
-        return app->window()->client() == plat::WindowRect{0, 0, d.width, d.height};
-    })) << "the window manager keeps the window at "
-        << app->window()->client().width() << " x " << app->window()->client().height();
+    ASSERT_TRUE(runLoopWithin(
+        *app,
+        [&] {
+            return app->window()->client() == plat::WindowRect{0, 0, d.width, d.height};
+        }))
+        << "the window manager keeps the window at " << app->window()->client().width() << " x "
+        << app->window()->client().height();
     ASSERT_EQ(app->getBackBufferDesc().width, 1024u);
     ASSERT_EQ(app->getBackBufferDesc().height, 768u);
 
@@ -353,18 +341,19 @@ TEST_P(SmallDesktopGl, StartsInFullScreenShowingTheWholePictureScaledToFit) {
     OVMenuItem* options = menuItem(u"mainMenu.options");
     ASSERT_NE(options, nullptr);
     const UIPoint item = centreOf(options->rect);
-    const UIPoint cursor = pointAt(item, d.pictureLeft, 0, scale());
+    const UIPoint cursor = pointAt(item, d.pictureLeft, scale());
     EXPECT_LE(std::abs(cursor.x - item.x), 2) << cursor.x << " for the item's " << item.x;
     EXPECT_LE(std::abs(cursor.y - item.y), 2) << cursor.y << " for the item's " << item.y;
     click();
     OptionsDlg* dialog = app->getRootWidget()->getMainMenu()->getOptionsDlg();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(loopUntil([&] { return dialog->visible && !dialog->getFrame().isSliding(); }))
+    ASSERT_TRUE(
+        runLoopWithin(*app, [&] { return dialog->visible && !dialog->getFrame().isSliding(); }))
         << "the click at (" << pointerX << ", " << pointerY << ") did not open Options";
 
     OVCheckBox* fullScreen = dialog->getFullscreenBox();
     ASSERT_TRUE(fullScreen->checked);
-    pointAt(centreOf(fullScreen->rect), d.pictureLeft, 0, scale());
+    pointAt(centreOf(fullScreen->rect), d.pictureLeft, scale());
     click();
     std::vector<std::string> boxes;
     for (const auto& child : dialog->getChildren()) {

@@ -10,7 +10,7 @@
 #include "platform/gfx/Image.h"
 #include "screens/OVScreen.h"
 #include "screens/OVScreenManager.h"
-#include "tests/app/MessageLoop.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/TempHome.h"
 

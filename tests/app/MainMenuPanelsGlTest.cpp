@@ -19,7 +19,7 @@
 #include "platform/gfx/Image.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
-#include "tests/app/MessageLoop.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "ui/OVButton.h"
 #include "ui/OVDropDown.h"

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "core/OVConfig.h"
 #include "tests/engine/FrameTestApp.h"
 #include "tests/support/FakeDisplaySystem.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/X11Desktop.h"
 
@@ -38,30 +37,25 @@ protected:
     }
     void TearDown() override { gConfig.clearConfig(); }
 
-    // Passes of the application's loop until `done` holds, up to ten seconds:
-    // the window manager answers in its own time.
-    template <class Condition>
-    bool waitFor(FrameTestApp& app, Condition done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            app.drainMessages();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
     // The frame around the window, once the window manager has put it there
     // and SDL has heard where the window is.
     bool framed(FrameTestApp& app, unsigned long window, Rect& frame) {
-        return waitFor(app, [&] {
+        return framedWhere(app, window, frame, [](const Rect&) { return true; });
+    }
+    // The same, once the frame's corner is (left, top): a move takes the
+    // window manager a moment, and the window passes other places on the way.
+    bool framedAt(FrameTestApp& app, unsigned long window, Rect& frame, int left, int top) {
+        return framedWhere(app, window, frame,
+                           [&](const Rect& f) { return f.left == left && f.top == top; });
+    }
+    template <class Where>
+    bool framedWhere(FrameTestApp& app, unsigned long window, Rect& frame, Where where) {
+        return runLoopWithin(app, [&] {
             int left = 0, top = 0;
             const plat::WindowRect inside = app.window()->bounds();
             return desktop.shown(window) && desktop.frameExtents(window, left, top) && top > 0 &&
                    desktop.frameOf(window, frame) && inside.left == frame.left + left &&
-                   inside.top == frame.top + top;
+                   inside.top == frame.top + top && where(frame);
         });
     }
 
@@ -81,21 +75,26 @@ protected:
 
         if (action != FirstRun::LeavesIt) {
             desktop.moveFrame(window, kMovedLeft, kMovedTop);
-            EXPECT_TRUE(framed(app, window, frame) && frame.left == kMovedLeft &&
-                        frame.top == kMovedTop)
+            EXPECT_TRUE(framedAt(app, window, frame, kMovedLeft, kMovedTop))
                 << "the frame did not move: " << frame.left << ", " << frame.top;
         }
         if (action == FirstRun::MovesItThenFullScreenAndBack) {
             // As the options panel does it.
             app.saveWindowState();
             EXPECT_EQ(app.toggleFullscreen(), 0);
-            EXPECT_TRUE(waitFor(app, [&] {
+            // The player switches back once full screen has settled: the
+            // window covers the desktop, the manager has taken its frame
+            // away, and the game has read every message about it.
+            EXPECT_TRUE(runLoopWithin(app, [&] {
+                int left = -1, top = -1;
                 return app.window()->client() ==
-                       plat::WindowRect{0, 0, desktop.width(), desktop.height()};
+                           plat::WindowRect{0, 0, desktop.width(), desktop.height()} &&
+                       desktop.frameExtents(window, left, top) && left == 0 && top == 0;
             }));
+            app.drainMessages();
             EXPECT_EQ(app.toggleFullscreen(), 0);
             const Rect before = frame;
-            EXPECT_TRUE(framed(app, window, frame) && frame == before)
+            EXPECT_TRUE(framedAt(app, window, frame, before.left, before.top) && frame == before)
                 << "back from full screen at " << frame.left << ", " << frame.top;
         }
         app.requestQuit();
@@ -104,7 +103,7 @@ protected:
     }
 
     TempHome home;
-    X11Desktop desktop{1280, 1024, X11Desktop::kWindowManager};
+    X11Desktop desktop{1280, 1024};
 };
 
 }  // namespace

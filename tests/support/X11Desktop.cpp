@@ -114,8 +114,7 @@ void stopSdlVideo() {
 
 }  // namespace
 
-X11Desktop::X11Desktop(int width, int height, bool manageWindows)
-    : screenWidth(width), screenHeight(height) {
+X11Desktop::X11Desktop(int width, int height) : screenWidth(width), screenHeight(height) {
     // A video subsystem an earlier test started keeps its display.
     stopSdlVideo();
     if (!startServer()) {
@@ -128,9 +127,7 @@ X11Desktop::X11Desktop(int width, int height, bool manageWindows)
         failureText = "cannot connect to Xvfb at " + displayName;
         return;
     }
-    if (manageWindows && !startWindowManager()) {
-        return;
-    }
+    startWindowManager();
 }
 
 X11Desktop::~X11Desktop() {
@@ -307,22 +304,28 @@ bool X11Desktop::grabScreen(std::vector<uint32_t>& pixels) {
     if (image == nullptr || trap.failed()) {
         return false;
     }
+    // Each colour channel's place in the server's pixel, found once.
+    struct Channel {
+        unsigned long mask;
+        int shift = 0;
+    };
+    Channel channels[3] = {{image->red_mask}, {image->green_mask}, {image->blue_mask}};
+    for (Channel& c : channels) {
+        while (c.mask && !(c.mask & 1)) {
+            c.mask >>= 1;
+            ++c.shift;
+        }
+    }
     pixels.resize(static_cast<size_t>(screenWidth) * static_cast<size_t>(screenHeight));
     for (int y = 0; y < screenHeight; ++y) {
         for (int x = 0; x < screenWidth; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            const auto channel = [p](unsigned long mask) {
-                int shift = 0;
-                while (mask && !(mask & 1)) {
-                    mask >>= 1;
-                    ++shift;
-                }
-                return static_cast<uint32_t>((p >> shift) & mask & 0xFF);
-            };
+            uint32_t rgb = 0;
+            for (const Channel& c : channels) {
+                rgb = rgb << 8 | static_cast<uint32_t>((p >> c.shift) & c.mask & 0xFF);
+            }
             pixels[static_cast<size_t>(y) * static_cast<size_t>(screenWidth) +
-                   static_cast<size_t>(x)] = channel(image->red_mask) << 16 |
-                                             channel(image->green_mask) << 8 |
-                                             channel(image->blue_mask);
+                   static_cast<size_t>(x)] = rgb;
         }
     }
     XDestroyImage(image);

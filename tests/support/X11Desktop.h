@@ -13,34 +13,32 @@
 X11Desktop
 
 A private X display for the tests that need a real window system: Xvfb with
-one screen of the given size and, when asked, the openbox window manager
-putting frames around the windows, as a player's desktop does. The test
+one screen of the given size and the openbox window manager putting frames
+around the windows, as a player's desktop does. The test
 process's SDL uses it from then on (DISPLAY, SDL_VIDEODRIVER=x11), so the
 object must exist before SDL's video starts; each test runs in a process of
 its own. The destructor stops both programs and gives the environment back.
 
-    X11Desktop desktop(800, 600, X11Desktop::kWindowManager);
+    X11Desktop desktop(800, 600);
     ASSERT_TRUE(desktop.ready()) << desktop.failure();
 ================================================================================
 */
 class X11Desktop {
 public:
-    static constexpr bool kWindowManager = true;
-
-    X11Desktop(int width, int height, bool windowManager);
+    X11Desktop(int width, int height);
     ~X11Desktop();
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
-    // The server runs (and the window manager manages the screen).
+    // The server runs and the window manager manages the screen.
     bool ready() const { return failureText.empty(); }
     const std::string& failure() const { return failureText; }
     int width() const { return screenWidth; }
     int height() const { return screenHeight; }
 
     // The outer rectangle of the top-level window that holds the X window
-    // `window` (the window manager's frame; the window itself without one),
-    // read from the server. False when the window is unknown.
+    // `window` (the window manager's frame), read from the server. False when the window is
+    // unknown.
     struct Rect {
         int left = 0, top = 0, width = 0, height = 0;
         bool operator==(const Rect&) const = default;
