@@ -191,6 +191,8 @@ public:
     const std::list<SceneEntry>& getSceneObjects() const { return sceneObjects; }
     void preloadTableResources();
     void layoutHudAndTerrain();
+    // The head-up display's player list: its first row and one per player.
+    void layoutPlayerList();
     void removePlayer(int32_t playerId) override;
     const std::vector<gfx::Vec3>& getFrogPath() const { return frogPath; }
 

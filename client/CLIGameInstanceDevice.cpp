@@ -108,6 +108,15 @@ void CLIGameInstance::restoreDeviceObjects() {
         light->restoreDeviceObjects();
     }
     layoutHudQuads();
+    // A reset during a game keeps what the game has laid out since: the
+    // player list's row per player once the table is built, the result
+    // panels once the results are out.
+    if (isLoaded() && getNumPlayers() > 0) {
+        layoutPlayerList();
+    }
+    if (getState() == GameState::Over) {
+        layoutResultPanels();
+    }
     for (UIQuadManager& hud : hudQuads) {
         hud.device = device;
         hud.restoreDeviceObjects();

@@ -587,13 +587,17 @@ void CLIGameInstance::preloadTableResources() {
 }
 
 void CLIGameInstance::layoutHudAndTerrain() {
-    UIQuadManager& list = hudQuads[kHudPlayerList];
-    const int32_t extraRows = std::max(getNumPlayers(), 0);
-    list.setRect(list.getLeft(), list.getRight(), list.getTop(), list.getTop() + 18.0f, extraRows);
+    layoutPlayerList();
     if (settings.gameType == GameType::Thirteen) {
         lowestMiddlePileCount = 13;
     }
     terrain.setMode(settings.gameType == GameType::SpeedFrog ? eTableSpeedFrog : eTableNormal);
+}
+
+void CLIGameInstance::layoutPlayerList() {
+    UIQuadManager& list = hudQuads[kHudPlayerList];
+    const int32_t extraRows = std::max(getNumPlayers(), 0);
+    list.setRect(list.getLeft(), list.getRight(), list.getTop(), list.getTop() + 18.0f, extraRows);
 }
 
 // ---------------------------------------------------------------------------

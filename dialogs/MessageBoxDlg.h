@@ -85,6 +85,7 @@ public:
     OVImage* getExclamationImage() const { return exclamationImage; }
     OVTextBox* getTextBox() const { return textBox; }
     const TString& getTitle() const { return title; }
+    const TString& getMessage() const { return message; }
 
 private:
     void layoutButtons();

@@ -236,7 +236,14 @@ void OptionsDlg::onToggleFullscreen() {
             onToggleFullscreen();  // back to full screen
         }
     }
+    showDisplayMode();
     placePreview();
+}
+
+void OptionsDlg::showDisplayMode() {
+    if (fullscreenBox && host) {
+        fullscreenBox->setChecked(!host->isWindowed(), true);
+    }
 }
 
 void OptionsDlg::placePreview() {
@@ -356,6 +363,9 @@ void OptionsDlg::onRectChanged() {
 }
 
 void OptionsDlg::restoreDeviceObjects() {
+    // Every switch between full screen and a window resets the device, F8's
+    // included.
+    showDisplayMode();
     if (!frame.restorePanel(*this, kTop, kBottom)) {
         return;
     }
@@ -517,6 +527,7 @@ void OptionsDlg::renderOverlay() {
 }
 
 void OptionsDlg::onShow() {
+    showDisplayMode();
     placePreview();
     if (preview) {
         preview->setState(kWalkState, 0);

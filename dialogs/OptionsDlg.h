@@ -26,7 +26,9 @@ sits at the table (with an animated preview and a choice of animations),
 effects and music volume, full screen. Every change takes effect at once and
 is saved; there is no OK or Cancel. The controls are filled from the
 settings once, in oneTimeSceneInit; onShow refreshes the preview, the two
-card pictures and the card back choice.
+card pictures and the card back choice. The full-screen box shows the
+display as it is: F8 switches without the panel, so the box is set again
+whenever the panel is shown and after every switch.
 
 The character preview is the table's own character object, made by the
 panel: the chosen figure borrowed from the model pool, scaled to 0.4 and kept
@@ -105,6 +107,9 @@ private:
     // Where the preview figure is drawn: the character box right of its lists.
     UIRect previewArea() const;
     void showFullscreenOnly();
+    // Ticks the full-screen box when the display is full screen, unticks it
+    // in a window, without calling its slot.
+    void showDisplayMode();
 
     TString title;
     DialogFrame frame{DialogFrame::Variant::slideIn, DialogFrame::kTitleColour, 1};

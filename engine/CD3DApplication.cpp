@@ -1116,9 +1116,15 @@ int32_t CD3DApplication::UserSelectNewDevice() {
     onPause();
     // A screen smaller than the window holds the game in full screen only,
     // as at the start and in the options panel.
-    if (!windowed && canRunWindowed() && failed(toggleFullscreen())) {
-        onResume();
-        return kResultFail;
+    if (!windowed && canRunWindowed()) {
+        if (failed(toggleFullscreen())) {
+            onResume();
+            return kResultFail;
+        }
+        // The settings still say full screen, which would have the window's
+        // size messages swallowed as a full-screen window's: a window
+        // resized from now on resizes the back buffer.
+        ignoreRestore = false;
     }
     // There is no device selection dialog: the choice is the one the
     // enumeration made, so this ends as the dialog's cancel would.

@@ -309,6 +309,10 @@ void OVScreenGame::restoreDeviceObjects() {
     for (OVLabel* label : chatLabels) {
         label->text = TString();
     }
+    // The lines being read stay (a reset comes with F8 or a resize).
+    if (shownChatLines > 0) {
+        refreshChatLines();
+    }
 
     const auto placeCentred = [](OVWidget* box, int top, int left, int bottom, int right,
                                  const TString& message) {
@@ -329,14 +333,21 @@ void OVScreenGame::restoreDeviceObjects() {
                  dialogText(u"gameScreen.quitToDoTutorial"));
     placeCentred(quitTutorialPrompt, 200, 200, 300, 560,
                  dialogText(u"gameScreen.wantToQuitTutorial"));
+    // The checklist and the closing box are centred, and the boxes whose
+    // text is set when they open are as high as that text, as they opened.
     if (checklist) {
         checklist->setRect(200, 200, 600, 760);
+        checklist->centerInParent();
     }
     closingBox->setRect(200, 200, 300, 560);
+    closingBox->setMessage(closingBox->getMessage());
+    closingBox->centerInParent();
     layoutLessonDialog();
     for (MessageBoxDlg* box : {undoOffer, hintOffer, thinkingBox, keepPrompt, noMoveBox}) {
         box->setRect(70, 20, 170, 380);
     }
+    undoOffer->setMessage(undoOffer->getMessage());
+    hintOffer->setMessage(hintOffer->getMessage());
     thinkingBox->setMessage(dialogText(u"gameScreen.thinkingOfMove"));
     keepPrompt->setMessage(dialogText(u"gameScreen.wantToKeepMove"));
     noMoveBox->setMessage(dialogText(u"gameScreen.unableToFindMove"));

@@ -9,19 +9,23 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "client/CLIGameInstance.h"
 #include "core/OVConfig.h"
 #include "dialogs/MessageBoxDlg.h"
 #include "dialogs/OptionsDlg.h"
+#include "dialogs/PlayNowDlg.h"
 #include "engine/InputHandler.h"
 #include "engine/ResourceManager.h"
 #include "platform/Places.h"
 #include "platform/gfx/Image.h"
+#include "screens/OVScreenGame.h"
 #include "screens/OVScreenMainMenu.h"
 #include "screens/OVScreenManager.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/ResourceScope.h"
 #include "tests/support/SdlMouseEvents.h"
 #include "tests/support/X11Desktop.h"
+#include "ui/OVButton.h"
 #include "ui/OVCheckBox.h"
 #include "ui/OVMenu.h"
 #include "ui/OVMenuItem.h"
@@ -203,6 +207,94 @@ TEST_F(FullScreenGl, TheCursorStaysOnThePictureAndClicksLandWhereTheItemIsShown)
     ASSERT_TRUE(screenshot(shot));
     EXPECT_EQ(shot.width, 1024u);
     EXPECT_EQ(shot.height, 768u);
+}
+
+// F8 in a full-screen game goes to a window without the device dialog. The
+// score panel the frame draws keeps its rows, one per player and the Bonus
+// row, then and when the player resizes the window, whose back buffer follows
+// it. After Quit to Main Menu the options panel shows the Full screen box
+// unticked, as the display is; ticking it goes back to full screen and shows
+// it ticked. Only the panel writes the setting.
+TEST_F(FullScreenGl, F8InAGameKeepsTheScorePanelAndOptionsShowsTheWindow) {
+    OVScreenManager* root = app->getRootWidget();
+    OVMenuItem* playNow = menuItem(u"mainMenu.playTrellane");
+    ASSERT_NE(playNow, nullptr);
+    pointAt(centreOf(playNow->rect), kPictureLeft, kPictureScale);
+    click();
+    PlayNowDlg* panel = root->getMainMenu()->getPlayNowDlg();
+    ASSERT_TRUE(runLoopUntil(
+        *app, [&] { return panel->visible && !panel->getFrame().isSliding(); }, 20000));
+    pointAt(centreOf(panel->getPlayButton()->rect), kPictureLeft, kPictureScale);
+    click();
+    CLIGameInstance& game = app->getClientGame();
+    const UIQuadManager& list = game.hudQuads[CLIGameInstance::kHudPlayerList];
+    // The build is over once the list has a row per player.
+    ASSERT_TRUE(runLoopWithin(
+        *app,
+        [&] {
+            return root->getCurrentScreen() == root->getGameScreen() &&
+                   root->getSwitchState() == eSwitchIdle && game.isLoaded() &&
+                   game.getState() == GameState::Playing && game.getNumPlayers() > 0 &&
+                   list.getExtraRows() == game.getNumPlayers();
+        },
+        120))
+        << "no game started";
+    const int players = game.getNumPlayers();
+    const auto panelBottom = [&] {
+        return list.getTop() +
+               (list.getBottom() - list.getTop()) * static_cast<float>(list.getExtraRows() + 1);
+    };
+    EXPECT_FLOAT_EQ(panelBottom(), 18.0f * static_cast<float>(players + 2));
+
+    app->onKey(GameApp::kKeyF8, false);
+    handleInput();
+    ASSERT_TRUE(app->isWindowed());
+    EXPECT_EQ(list.getExtraRows(), players);
+    EXPECT_FLOAT_EQ(panelBottom(), 18.0f * static_cast<float>(players + 2));
+    EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"1"));
+    // The player drags the window larger: the back buffer follows it.
+    SDL_SetWindowSize(static_cast<SDL_Window*>(app->window()->nativeHandle()), 1100, 800);
+    handleInput();
+    EXPECT_EQ(app->getBackBufferDesc().width, 1100u);
+    EXPECT_EQ(app->getBackBufferDesc().height, 800u);
+    EXPECT_EQ(list.getExtraRows(), players);
+
+    // In a window the back buffer is the client area: the pointer's pixel is
+    // the picture's.
+    auto* gameScreen = static_cast<OVScreenGame*>(root->getGameScreen());
+    pointAt(centreOf(gameScreen->getMenuButton()->rect), 0, 1.0);
+    click();
+    OVMenu* gameMenu = gameScreen->getGameMenu();
+    ASSERT_TRUE(runLoopUntil(
+        *app, [&] { return gameMenu->visible; }, 20000));
+    OVMenuItem* quit = nullptr;
+    for (int i = 0; gameMenu->item(i); ++i) {
+        if (gameMenu->item(i)->caption == gResourceManager->getText(u"gameScreen.quitToMainMenu")) {
+            quit = gameMenu->item(i);
+        }
+    }
+    ASSERT_NE(quit, nullptr);
+    pointAt(centreOf(quit->rect), 0, 1.0);
+    click();
+    ASSERT_TRUE(runLoopWithin(
+        *app, [&] { return menuShown(); }, 60))
+        << "no main menu";
+
+    OVMenuItem* options = menuItem(u"mainMenu.options");
+    ASSERT_NE(options, nullptr);
+    pointAt(centreOf(options->rect), 0, 1.0);
+    click();
+    OptionsDlg* dialog = root->getMainMenu()->getOptionsDlg();
+    ASSERT_TRUE(runLoopUntil(
+        *app, [&] { return dialog->visible && !dialog->getFrame().isSliding(); }, 20000));
+    OVCheckBox* fullScreen = dialog->getFullscreenBox();
+    EXPECT_FALSE(fullScreen->checked) << "the box says full screen in a window";
+
+    pointAt(centreOf(fullScreen->rect), 0, 1.0);
+    click();
+    EXPECT_FALSE(app->isWindowed());
+    EXPECT_TRUE(fullScreen->checked);
+    EXPECT_EQ(gConfig.getConfigValue(u"cfgIsFullscreen", u""), TString(u"1"));
 }
 
 namespace {

@@ -91,18 +91,12 @@ TEST_F(ClientGameDevice, AnInvalidateBeforeAnyRestoreReleasesNothing) {
 TEST_F(ClientGameDevice, ARestorePutsTheHudQuadsBackWhereTheyStart) {
     startDevice();
     game->restoreDeviceObjects();
-    ASSERT_TRUE(startGame(GameType::Klondike, 2));
-    // The set-up sized the player list for two players and the bonus row.
-    const UIQuadManager& list = game->hudQuads[CLIGameInstance::kHudPlayerList];
-    EXPECT_EQ(list.getExtraRows(), 2);
-
-    game->invalidateDeviceObjects();
-    game->restoreDeviceObjects();
     const UIQuadManager& strip = game->hudQuads[CLIGameInstance::kHudStrip];
     EXPECT_FLOAT_EQ(strip.getLeft(), 1024.0f - 128.0f);
     EXPECT_FLOAT_EQ(strip.getRight(), 1024.0f);
     EXPECT_FLOAT_EQ(strip.getTop(), 0.0f);
     EXPECT_FLOAT_EQ(strip.getBottom(), 18.0f);
+    const UIQuadManager& list = game->hudQuads[CLIGameInstance::kHudPlayerList];
     EXPECT_EQ(list.getExtraRows(), 5);
     EXPECT_FLOAT_EQ(list.getTop(), 18.0f);
     EXPECT_FLOAT_EQ(list.getBottom(), 36.0f);
@@ -119,6 +113,27 @@ TEST_F(ClientGameDevice, ARestorePutsTheHudQuadsBackWhereTheyStart) {
     app.width = 800;
     game->restoreDeviceObjects();
     EXPECT_FLOAT_EQ(strip.getLeft(), 800.0f - 128.0f);
+}
+
+// A device reset in a game (F8, the switch between full screen and a
+// window) keeps the player list at one row per player below its first; once
+// the game is reset the list starts over.
+TEST_F(ClientGameDevice, ARestoreInAGameKeepsTheRowOfEachPlayer) {
+    startDevice();
+    game->restoreDeviceObjects();
+    ASSERT_TRUE(startGame(GameType::Klondike, 2));
+    const UIQuadManager& list = game->hudQuads[CLIGameInstance::kHudPlayerList];
+    EXPECT_EQ(list.getExtraRows(), 2);
+
+    game->invalidateDeviceObjects();
+    game->restoreDeviceObjects();
+    EXPECT_EQ(list.getExtraRows(), 2);
+    EXPECT_FLOAT_EQ(list.getTop(), 18.0f);
+    EXPECT_FLOAT_EQ(list.getBottom(), 36.0f);
+
+    game->resetGame();
+    game->restoreDeviceObjects();
+    EXPECT_EQ(list.getExtraRows(), 5);
 }
 
 TEST_F(ClientGameDevice, TheTableModelFollowsTheGameType) {

@@ -121,14 +121,25 @@ TEST_F(ClientResults, LeftoversStaggerAndShrinkForOtherPlayers) {
     }
 }
 
+// A device reset on the results (F8) keeps the panels as they were laid out.
 TEST_F(ClientResults, ATwoPlayerSeriesPanelGetsThreeExtraRows) {
     finish(true);
     message->highScoreTable.numEntries = 4;
     game->layoutResultPanels();
-    EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudSeriesRows].getExtraRows(), 3);
-    EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudHighScoreRows].getExtraRows(), 3);
-    EXPECT_FLOAT_EQ(game->hudQuads[CLIGameInstance::kHudHighScoreFooter].getTop(),
-                    140.0f + 30.0f * 4);
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "after a device reset" : "laid out");
+        if (reset) {
+            game->restoreDeviceObjects();
+        }
+        const UIQuadManager& seriesRows = game->hudQuads[CLIGameInstance::kHudSeriesRows];
+        EXPECT_EQ(seriesRows.getExtraRows(), 3);
+        EXPECT_FLOAT_EQ(seriesRows.getLeft(), 720.0f);
+        EXPECT_FLOAT_EQ(seriesRows.getTop(), 280.0f);
+        EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudHighScoreRows].getExtraRows(), 3);
+        EXPECT_FLOAT_EQ(game->hudQuads[CLIGameInstance::kHudHighScoreFooter].getTop(),
+                        140.0f + 30.0f * 4);
+        EXPECT_EQ(game->hudQuads[CLIGameInstance::kHudPlayerList].getExtraRows(), 2);
+    }
 }
 
 TEST_F(ClientResults, TheEntryOpensOnceAndItsNameIsWrittenWithTheScores) {

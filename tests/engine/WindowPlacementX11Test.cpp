@@ -38,7 +38,9 @@ protected:
     void TearDown() override { gConfig.clearConfig(); }
 
     // The frame around the window, once the window manager has put it there
-    // and SDL has heard where the window is.
+    // and the game has heard it: SDL's position, size and frame borders for
+    // the window are those the server shows, as they are long before a
+    // player clicks Exit.
     bool framed(FrameTestApp& app, unsigned long window, Rect& frame) {
         return framedWhere(app, window, frame, [](const Rect&) { return true; });
     }
@@ -52,10 +54,9 @@ protected:
     bool framedWhere(FrameTestApp& app, unsigned long window, Rect& frame, Where where) {
         return runLoopWithin(app, [&] {
             int left = 0, top = 0;
-            const plat::WindowRect inside = app.window()->bounds();
             return desktop.shown(window) && desktop.frameExtents(window, left, top) && top > 0 &&
-                   desktop.frameOf(window, frame) && inside.left == frame.left + left &&
-                   inside.top == frame.top + top && where(frame);
+                   desktop.frameOf(window, frame) && where(frame) &&
+                   desktop.heardAsShown(app.window()->nativeHandle());
         });
     }
 
@@ -84,12 +85,13 @@ protected:
             EXPECT_EQ(app.toggleFullscreen(), 0);
             // The player switches back once full screen has settled: the
             // window covers the desktop, the manager has taken its frame
-            // away, and the game has read every message about it.
+            // away, and the game has heard both.
             EXPECT_TRUE(runLoopWithin(app, [&] {
                 int left = -1, top = -1;
                 return app.window()->client() ==
                            plat::WindowRect{0, 0, desktop.width(), desktop.height()} &&
-                       desktop.frameExtents(window, left, top) && left == 0 && top == 0;
+                       desktop.frameExtents(window, left, top) && left == 0 && top == 0 &&
+                       desktop.heardAsShown(app.window()->nativeHandle());
             }));
             app.drainMessages();
             EXPECT_EQ(app.toggleFullscreen(), 0);

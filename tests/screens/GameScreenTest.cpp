@@ -851,6 +851,66 @@ TEST_F(GameScreen, TheClosingBoxCongratulatesOrReportsALoadError) {
     EXPECT_TRUE(checklist->rows.size() == 2u);  // not refilled after the failed start
 }
 
+// A device reset (F8, a resize) while a box is open leaves it where it
+// opened and as high as its text, and the chat lines being read stay.
+TEST_F(GameScreen, ADeviceResetLeavesTheOpenBoxAndTheChatLinesAsTheyWere) {
+    const auto resetKeeps = [&](OVWidget* box, const std::string& message) {
+        ASSERT_TRUE(box->visible);
+        const UIRect before = box->rect;
+        manager->invalidateDeviceObjectsAll();
+        manager->restoreDeviceObjectsAll();
+        EXPECT_EQ(box->rect.left, before.left);
+        EXPECT_EQ(box->rect.top, before.top);
+        EXPECT_EQ(box->rect.right, before.right);
+        EXPECT_EQ(box->rect.bottom, before.bottom);
+        if (auto* messageBox = dynamic_cast<MessageBoxDlg*>(box)) {
+            EXPECT_EQ(messageOf(messageBox), message);
+        }
+    };
+    {
+        SCOPED_TRACE("undo offer");
+        screen->getUndoButton()->fireOnClick();
+        resetKeeps(screen->getUndoOffer(),
+                   OVScreenGame::undoOfferText(game->getUndosLeft(), game->getHelpCost()).toUtf8());
+        screen->getUndoOffer()->onCancelButton();
+    }
+    {
+        SCOPED_TRACE("hint offer");
+        screen->getHintButton()->fireOnClick();
+        resetKeeps(screen->getHintOffer(),
+                   OVScreenGame::hintOfferText(game->getHintsLeft(), game->getHelpCost()).toUtf8());
+        screen->getHintOffer()->onCancelButton();
+    }
+    {
+        SCOPED_TRACE("lesson checklist");
+        screen->getTutorialButton()->fireOnClick();
+        screen->getTutorialStartPrompt()->onOkButton();
+        resetKeeps(checklist, "");
+        checklist->pressOk();
+    }
+    {
+        SCOPED_TRACE("closing box");
+        tutorial.state = eTutorialAllLessonsDone;
+        frame(0.016);
+        resetKeeps(screen->getClosingBox(), text(u"gameScreen.readyToStartPlaying"));
+        screen->getClosingBox()->onOkButton();
+    }
+    {
+        SCOPED_TRACE("chat lines");
+        session.setSessionState(eSessionLoggedIn);
+        screen->onScreenShown();
+        receiveChat(999, u"hello");
+        screen->onChatReceived(0, 1);
+        const std::string line = screen->getChatLabel(0)->text.toUtf8();
+        ASSERT_NE(line, "");
+        manager->invalidateDeviceObjectsAll();
+        manager->restoreDeviceObjectsAll();
+        EXPECT_EQ(screen->getShownChatLineCount(), 1);
+        EXPECT_EQ(screen->getChatLabel(0)->text.toUtf8(), line);
+        EXPECT_TRUE(screen->getChatLabel(0)->visible);
+    }
+}
+
 // --- Helps, boxes and the clock, played ----------------------------------------------------------
 
 // Play Solitaire Now as a player plays it: one player, Easy (four hints and

@@ -273,6 +273,36 @@ bool X11Desktop::shown(unsigned long window) {
            state[0] == NormalState;
 }
 
+bool X11Desktop::heardAsShown(void* sdlWindow) {
+    const unsigned long window = x11WindowOf(sdlWindow);
+    if (display == nullptr || window == 0) {
+        return false;
+    }
+    Display* d = xDisplay(display);
+    ErrorTrap trap(d);
+    XWindowAttributes a;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(d, window, &a) ||
+        !XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child) ||
+        trap.failed()) {
+        return false;
+    }
+    // No frame extents announced: no borders.
+    std::vector<long> extents(4, 0);
+    readProperty(d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents);
+    SDL_Window* w = static_cast<SDL_Window*>(sdlWindow);
+    int heardX = 0, heardY = 0, heardWidth = 0, heardHeight = 0;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(w, &heardX, &heardY);
+    SDL_GetWindowSize(w, &heardWidth, &heardHeight);
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) {
+        return false;
+    }
+    return heardX == x && heardY == y && heardWidth == a.width && heardHeight == a.height &&
+           left == extents[0] && right == extents[1] && top == extents[2] && bottom == extents[3];
+}
+
 void X11Desktop::moveFrame(unsigned long window, int left, int top) {
     if (display == nullptr) {
         return;

@@ -50,6 +50,12 @@ public:
     // The window manager has taken `window` on and shows it (its WM_STATE
     // says normal).
     bool shown(unsigned long window);
+    // The program has heard where its window stands: the position, size and
+    // frame borders SDL gives the window `sdlWindow` (SDL_Window*) are the
+    // ones the server shows. SDL learns them from the messages on the
+    // program's own connection, which it reads only when the program pumps
+    // its events; this connection may see a change first.
+    bool heardAsShown(void* sdlWindow);
     // Asks the window manager to move the frame of `window` to (left, top),
     // as a pager or a player dragging the title bar does.
     void moveFrame(unsigned long window, int left, int top);
