@@ -335,13 +335,8 @@ void OVScreenGame::restoreDeviceObjects() {
                  dialogText(u"gameScreen.wantToQuitTutorial"));
     // The checklist and the closing box are centred, and the boxes whose
     // text is set when they open are as high as that text, as they opened.
-    if (checklist) {
-        checklist->setRect(200, 200, 600, 760);
-        checklist->centerInParent();
-    }
-    closingBox->setRect(200, 200, 300, 560);
-    closingBox->setMessage(closingBox->getMessage());
-    closingBox->centerInParent();
+    placeCentred(checklist, 200, 200, 600, 760, TString());
+    placeCentred(closingBox, 200, 200, 300, 560, closingBox->getMessage());
     layoutLessonDialog();
     for (MessageBoxDlg* box : {undoOffer, hintOffer, thinkingBox, keepPrompt, noMoveBox}) {
         box->setRect(70, 20, 170, 380);

@@ -127,8 +127,9 @@ protected:
         button(SDL_MOUSEBUTTONUP);
         handleInput();
     }
-    OVMenuItem* menuItem(const char16_t* key) {
-        OVMenu* items = app->getRootWidget()->getMainMenu()->getMenu();
+    // The item of `key` in `menu`, the main menu's by default.
+    OVMenuItem* menuItem(const char16_t* key, OVMenu* menu = nullptr) {
+        OVMenu* items = menu ? menu : app->getRootWidget()->getMainMenu()->getMenu();
         for (int i = 0; items->item(i); ++i) {
             if (items->item(i)->caption == gResourceManager->getText(key)) {
                 return items->item(i);
@@ -267,12 +268,7 @@ TEST_F(FullScreenGl, F8InAGameKeepsTheScorePanelAndOptionsShowsTheWindow) {
     OVMenu* gameMenu = gameScreen->getGameMenu();
     ASSERT_TRUE(runLoopUntil(
         *app, [&] { return gameMenu->visible; }, 20000));
-    OVMenuItem* quit = nullptr;
-    for (int i = 0; gameMenu->item(i); ++i) {
-        if (gameMenu->item(i)->caption == gResourceManager->getText(u"gameScreen.quitToMainMenu")) {
-            quit = gameMenu->item(i);
-        }
-    }
+    OVMenuItem* quit = menuItem(u"gameScreen.quitToMainMenu", gameMenu);
     ASSERT_NE(quit, nullptr);
     pointAt(centreOf(quit->rect), 0, 1.0);
     click();
